@@ -1,0 +1,97 @@
+#include "platform/headless.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/platform.h"
+
+namespace {
+
+TEST(Headless, KeysArriveOnTheVirtualClock) {
+  headless::Install(headless::Script().Key(pc::key::kEnter).After(900).Key(pc::key::kEsc));
+  EXPECT_FALSE(pc::KeyWaiting());
+  EXPECT_EQ(pc::WaitKey(), pc::key::kEnter);
+  EXPECT_EQ(headless::NowMs(), 100u);
+  EXPECT_FALSE(pc::WaitKeyUntil(500));
+  EXPECT_EQ(headless::NowMs(), 500u);
+  EXPECT_EQ(pc::WaitKey(), pc::key::kEsc);
+  EXPECT_EQ(headless::NowMs(), 1100u);
+}
+
+TEST(Headless, WaitingWithTheScriptDoneFailsWithTheScreen) {
+  headless::Install(headless::Script());
+  pc::Cell x{'X', 0x07};
+  pc::WriteCells(3, 4, &x, 1);
+  try {
+    pc::WaitKey();
+    FAIL() << "no failure";
+  } catch (const headless::ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("    X"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Headless, BusyPollingFails) {
+  headless::Install(headless::Script().Key(pc::key::kEnter));
+  EXPECT_THROW(
+      {
+        while (!pc::KeyWaiting()) {
+        }
+      },
+      headless::ScriptError);
+}
+
+TEST(Headless, ExtendedKeysReadAsTwoCharacters) {
+  headless::Install(headless::Script().Keys({pc::key::kUp, pc::key::Ascii('+')}));
+  EXPECT_EQ(pc::ReadChar(), 0);
+  EXPECT_EQ(pc::ReadChar(), 0x48);
+  EXPECT_EQ(pc::ReadChar(), '+');
+}
+
+TEST(Headless, TonesAndSleepsAreRecordedInVirtualTime) {
+  headless::Install(headless::Script());
+  pc::ToneOn(523);
+  pc::SleepMs(30);
+  pc::ToneOn(587);
+  pc::SleepMs(10);
+  pc::ToneOff();
+  auto tones = headless::Tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0], (headless::Tone{523, 0, 30}));
+  EXPECT_EQ(tones[1], (headless::Tone{587, 30, 10}));
+}
+
+int ticks = 0;
+void CountTick() { ++ticks; }
+
+TEST(Headless, TickRunsAbout18TimesASecondWhileWaiting) {
+  headless::Install(headless::Script().After(900).Key(pc::key::kEnter));
+  ticks = 0;
+  pc::SetTickHandler(CountTick);
+  pc::WaitKey();
+  pc::SetTickHandler(nullptr);
+  EXPECT_EQ(ticks, 18);  // 1000 ms / 54.9 ms
+}
+
+TEST(Headless, ExitStatusIsReturned) {
+  headless::Install(headless::Script());
+  EXPECT_EQ(headless::Run([] { pc::Exit(3); }), 3);
+  EXPECT_EQ(headless::Run([] {}), -1);
+}
+
+TEST(Console, WritesWrapAndScrollInTheWindow) {
+  headless::Install(headless::Script().Text("да\r"));
+  pc::con::SetWindow(8, 9, 12, 10);  // 5 columns, 2 rows
+  pc::con::SetAttr(0x15);
+  pc::con::ClrScr();
+  pc::con::Write("abcdefgh");
+  EXPECT_EQ(headless::RowSpan(8, 7, 5), "abcde");
+  EXPECT_EQ(headless::RowSpan(9, 7, 5), "fgh  ");
+  pc::con::WriteLn();
+  EXPECT_EQ(headless::RowSpan(8, 7, 5), "fgh  ");
+  EXPECT_EQ(pc::con::ReadLn(), std::string("да"_cp));
+  EXPECT_EQ(headless::RowSpan(8, 7, 5), "да   ");
+  EXPECT_EQ(headless::Attr(8, 7), 0x15);
+}
+
+}  // namespace
