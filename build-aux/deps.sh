@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when run as root and missing.
+# Elsewhere it only names what is missing; tests that need an optional tool skip themselves.
+set -eu
+required=(cmake g++ make pkg-config libncurses-dev libgtest-dev)
+optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin)
+[ "${1:-}" = "--all" ] && required+=("${optional[@]}")
+
+missing=()
+for p in "${required[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >/dev/null
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "deps: missing packages: ${missing[*]} (install them as root: apt-get install ${missing[*]})" >&2
+  for p in "${missing[@]}"; do
+    case "$p" in cmake|g++|make|pkg-config|libncurses-dev|libgtest-dev) exit 1 ;; esac
+  done
+fi
