@@ -26,7 +26,8 @@ std::string ReadFile(const fs::path& p) {
 }
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A database of the given records ("*" or " " first, then four characters), dated 1999.
@@ -40,12 +41,11 @@ std::string Database(const std::vector<std::string>& records, bool marker = true
   return bytes;
 }
 
-
 class DbfTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Install(headless::Script());  // the clock says 2026-12-13
-    char tmpl[] = "/tmp/dbf.test.XXXXXX";  // a folder with dots in its name
+    char tmpl[] = "/tmp/dbf.test.XXXXXX";   // a folder with dots in its name
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     path_ = (dir_ / "tyatest.dbf").string();

@@ -16,12 +16,12 @@ struct DbfField {
 };
 
 inline constexpr DbfField kYampolskyFields[] = {
-    {"FIO", 'C', 40},        {"BIRTHDATE", 'D', 8},    {"FILLDATE", 'D', 8},
-    {"SEX", 'C', 1},         {"ANS001_128", 'C', 128}, {"ANS129_257", 'C', 129},
+    {"FIO", 'C', 40}, {"BIRTHDATE", 'D', 8},    {"FILLDATE", 'D', 8},
+    {"SEX", 'C', 1},  {"ANS001_128", 'C', 128}, {"ANS129_257", 'C', 129},
 };
 
 inline constexpr DbfField kLearyFields[] = {
-    {"KIND", 'C', 1},      {"RATER", 'C', 40}, {"RATED", 'C', 40},     {"BIRTHDATE", 'D', 8},
+    {"KIND", 'C', 1},     {"RATER", 'C', 40}, {"RATED", 'C', 40},    {"BIRTHDATE", 'D', 8},
     {"FILLDATE", 'D', 8}, {"SEX", 'C', 1},    {"ANSWERS", 'C', 128},
 };
 

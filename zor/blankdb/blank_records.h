@@ -17,7 +17,7 @@ struct YampolskyBlank {
   char fullName[kNameWidth + 1] = {};
   char birthDate[kDateWidth + 1] = {};
   char fillDate[kDateWidth + 1] = {};
-  char sex = 'm';  // 'm' male, 'w' female
+  char sex = 'm';                              // 'm' male, 'w' female
   char answers[kYampolskyQuestions + 1] = {};  // '+', '-' or ' ' per question
 };
 

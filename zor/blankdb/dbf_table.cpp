@@ -12,7 +12,9 @@ namespace zor {
 
 namespace {
 
-int SyncFile(std::FILE* f) { return fsync(fileno(f)); }
+int SyncFile(std::FILE* f) {
+  return fsync(fileno(f));
+}
 
 constexpr DbfFileOps kRealOps = {
     .open = std::fopen,
@@ -235,8 +237,12 @@ std::string DbfSiblingName(const std::string& path, const char* extension) {
   return path.substr(0, stem) + extension;
 }
 
-const DbfFileOps& RealDbfFileOps() { return kRealOps; }
+const DbfFileOps& RealDbfFileOps() {
+  return kRealOps;
+}
 
-void SetDbfFileOps(const DbfFileOps* ops) { g_ops = ops == nullptr ? &kRealOps : ops; }
+void SetDbfFileOps(const DbfFileOps* ops) {
+  g_ops = ops == nullptr ? &kRealOps : ops;
+}
 
 }  // namespace zor
