@@ -1,0 +1,350 @@
+#include "tools/bankc/bank_source.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/cp866.h"
+#include "zor/admin/bank_format.h"
+
+namespace bankc {
+
+namespace {
+
+// One comment list of the result screens holds this many lines.
+constexpr int kCommentLines = 400;
+
+constexpr TextRule Questions{zor::kYampolskyQuestions - 1, "question", 1, zor::kQuestionLines,
+                             zor::kQuestionChars};
+constexpr TextRule Statements{zor::kLearyStatements - 1, "statement", 1, 1, zor::kQuestionChars};
+constexpr TextRule Instruction(int text) {
+  return {text, "instruction", 0, zor::kInstructionLines, zor::kInstructionChars};
+}
+constexpr TextRule Comments(int last) {
+  return {last, "comment", 0, kCommentLines, zor::kCommentChars};
+}
+
+constexpr std::array<BankSpec, 6> kBanks = {{
+    {"tyaques", 258, {Questions, Instruction(257)}, 2},
+    {"lyrques", 129, {Statements, Instruction(128)}, 2},
+    {"tyacommh", 25, {Comments(24)}, 1},
+    {"tyacomml", 25, {Comments(24)}, 1},
+    {"lyrcomm", 8, {Comments(7)}, 1},
+    {"luscomm", 281, {Comments(279), Instruction(280)}, 2},
+}};
+
+std::string BaseName(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+  }
+  std::size_t dot = path.find('.');
+  std::string name(path.substr(0, dot));
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
+}
+
+struct Reporter {
+  std::string_view path;
+  std::vector<std::string>* errors;
+  void operator()(int line, const std::string& message) const {
+    errors->push_back(std::string(path) + ":" + std::to_string(line) + ": " + message);
+  }
+};
+
+struct SourceLine {
+  std::string text;  // CP866
+  int lineNo;
+};
+
+struct SourceText {
+  int number;
+  int headerLine;
+  std::vector<SourceLine> lines;
+};
+
+// The CP866 form of one text line, or the reason it has none.
+std::optional<std::string> LineToCp866(std::string_view utf8, std::string& why) {
+  // The PC glyphs of the control codes (arrows, triangles) are welcome; raw controls are not.
+  for (unsigned char c : utf8) {
+    if (c < 0x20 || c == 0x7F) {
+      why = "control character " + std::to_string(c) + " (a tab?) in a text line";
+      return std::nullopt;
+    }
+  }
+  if (auto all = pc::ToCp866Strict(utf8)) {
+    for (unsigned char c : *all) {
+      if (!zor::StorableInBank(c)) {
+        why = "the character \"" + pc::GlyphsToUtf8(std::string(1, static_cast<char>(c))) +
+              "\" cannot be stored in a bank";
+        return std::nullopt;
+      }
+    }
+    return all;
+  }
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t start = i;
+    pc::detail::DecodeUtf8(utf8, i);
+    std::string_view one = utf8.substr(start, i - start);
+    if (!pc::ToCp866Strict(one)) {
+      why = "character " + std::to_string(start + 1) + " (\"" + std::string(one) +
+            "\") has no CP866 form";
+      return std::nullopt;
+    }
+  }
+  why = "malformed UTF-8";
+  return std::nullopt;
+}
+
+// "@N" or "@N note": the text number, or -1.
+int HeaderNumber(std::string_view line) {
+  std::size_t i = 1;
+  long n = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && n < 1000000) {
+    n = n * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == 1 || n >= 1000000) {
+    return -1;
+  }
+  if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+    return -1;
+  }
+  return static_cast<int>(n);
+}
+
+void CheckText(const BankSpec& spec, const SourceText& text, const Reporter& report) {
+  int number = text.number;
+  if (number >= spec.count) {
+    return;
+  }
+  const TextRule& rule = RuleFor(spec, number);
+  int count = static_cast<int>(text.lines.size());
+  if (count < rule.minLines || count > rule.maxLines) {
+    std::string range = rule.minLines == rule.maxLines ? std::to_string(rule.minLines)
+                                                       : std::to_string(rule.minLines) + " to " +
+                                                             std::to_string(rule.maxLines);
+    report(text.headerLine, std::string(rule.what) + " @" + std::to_string(number) + " has " +
+                                std::to_string(count) + " lines; it must have " + range);
+  }
+  for (const SourceLine& line : text.lines) {
+    if (static_cast<int>(line.text.size()) > rule.maxChars) {
+      report(line.lineNo, "line of " + std::to_string(line.text.size()) + " characters; a " +
+                              std::string(rule.what) + " line holds at most " +
+                              std::to_string(rule.maxChars));
+    }
+  }
+}
+
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+std::string Encode(const std::vector<SourceText>& texts) {
+  std::string out;
+  PutLe(out, static_cast<std::uint32_t>(texts.size()), 2);
+  out.resize(zor::kBankIndexStart + 4 * texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    std::string entry;
+    PutLe(entry, static_cast<std::uint32_t>(out.size()), 4);
+    out.replace(zor::kBankIndexStart + 4 * k, 4, entry);
+    for (const SourceLine& line : texts[k].lines) {
+      for (unsigned char c : line.text) {
+        out += static_cast<char>(zor::StoreBankChar(c));
+      }
+      out += static_cast<char>(zor::kLineEnd);
+    }
+    out += static_cast<char>(zor::kTextEnd);
+  }
+  return out;
+}
+
+// A bank line as a source line: escaped where it would read as something else.
+std::string SourceForm(const std::string& cp866, bool keptEmpty) {
+  if (cp866.empty()) {
+    return keptEmpty ? "\\" : "";
+  }
+  std::string utf8 = pc::GlyphsToUtf8(cp866);
+  if (cp866[0] == '@' || cp866[0] == '#' || cp866[0] == '\\') {
+    utf8.insert(0, "\\");
+  }
+  return utf8;
+}
+
+}  // namespace
+
+const BankSpec* FindBank(std::string_view path) {
+  std::string name = BaseName(path);
+  for (const BankSpec& spec : kBanks) {
+    if (spec.name == name) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+const TextRule& RuleFor(const BankSpec& spec, int text) {
+  for (int i = 0; i + 1 < spec.ruleCount; ++i) {
+    if (text <= spec.rules[static_cast<std::size_t>(i)].last) {
+      return spec.rules[static_cast<std::size_t>(i)];
+    }
+  }
+  return spec.rules[static_cast<std::size_t>(spec.ruleCount - 1)];
+}
+
+Result CompileBank(std::string_view path, std::string_view utf8) {
+  Result result;
+  Reporter report{path, &result.errors};
+  const BankSpec* spec = FindBank(path);
+  if (!spec) {
+    report(1, "no reader knows a bank named \"" + BaseName(path) + "\"");
+    return result;
+  }
+  if (utf8.starts_with("\xEF\xBB\xBF")) {
+    utf8.remove_prefix(3);
+  }
+
+  std::vector<SourceText> texts;
+  int pendingEmpty = 0;  // empty lines seen since the last text line
+  int expected = 0;
+  int lineNo = 0;
+  while (!utf8.empty()) {
+    std::size_t end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    ++lineNo;
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+
+    if (line.starts_with('#')) {
+      continue;
+    }
+    if (line.starts_with('@')) {
+      int number = HeaderNumber(line);
+      if (number < 0) {
+        report(lineNo,
+               "a header is @ and a text number (a text line beginning with @ is "
+               "written \\@)");
+        number = expected;
+      } else if (number != expected) {
+        report(lineNo, "text @" + std::to_string(number) + " out of order: expected @" +
+                           std::to_string(expected));
+      }
+      if (number >= spec->count) {
+        report(lineNo, "the bank " + std::string(spec->name) + " has texts @0 to @" +
+                           std::to_string(spec->count - 1) + " only");
+      }
+      if (!texts.empty()) {
+        CheckText(*spec, texts.back(), report);
+      }
+      texts.push_back({number, lineNo, {}});
+      expected = number + 1;
+      pendingEmpty = 0;
+      continue;
+    }
+    if (line.empty()) {
+      ++pendingEmpty;
+      continue;
+    }
+    if (texts.empty()) {
+      report(lineNo, "text line before the first @ header");
+      continue;
+    }
+    std::string_view body = line;
+    if (body == "\\") {
+      body = {};
+    } else if (body.starts_with('\\')) {
+      body.remove_prefix(1);
+    }
+    std::string why;
+    std::optional<std::string> cp866 = LineToCp866(body, why);
+    if (!cp866) {
+      report(lineNo, why);
+    }
+    for (; pendingEmpty > 0; --pendingEmpty) {
+      texts.back().lines.push_back({"", lineNo});
+    }
+    texts.back().lines.push_back({cp866.value_or(""), lineNo});
+  }
+  if (!texts.empty()) {
+    CheckText(*spec, texts.back(), report);
+  }
+  if (expected < spec->count) {
+    report(lineNo == 0 ? 1 : lineNo, "the bank " + std::string(spec->name) +
+                                         " needs texts @0 to @" + std::to_string(spec->count - 1) +
+                                         "; the last one here is @" + std::to_string(expected - 1));
+  }
+  if (result.errors.empty()) {
+    result.output = Encode(texts);
+  }
+  return result;
+}
+
+Result DecompileBank(std::string_view path, std::string_view bank) {
+  Result result;
+  auto report = [&](const std::string& message) {
+    result.errors.push_back(std::string(path) + ":0: " + message);
+  };
+  const BankSpec* spec = FindBank(path);
+  if (!spec) {
+    report("no reader knows a bank named \"" + BaseName(path) + "\"");
+    return result;
+  }
+  auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(bank[i]); };
+  std::size_t indexEnd = zor::kBankIndexStart + 4 * static_cast<std::size_t>(spec->count);
+  if (bank.size() < indexEnd) {
+    report("the file of " + std::to_string(bank.size()) + " bytes is too short for the index of " +
+           std::to_string(spec->count) + " texts");
+    return result;
+  }
+  std::string source;
+  for (int k = 0; k < spec->count; ++k) {
+    std::size_t at = zor::kBankIndexStart + 4 * static_cast<std::size_t>(k);
+    std::size_t offset = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16) |
+                         (static_cast<std::size_t>(byteAt(at + 3)) << 24);
+    std::vector<std::string> lines;
+    std::string line;
+    bool ended = false;
+    for (std::size_t i = offset; i < bank.size(); ++i) {
+      std::uint8_t b = byteAt(i);
+      if (b == zor::kTextEnd) {
+        ended = true;
+        break;
+      }
+      if (b == zor::kLineEnd) {
+        lines.push_back(std::move(line));
+        line.clear();
+      } else {
+        line += static_cast<char>(zor::LoadBankChar(b));
+      }
+    }
+    if (!ended) {
+      report("text " + std::to_string(k) + " at offset " + std::to_string(offset) +
+             (offset >= bank.size() ? " lies past the end of the file" : " has no end"));
+      continue;
+    }
+    if (k > 0) {
+      source += '\n';
+    }
+    source += "@" + std::to_string(k) + "\n";
+    std::size_t lastFull = lines.size();
+    while (lastFull > 0 && lines[lastFull - 1].empty()) {
+      --lastFull;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      source += SourceForm(lines[i], i >= lastFull) + "\n";
+    }
+  }
+  if (result.errors.empty()) {
+    result.output = std::move(source);
+  }
+  return result;
+}
+
+}  // namespace bankc

@@ -1,0 +1,43 @@
+// The byte layout shared by every text bank (*.mbt): what zor reads and tools/bankc writes.
+#pragma once
+
+#include <cstdint>
+
+namespace zor {
+
+// Bytes 0-1: the number of index entries, little-endian (zor itself knows its counts and
+// skips them; the reverse tool needs them). From byte 2: one 32-bit little-endian absolute
+// offset per text. Each text is its lines, each ended by kLineEnd, then kTextEnd.
+inline constexpr long kBankIndexStart = 2;
+inline constexpr std::uint8_t kLineEnd = 0xFB;
+inline constexpr std::uint8_t kTextEnd = 0x41;
+
+// A stored byte is the CP866 character plus this offset, modulo 256. With 0x41 only NUL
+// (stored as kTextEnd) and 0xBA "║" (stored as kLineEnd) cannot be kept in a text.
+inline constexpr std::uint8_t kBankByteOffset = 0x41;
+
+constexpr std::uint8_t StoreBankChar(std::uint8_t cp866) {
+  return static_cast<std::uint8_t>(cp866 + kBankByteOffset);
+}
+constexpr std::uint8_t LoadBankChar(std::uint8_t stored) {
+  return static_cast<std::uint8_t>(stored - kBankByteOffset);
+}
+constexpr bool StorableInBank(std::uint8_t cp866) {
+  std::uint8_t stored = StoreBankChar(cp866);
+  return stored != kLineEnd && stored != kTextEnd;
+}
+
+// How many texts each bank holds, and the line limits of their readers.
+inline constexpr int kYampolskyQuestions = 257;  // texts 0-256; text 257 is the instruction
+inline constexpr int kLearyStatements = 128;     // texts 0-127; text 128 is the instruction
+inline constexpr int kLuscherComments = 280;     // texts 0-279; text 280 is the instruction
+inline constexpr int kYampolskyScaleComments = 25;
+inline constexpr int kLearyOctantComments = 8;
+
+inline constexpr int kQuestionLines = 3;
+inline constexpr int kQuestionChars = 79;
+inline constexpr int kInstructionLines = 50;
+inline constexpr int kInstructionChars = 64;
+inline constexpr int kCommentChars = 78;
+
+}  // namespace zor
