@@ -13,9 +13,9 @@ namespace {
 // One comment list of the result screens holds this many lines.
 constexpr int kCommentLines = 400;
 
-constexpr TextRule Questions{zor::kYampolskyQuestions - 1, "question", 1, zor::kQuestionLines,
+constexpr TextRule Questions{zor::kYampolskyInstruction - 1, "question", 1, zor::kQuestionLines,
                              zor::kQuestionChars};
-constexpr TextRule Statements{zor::kLearyStatements - 1, "statement", 1, 1, zor::kQuestionChars};
+constexpr TextRule Statements{zor::kLearyInstruction - 1, "statement", 1, 1, zor::kQuestionChars};
 constexpr TextRule Instruction(int text) {
   return {text, "instruction", 0, zor::kInstructionLines, zor::kInstructionChars};
 }
@@ -24,12 +24,15 @@ constexpr TextRule Comments(int last) {
 }
 
 constexpr std::array<BankSpec, 6> kBanks = {{
-    {"tyaques", 258, {Questions, Instruction(257)}, 2},
-    {"lyrques", 129, {Statements, Instruction(128)}, 2},
+    {"tyaques", 258, {Questions, Instruction(zor::kYampolskyInstruction)}, 2},
+    {"lyrques", 129, {Statements, Instruction(zor::kLearyInstruction)}, 2},
     {"tyacommh", 25, {Comments(24)}, 1},
     {"tyacomml", 25, {Comments(24)}, 1},
     {"lyrcomm", 8, {Comments(7)}, 1},
-    {"luscomm", 281, {Comments(279), Instruction(280)}, 2},
+    {"luscomm",
+     281,
+     {Comments(zor::kLuscherInstruction - 1), Instruction(zor::kLuscherInstruction)},
+     2},
 }};
 
 std::string BaseName(std::string_view path) {

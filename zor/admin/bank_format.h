@@ -27,12 +27,10 @@ constexpr bool StorableInBank(std::uint8_t cp866) {
   return stored != kLineEnd && stored != kTextEnd;
 }
 
-// How many texts each bank holds, and the line limits of their readers.
-inline constexpr int kYampolskyQuestions = 257;  // texts 0-256; text 257 is the instruction
-inline constexpr int kLearyStatements = 128;     // texts 0-127; text 128 is the instruction
-inline constexpr int kLuscherComments = 280;     // texts 0-279; text 280 is the instruction
-inline constexpr int kYampolskyScaleComments = 25;
-inline constexpr int kLearyOctantComments = 8;
+// The instructions stand behind the questions of their banks and the Lüscher comments.
+inline constexpr int kYampolskyInstruction = 257;  // texts 0-256: the questions
+inline constexpr int kLearyInstruction = 128;      // texts 0-127: the statements
+inline constexpr int kLuscherInstruction = 280;    // texts 0-279: the interpretations
 
 inline constexpr int kQuestionLines = 3;
 inline constexpr int kQuestionChars = 79;

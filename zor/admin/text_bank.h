@@ -9,12 +9,12 @@
 
 namespace zor {
 
-struct FileCloser {
+struct BankFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 struct TextBank {
-  std::unique_ptr<std::FILE, FileCloser> file;
+  std::unique_ptr<std::FILE, BankFileCloser> file;
   std::vector<std::uint32_t> index;  // absolute offset of each text read so far
 };
 
