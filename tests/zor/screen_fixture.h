@@ -1,0 +1,107 @@
+// Helpers of the zor screen tests: whole-screen snapshots, a screen full of distinct cells,
+// a look at the screen while a routine waits, and a scratch working folder.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace zortest {
+
+using Snapshot = std::vector<pc::Cell>;
+
+inline Snapshot TakeSnapshot() {
+  Snapshot cells(pc::kRows * pc::kCols);
+  pc::ReadCells(0, 0, cells.data(), pc::kRows * pc::kCols);
+  return cells;
+}
+
+// Every cell different from its neighbours, so a misplaced restore shows.
+inline void FillPattern() {
+  for (int r = 0; r < pc::kRows; ++r) {
+    for (int c = 0; c < pc::kCols; ++c) {
+      pc::Cell cell{static_cast<std::uint8_t>('!' + (r * 7 + c) % 90),
+                    static_cast<std::uint8_t>((r * 16 + c) % 255 + 1)};
+      pc::WriteCells(r, c, &cell, 1);
+    }
+  }
+}
+
+// The screen as it was at the first timer tick of a wait: routines that wait for a key are
+// seen this way with their window open.
+struct Glimpse {
+  bool taken = false;
+  Snapshot cells;
+};
+
+inline Glimpse& LastGlimpse() {
+  static Glimpse glimpse;
+  return glimpse;
+}
+
+inline void TakeGlimpse() {
+  Glimpse& g = LastGlimpse();
+  if (g.taken) return;
+  g.taken = true;
+  g.cells = TakeSnapshot();
+}
+
+// Arms the glimpse; the scripted keys must come later than one tick (55 ms).
+inline void ArmGlimpse() {
+  LastGlimpse() = {};
+  pc::SetTickHandler(TakeGlimpse);
+}
+
+inline const pc::Cell& GlimpseCell(int row, int col) {
+  return LastGlimpse().cells.at(static_cast<std::size_t>(row * pc::kCols + col));
+}
+
+// Cells of the glimpse as UTF-8 glyphs.
+inline std::string GlimpseSpan(int row, int col, int count) {
+  std::string cp866;
+  for (int c = col; c < col + count; ++c) cp866 += static_cast<char>(GlimpseCell(row, c).ch);
+  return pc::GlyphsToUtf8(cp866);
+}
+
+inline std::uint8_t GlimpseAttr(int row, int col) {
+  return GlimpseCell(row, col).attr;
+}
+
+// Hz of the recorded tones.
+inline std::vector<int> ToneHz() {
+  std::vector<int> hz;
+  for (const headless::Tone& t : headless::Tones()) hz.push_back(t.hz);
+  return hz;
+}
+
+// Runs each test in a fresh empty folder and goes back afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() : previous_(std::filesystem::current_path()) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+  }
+  ~ScratchFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace zortest

@@ -1,0 +1,117 @@
+#include "zor/ui/message_box.h"
+
+#include <string>
+
+#include "platform/cp866.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kFrameLeft = 10;
+constexpr int kFrameRight = 70;
+constexpr int kSavedLeft = 1;
+constexpr int kSavedRight = 78;
+
+// Frame rows row..row+height-1, and the shadow one row lower and one column further right.
+void DrawWindow(int row, int height, std::uint8_t attr) {
+  ShadeRect(row + 1, kFrameLeft + 1, row + height, kFrameRight + 1, attr);
+  DrawDoubleFrame(row, kFrameLeft, row + height - 1, kFrameRight, attr);
+}
+
+void PutCentred(int row, std::uint8_t attr, std::string_view text) {
+  PutText(row, kFrameLeft + 1 + CentreOffset(text, 58), 0, attr, text);
+}
+
+// The area a window of `height` frame rows covers, and the hint line.
+struct Covered {
+  int row;
+  int height;
+  SavedRect area;
+  SavedRect hint;
+};
+
+Covered Cover(int row, int height) {
+  SavedRect area = SaveRect(row, kSavedLeft, row + height, kSavedRight);
+  SavedRect hint = SaveRect(24, 0, 24, 79);
+  return {row, height, std::move(area), std::move(hint)};
+}
+
+void Uncover(Covered covered) {
+  RestoreRect(std::move(covered.area), covered.row, kSavedLeft, covered.row + covered.height,
+              kSavedRight);
+  RestoreRect(std::move(covered.hint), 24, 0, 24, 79);
+}
+
+void DrawMessage(int row, std::string_view text) {
+  DrawWindow(row, 4, scheme.messageBox);
+  PutCentred(row + 1, scheme.messageText, text);
+  PutText(row + 2, 28, 0, scheme.messageText, "Нажмите любую клавишу."_cp);
+  ShowHint(5);
+}
+
+}  // namespace
+
+void ShowMessage(int row, std::string_view text) {
+  Covered covered = Cover(row, 4);
+  DrawMessage(row, text);
+  pc::WaitKey();
+  Uncover(std::move(covered));
+}
+
+void ExitOutOfMemory() {
+  DrawMessage(10, "Error malloc ");
+  pc::WaitKey();
+  pc::Exit(1);
+}
+
+char AskKey(int row, std::string_view question, std::string_view keys, char byDefault) {
+  std::string accepted(keys);
+  accepted += '\r';
+  accepted += '\x1b';
+  Covered covered = Cover(row, 4);
+  DrawWindow(row, 4, scheme.promptBox);
+  PutCentred(row + 1, scheme.promptText, question);
+  PutCell(row + 2, 39, scheme.promptText, byDefault);
+  ShowHint(3);
+  int c = pc::ReadChar();
+  while (c == 0 || accepted.find(static_cast<char>(c)) == std::string::npos) {
+    PlaySignal(2);
+    c = pc::ReadChar();
+  }
+  char answer = c == '\r' || c == '\x1b' ? byDefault : static_cast<char>(c);
+  Uncover(std::move(covered));
+  return answer;
+}
+
+KeyCode ShowNotice(int row, std::string_view line1, std::string_view line2,
+                   std::string_view line3) {
+  Covered covered = Cover(row, 6);
+  DrawWindow(row, 6, scheme.promptBox);
+  PutCentred(row + 1, scheme.promptText, line1);
+  PutCentred(row + 2, scheme.messageText, line2);
+  PutCentred(row + 3, scheme.promptText, line3);
+  PutText(row + 4, 28, 0, scheme.promptText, "Нажмите любую белую клавишу."_cp);
+  ShowHint(5);
+  KeyCode key = pc::WaitKey();
+  while (key == pc::key::kEnter) {
+    PlaySignal(1);
+    key = pc::WaitKey();
+  }
+  Uncover(std::move(covered));
+  return key;
+}
+
+SavedRect OpenWaitBox(int row, std::string_view text) {
+  SavedRect saved = SaveRect(row, kSavedLeft, row + 4, kSavedRight);
+  DrawWindow(row, 4, scheme.waitBox);
+  PutCentred(row + 1, scheme.waitText, text);
+  PutText(row + 2, 32, 0, static_cast<std::uint8_t>(scheme.waitText | 0x80), "Ж Д И Т Е ! ! !"_cp);
+  return saved;
+}
+
+void CloseWaitBox(int row, SavedRect saved) {
+  RestoreRect(std::move(saved), row, kSavedLeft, row + 4, kSavedRight);
+}
+
+}  // namespace zor

@@ -1,0 +1,70 @@
+#include "zor/ui/strings.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace zor {
+
+void TrimLeft(char* text) {
+  std::size_t blanks = std::strspn(text, " ");
+  if (blanks > 0) {
+    std::memmove(text, text + blanks, std::strlen(text + blanks) + 1);
+  }
+}
+
+void RemoveBlanks(char* text) {
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in) {
+    if (*in != ' ') {
+      *out++ = *in;
+    }
+  }
+  *out = '\0';
+}
+
+void PadField(char* field, std::string_view text, std::size_t n) {
+  std::size_t length = text.find('\0');
+  if (length == std::string_view::npos) {
+    length = text.size();
+  }
+  if (length > n) {
+    length = n;
+  }
+  std::memcpy(field, text.data(), length);
+  std::memset(field + length, ' ', n - length);
+}
+
+std::string FieldToString(const char* field, std::size_t n) {
+  return std::string(field, n);
+}
+
+std::string DbfDateToText(const char* field) {
+  return {field[6], field[7], '.', field[4], field[5], '.', field[2], field[3]};
+}
+
+void TextDateToDbf(std::string_view text, char* field) {
+  char date[8];
+  PadField(date, text, sizeof date);
+  const char day[2] = {date[0], date[1]};
+  const char month[2] = {date[3], date[4]};
+  const char year[2] = {date[6], date[7]};
+  if (std::string_view(day, 2) == "  " && std::string_view(month, 2) == "  " &&
+      std::string_view(year, 2) == "  ") {
+    std::memset(field, ' ', 8);
+    return;
+  }
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : 0; };
+  int yy = digit(year[0]) * 10 + digit(year[1]);
+  bool thisCentury = yy <= pc::Now().year % 100;
+  field[0] = thisCentury ? '2' : '1';
+  field[1] = thisCentury ? '0' : '9';
+  field[2] = year[0];
+  field[3] = year[1];
+  field[4] = month[0];
+  field[5] = month[1];
+  field[6] = day[0];
+  field[7] = day[1];
+}
+
+}  // namespace zor
