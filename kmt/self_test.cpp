@@ -1,0 +1,81 @@
+#include "kmt/self_test.h"
+
+#include <cstdint>
+#include <string>
+
+#include "kmt/box.h"
+#include "kmt/scoring.h"
+#include "kmt/texts.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/platform.h"
+
+namespace kmt {
+
+namespace {
+
+namespace con = pc::con;
+
+inline constexpr int kWindowLeft = 8;
+inline constexpr int kWindowTop = 9;
+inline constexpr int kWindowRight = 65;
+inline constexpr int kWindowBottom = 20;
+inline constexpr int kBlue = 1;
+inline constexpr int kMagenta = 5;
+inline constexpr std::uint8_t kBlackScreen = 0x07;
+// An answer line stays on the row it starts on: a wrapped line could not be taken back
+// with Backspace past the window's left edge.
+inline constexpr std::size_t kLineLength = kWindowRight - kWindowLeft;
+
+// The first character of a line; an empty line gives its line end.
+char ReadAnswer() {
+  std::string line = con::ReadLn(kLineLength);
+  return line.empty() ? '\n' : line.front();
+}
+
+// Shows the question until it gets an answer that counts. After a refused answer the message
+// stands in for the blank line above the repeated box: a box with its blank line and the
+// input line fill the window, and the message would scroll out before it could be read.
+char Ask(const Box& question) {
+  WriteBlankLine(kBoxWidth);
+  for (;;) {
+    WriteBox(question);
+    char answer = ReadAnswer();
+    if (!ValidateAnswer(answer)) {
+      return answer;
+    }
+    con::WriteLn("повторите ввод"_cp);
+  }
+}
+
+}  // namespace
+
+int KmtMain() {
+  pc::SetColourTextMode();
+  con::SetWindow(1, 1, pc::kCols, pc::kRows);
+  con::SetAttr(kBlackScreen);
+  con::ClrScr();
+  con::SetWindow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
+  con::SetTextColour(kBlue);
+  con::SetTextBackground(kMagenta);
+  con::ClrScr();
+
+  WriteBlankLine(kBoxWidth - 1);
+  WriteBox(kInstruction);
+  pc::WaitKeyUntil(pc::kNoDeadline);
+  con::ClrScr();
+  pc::WaitKey();
+
+  CommScore score = 0;
+  for (const Box& question : kQuestions) {
+    score = AnswerPoints(Ask(question), score);
+    con::ClrScr();
+  }
+
+  WriteBlankLine(kBoxWidth);
+  WriteBox(BandOf(score).box);
+  con::ReadLn(kLineLength);
+  return 0;
+}
+
+}  // namespace kmt
