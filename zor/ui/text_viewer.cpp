@@ -1,0 +1,132 @@
+#include "zor/ui/text_viewer.h"
+
+#include <algorithm>
+
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+constexpr char kUpMark = 0x18;
+constexpr char kDownMark = 0x19;
+constexpr char kLeftMark = 0x11;
+constexpr char kFrameLine = static_cast<char>(0xCD);  // "═"
+
+constexpr int kSideStep = 8;
+
+struct Viewer {
+  int top, left, bottom, right;
+  std::span<const std::string> lines;
+  int first = 0;   // first visible line
+  int offset = 0;  // first visible column of the lines
+
+  int Height() const { return bottom - top + 1; }
+  int Width() const { return right - left + 1; }
+  int Count() const { return static_cast<int>(lines.size()); }
+  int LastFirst() const { return std::max(0, Count() - Height()); }
+
+  void DrawLine(int index, int row) const {
+    const std::string& line = lines[static_cast<std::size_t>(index)];
+    if (offset == 0) {
+      PutText(row, left, Width(), scheme.viewerText, std::string_view(line).substr(0, Width()));
+      return;
+    }
+    PutCell(row, left, scheme.viewerFrame, kLeftMark);
+    std::string_view shown;
+    if (static_cast<std::size_t>(offset) < line.size())
+      shown = std::string_view(line).substr(offset);
+    PutText(row, left + 1, Width() - 1, scheme.viewerText, shown.substr(0, Width() - 1));
+  }
+
+  void Redraw() const {
+    ClearRect(top, left, bottom, right, scheme.viewerText);
+    for (int i = first; i < std::min(Count(), first + Height()); ++i) DrawLine(i, top + i - first);
+  }
+
+  void DrawMarks() const {
+    PutCell(bottom + 1, right - 3, scheme.viewerFrame, first > 0 ? kUpMark : kFrameLine);
+    PutCell(bottom + 1, right - 2, scheme.viewerFrame,
+            first < Count() - Height() ? kDownMark : kFrameLine);
+  }
+};
+
+bool IsExitKey(pc::KeyCode key, std::span<const pc::KeyCode> exitKeys) {
+  for (pc::KeyCode k : exitKeys) {
+    if (k == 0) return false;
+    if (k == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const std::string> lines,
+                     int maxWidth, std::string_view title, std::span<const pc::KeyCode> exitKeys) {
+  DrawDoubleFrame(top - 1, left - 1, bottom + 1, right + 1, scheme.viewerFrame);
+  PutTitle(top - 1, left - 1, right + 1, title, scheme.viewerTitle);
+  Viewer v{top, left, bottom, right, lines};
+  const int lastOffset = maxWidth - v.Width() + 1;
+  v.Redraw();
+  for (;;) {
+    v.DrawMarks();
+    const pc::KeyCode key = pc::WaitKey();
+    const bool above = v.first > 0;
+    const bool below = v.first < v.Count() - v.Height();
+    int first = v.first;
+    int offset = v.offset;
+    switch (key) {
+      case pc::key::kUp:
+        if (above) {
+          --v.first;
+          ScrollDown(top, left, bottom, right, 1, scheme.viewerText);
+          v.DrawLine(v.first, top);
+        }
+        continue;
+      case pc::key::kDown:
+        if (below) {
+          ++v.first;
+          ScrollUp(top, left, bottom, right, 1, scheme.viewerText);
+          v.DrawLine(v.first + v.Height() - 1, bottom);
+        }
+        continue;
+      case pc::key::kPgUp:
+        if (above) first = std::max(0, v.first - v.Height());
+        break;
+      case pc::key::kPgDn:
+        if (below) first = std::min(v.LastFirst(), v.first + v.Height());
+        break;
+      case pc::key::kCtrlPgUp:
+        if (above) first = 0;
+        break;
+      case pc::key::kCtrlPgDn:
+        if (below) first = v.LastFirst();
+        break;
+      case pc::key::kLeft:
+        if (v.offset > 0) offset = std::max(0, v.offset - kSideStep);
+        break;
+      case pc::key::kRight:
+        if (v.offset < lastOffset) offset = std::min(lastOffset, v.offset + kSideStep);
+        break;
+      case pc::key::kHome:
+        if (v.offset > 0) offset = 0;
+        break;
+      case pc::key::kEnd:
+        if (v.offset < lastOffset) offset = lastOffset;
+        break;
+      default:
+        break;
+    }
+    if (first != v.first || offset != v.offset) {
+      v.first = first;
+      v.offset = offset;
+      v.Redraw();
+    } else if (IsExitKey(key, exitKeys)) {
+      return key;
+    } else {
+      PlaySignal(2);
+    }
+  }
+}
+
+}  // namespace zor
