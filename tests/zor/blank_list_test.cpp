@@ -1,0 +1,96 @@
+#include "zor/blankdb/blank_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "screen_fixture.h"
+#include "zor/blankdb/blank_fields.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/screen.h"
+
+namespace {
+
+std::string Record(std::string_view name, const char* birth, const char* fill, char sex) {
+  std::string r = " " + std::string(name);
+  r.resize(41, ' ');
+  r += birth;
+  r += fill;
+  r += sex;
+  r.resize(zor::yampolsky_record::kSize, '+');
+  return r;
+}
+
+class BlankListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Install(headless::Script());
+    zor::SetDefaultSettings();
+    zor::ApplyColourScheme('c');
+    zortest::FillPattern();
+    before_ = zortest::TakeSnapshot();
+  }
+  void TearDown() override { zor::DbfClose(table_); }
+  // A tyatest database holding the records, its header counting `count` of them.
+  void Open(const std::string& records, std::uint32_t count) {
+    std::string bytes = zor::MakeEmptyDbf(zor::kYampolskyFields, 2026, 12, 13);
+    bytes.pop_back();
+    bytes += records;
+    bytes.push_back('\x1A');
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    table_.file = f;
+    std::uint8_t head[zor::kDbfHeaderSize];
+    ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    table_.header = zor::DecodeDbfHeader(head);
+  }
+  zor::DbfTable table_;
+  zortest::Snapshot before_;
+};
+
+TEST_F(BlankListTest, OneLinePerRecordUnderTheHeading) {
+  const std::string records = Record("Петрова Анна"_cp, "19910305", "20261213", 'w') +
+                              Record("Ким Олег"_cp, "        ", "19991231", 'm');
+  Open(records, 2);
+  zor::BlankList list;
+  list.marks.assign(5, 1);
+  ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(pc::GlyphsToUtf8(std::string(list.lines[0])),
+            " Петрова Анна                            │05.03.91│13.12.26│ w ");
+  EXPECT_EQ(pc::GlyphsToUtf8(std::string(list.lines[1])),
+            " Ким Олег                                │  .  .  │31.12.99│ m ");
+  // The line lines up under the column heading of the list.
+  EXPECT_EQ(std::string(list.lines[0]).find('\xB3'),
+            std::string("        Фамилия Имя Отчество             │ДеньРож.│ДатаЗап.│Пол"_cp)
+                .find('\xB3'));
+  EXPECT_EQ(list.marks, (std::vector<std::uint8_t>{0, 0}));
+  EXPECT_EQ(zortest::TakeSnapshot(), before_);  // the wait window is gone
+}
+
+TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
+  Open(Record("Один"_cp, "19910305", "20261213", 'w') + Record("Два"_cp, "19910305", "20261213", 'w'),
+       3);
+  zor::BlankList list;
+  EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);
+  EXPECT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.marks.size(), 2u);
+  EXPECT_NE(headless::ScreenText().find("Error DBread ! i=2."), std::string::npos)
+      << headless::ScreenText();
+}
+
+TEST_F(BlankListTest, AnEmptyDatabaseGivesAnEmptyList) {
+  Open("", 0);
+  zor::BlankList list;
+  EXPECT_EQ(zor::LoadBlankList(table_, list), 0u);
+  EXPECT_TRUE(list.lines.empty());
+}
+
+}  // namespace

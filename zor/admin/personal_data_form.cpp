@@ -1,0 +1,305 @@
+#include "zor/admin/personal_data_form.h"
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "platform/cp866.h"
+#include "zor/ui/line_editor.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/option_field.h"
+#include "zor/ui/screen.h"
+#include "zor/ui/strings.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kNameMask = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
+constexpr std::string_view kDateMask = "99.99.99";
+constexpr std::string_view kBlankDate = "  .  .  ";
+
+constexpr OptionChoice kSexChoices[] = {
+    {18, 25, " Мужской "_cp},
+    {18, 45, " Женский "_cp},
+};
+constexpr OptionChoice kKindChoices[] = {
+    {8, 18, " Реальная оценка "_cp},
+    {8, 45, " Оценка идеала   "_cp},
+};
+
+constexpr std::string_view kTitle = " Занесение анкетных данных "_cp;
+constexpr std::string_view kNameLine =
+    "╟─── Фамилия Имя Отчество ──────────────────────────────────────╢"_cp;
+constexpr std::string_view kBirthLine =
+    "╟─── Дата рождения (дд.мм.гг) ──────────────────────────────────╢"_cp;
+constexpr std::string_view kFillLine =
+    "╟─── Дата заполнения (дд.мм.гг) ────────────────────────────────╢"_cp;
+constexpr std::string_view kSexLine =
+    "╠═══════════════════════════ Пол ═══════════════════════════════╣"_cp;
+constexpr std::string_view kKindLine =
+    "╠═══ Тип теста ═════════════════════════════════════════════════╣"_cp;
+constexpr std::string_view kRaterLine =
+    "╠═══ Фамилия Имя Отчество того, кто оценивает ══════════════════╣"_cp;
+constexpr std::string_view kRatedLine =
+    "╠═══ Фамилия Имя Отчество того, кого оценивают ═════════════════╣"_cp;
+
+constexpr std::string_view kAskAbandon = "Вы действительно хотите закончить (+/-) ?"_cp;
+constexpr std::string_view kAskComplete = "Все заполнено правильно (+/-) ?"_cp;
+constexpr std::string_view kNeedName = "Правильно заполните ВСЕ поля (особенно ФИО) !"_cp;
+constexpr std::string_view kNeedRater = "Правильно заполните ВСЕ поля (особенно ФИО кто) !"_cp;
+constexpr std::string_view kBadBirthDate = "Неверная дата рождения (дд.мм.гг) !"_cp;
+constexpr std::string_view kBadFillDate = "Неверная дата заполнения (дд.мм.гг) !"_cp;
+
+enum class Kind { kText, kOption };
+
+// One field of a form: a text field edited by EditLine, or an option field.
+struct FormField {
+  Kind kind = Kind::kText;
+  int row = 0, col = 0;
+  char mode = 'K';
+  std::string_view mask = {};
+  char* text = nullptr;
+  std::span<const OptionChoice> choices = {};
+  int* chosen = nullptr;
+};
+
+struct FormLayout {
+  int top;         // frame from row top to 19, columns 8-72
+  int messageRow;  // questions and messages
+  std::span<const std::pair<int, std::string_view>> lines;
+};
+
+constexpr std::pair<int, std::string_view> kPersonalLines[] = {
+    {11, kNameLine}, {13, kBirthLine}, {15, kFillLine}, {17, kSexLine}};
+constexpr std::pair<int, std::string_view> kLearyLines[] = {
+    {7, kKindLine},   {9, kRaterLine}, {11, kRatedLine},
+    {13, kBirthLine}, {15, kFillLine}, {17, kSexLine}};
+
+void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
+  ShadeRect(layout.top + 1, 9, 20, 73, scheme.formFrame);
+  DrawDoubleFrame(layout.top, 8, 19, 72, scheme.formFrame);
+  PutTitle(layout.top, 8, 72, kTitle, scheme.formTitle);
+  for (const auto& [row, text] : layout.lines) PutText(row, 8, 0, scheme.formFrame, text);
+  for (const FormField& f : fields) {
+    if (f.kind == Kind::kText) {
+      PutText(f.row, f.col, static_cast<int>(f.mask.size()), scheme.optionChosen, f.text);
+    } else {
+      DrawOptionField(f.choices, *f.chosen, false);
+    }
+  }
+}
+
+// Runs the ring of fields until the check passes after Enter (returns false) or the user
+// confirms leaving after Esc (returns true).
+template <typename Check>
+bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool stored,
+             Check check) {
+  ShowHint(8);
+  const int bottom = 20;
+  SavedRect saved = SaveRect(layout.top, 1, bottom, 78);
+  DrawForm(layout, fields);
+
+  const int n = static_cast<int>(fields.size());
+  int focus = 0;
+  bool abandoned = false;
+  bool done = stored && check(focus);
+  while (!done) {
+    const FormField& f = fields[focus];
+    KeyCode key;
+    if (f.kind == Kind::kText) {
+      SetCursorShape(1);
+      key = EditLine(f.row, f.col, f.mode, f.text, f.mask, scheme.optionChosen,
+                     scheme.optionActive);
+      SetCursorShape(0);
+    } else {
+      key = EditOptionField(f.choices, *f.chosen);
+    }
+    int next = focus;
+    switch (key) {
+      case pc::key::kEsc:
+        if (AskKey(layout.messageRow, kAskAbandon, "+-", '-') == '+') {
+          abandoned = true;
+          done = true;
+        }
+        break;
+      case pc::key::kEnter:
+        done = check(focus);
+        break;
+      case pc::key::kUp:
+        next = (focus + n - 1) % n;
+        break;
+      default:  // Down, and in a text field PgUp and PgDn
+        next = (focus + 1) % n;
+        break;
+    }
+    if (f.kind == Kind::kOption && (next != focus || done)) {
+      DrawOptionField(f.choices, *f.chosen, false);
+    }
+    focus = next;
+  }
+  RestoreRect(std::move(saved), layout.top, 1, bottom, 78);
+  return abandoned;
+}
+
+void CopyText(char* to, const char* from, std::size_t room) {
+  std::size_t length = ::strnlen(from, room - 1);
+  std::memcpy(to, from, length);
+  to[length] = '\0';
+}
+
+void TodayText(char (&date)[kDateWidth + 1]) {
+  pc::DateTime now = pc::Now();
+  std::snprintf(date, sizeof date, "%02u.%02u.%02u", static_cast<unsigned>(now.day),
+                static_cast<unsigned>(now.month), static_cast<unsigned>(now.year % 100));
+}
+
+bool DateIsFine(const char* text) {
+  return IsBlankOrRealDate(std::string_view(text, ::strnlen(text, kDateWidth)));
+}
+
+// The dates of a filled form; a wrong one is named in a message.
+bool DatesAreReal(const char* birth, const char* fill, int messageRow) {
+  if (!DateIsFine(birth)) {
+    ShowMessage(messageRow, kBadBirthDate);
+    return false;
+  }
+  if (!DateIsFine(fill)) {
+    ShowMessage(messageRow, kBadFillDate);
+    return false;
+  }
+  return true;
+}
+
+// The working copies of the personal fields shared by the Yampolsky and Lüscher blanks.
+struct PersonalCopy {
+  char fullName[kNameWidth + 1] = {};
+  char birthDate[kDateWidth + 1] = {};
+  char fillDate[kDateWidth + 1] = {};
+  int sex = 0;  // 0 male, 1 female
+};
+
+template <typename Blank>
+bool FillPersonal(bool stored, Blank& blank) {
+  PersonalCopy w;
+  if (stored) {
+    CopyText(w.fullName, blank.fullName, sizeof w.fullName);
+    CopyText(w.birthDate, blank.birthDate, sizeof w.birthDate);
+    CopyText(w.fillDate, blank.fillDate, sizeof w.fillDate);
+    w.sex = blank.sex == 'm' ? 0 : 1;
+  } else {
+    CopyText(w.birthDate, kBlankDate.data(), sizeof w.birthDate);
+    TodayText(w.fillDate);
+  }
+  const FormField fields[] = {
+      {.kind = Kind::kText, .row = 12, .col = 25, .mode = 'K', .mask = kNameMask,
+       .text = w.fullName},
+      {.kind = Kind::kText, .row = 14, .col = 37, .mode = 'd', .mask = kDateMask,
+       .text = w.birthDate},
+      {.kind = Kind::kText, .row = 16, .col = 37, .mode = 'd', .mask = kDateMask,
+       .text = w.fillDate},
+      {.kind = Kind::kOption, .choices = kSexChoices, .chosen = &w.sex},
+  };
+  const FormLayout layout{10, 6, kPersonalLines};
+  auto check = [&](int) {
+    TrimLeft(w.fullName);
+    if (w.fullName[0] == '\0') {
+      ShowMessage(layout.messageRow, kNeedName);
+      return false;
+    }
+    if (!DatesAreReal(w.birthDate, w.fillDate, layout.messageRow)) return false;
+    return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
+  };
+  if (RunForm(layout, fields, stored, check)) return true;
+  CopyText(blank.fullName, w.fullName, sizeof blank.fullName);
+  CopyText(blank.birthDate, w.birthDate, sizeof blank.birthDate);
+  CopyText(blank.fillDate, w.fillDate, sizeof blank.fillDate);
+  blank.sex = w.sex == 0 ? 'm' : 'w';
+  return false;
+}
+
+}  // namespace
+
+bool IsBlankOrRealDate(std::string_view text) {
+  char padded[kDateWidth];
+  PadField(padded, text, kDateWidth);
+  const std::string_view date(padded, kDateWidth);
+  if (date == kBlankDate) return true;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (date[i] < '0' || date[i] > '9') return false;
+  }
+  char stored[kDateWidth];
+  TextDateToDbf(date, stored);
+  auto number = [&](std::size_t at, std::size_t digits) {
+    int v = 0;
+    for (std::size_t i = at; i < at + digits; ++i) v = v * 10 + (stored[i] - '0');
+    return v;
+  };
+  const int year = number(0, 4);
+  const int month = number(4, 2);
+  const int day = number(6, 2);
+  if (month < 1 || month > 12 || day < 1) return false;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool FillPersonalData(bool stored, YampolskyBlank& blank) { return FillPersonal(stored, blank); }
+
+bool FillPersonalData(bool stored, LuscherBlank& blank) { return FillPersonal(stored, blank); }
+
+bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
+  char rater[kNameWidth + 1] = {};
+  char rated[kNameWidth + 1] = {};
+  char birth[kDateWidth + 1] = {};
+  char fill[kDateWidth + 1] = {};
+  int kind = 0;  // 0 real rating, 1 rating of the ideal
+  int sex = 0;
+  if (stored) {
+    CopyText(rater, blank.raterName, sizeof rater);
+    CopyText(rated, blank.ratedName, sizeof rated);
+    CopyText(birth, blank.birthDate, sizeof birth);
+    CopyText(fill, blank.fillDate, sizeof fill);
+    kind = blank.ratingKind == '0' ? 0 : 1;
+    sex = blank.sex == 'm' ? 0 : 1;
+  } else {
+    CopyText(birth, kBlankDate.data(), sizeof birth);
+    TodayText(fill);
+  }
+  constexpr int kRatedField = 2;
+  const FormField fields[] = {
+      {.kind = Kind::kOption, .choices = kKindChoices, .chosen = &kind},
+      {.kind = Kind::kText, .row = 10, .col = 25, .mode = 'K', .mask = kNameMask, .text = rater},
+      {.kind = Kind::kText, .row = 12, .col = 25, .mode = 'K', .mask = kNameMask, .text = rated},
+      {.kind = Kind::kText, .row = 14, .col = 37, .mode = 'd', .mask = kDateMask, .text = birth},
+      {.kind = Kind::kText, .row = 16, .col = 37, .mode = 'd', .mask = kDateMask, .text = fill},
+      {.kind = Kind::kOption, .choices = kSexChoices, .chosen = &sex},
+  };
+  const FormLayout layout{6, 2, kLearyLines};
+  auto check = [&](int focus) {
+    TrimLeft(rater);
+    TrimLeft(rated);
+    if (rater[0] == '\0') {
+      ShowMessage(layout.messageRow, kNeedRater);
+      return false;
+    }
+    if (rated[0] == '\0') {  // a self-rating
+      CopyText(rated, rater, sizeof rated);
+      PutText(12, 25, static_cast<int>(kNameWidth),
+              focus == kRatedField ? scheme.optionActive : scheme.optionChosen, rated);
+    }
+    if (!DatesAreReal(birth, fill, layout.messageRow)) return false;
+    return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
+  };
+  if (RunForm(layout, fields, stored, check)) return true;
+  blank.ratingKind = kind == 0 ? '0' : '1';
+  CopyText(blank.raterName, rater, sizeof blank.raterName);
+  CopyText(blank.ratedName, rated, sizeof blank.ratedName);
+  CopyText(blank.birthDate, birth, sizeof blank.birthDate);
+  CopyText(blank.fillDate, fill, sizeof blank.fillDate);
+  blank.sex = sex == 0 ? 'm' : 'w';
+  return false;
+}
+
+}  // namespace zor
