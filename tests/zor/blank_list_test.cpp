@@ -76,7 +76,8 @@ TEST_F(BlankListTest, OneLinePerRecordUnderTheHeading) {
 }
 
 TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
-  Open(Record("Один"_cp, "19910305", "20261213", 'w') + Record("Два"_cp, "19910305", "20261213", 'w'),
+  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
+           Record("Два"_cp, "19910305", "20261213", 'w'),
        3);
   zor::BlankList list;
   EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);

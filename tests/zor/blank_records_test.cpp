@@ -65,8 +65,8 @@ TEST_F(BlankRecords, LearyRecordByteForByte) {
   std::string record(zor::leary_record::kSize, '?');
   zor::BlankToRecord(blank, record.data());
   const std::string answers = "+" + std::string(126, '-') + " ";
-  EXPECT_EQ(record, " 1" + Pad("Сидоров П. П."_cp, 40) + Pad("Сидорова Е. А."_cp, 40) +
-                        "19991231" + "20000101" + "m" + answers);
+  EXPECT_EQ(record, " 1" + Pad("Сидоров П. П."_cp, 40) + Pad("Сидорова Е. А."_cp, 40) + "19991231" +
+                        "20000101" + "m" + answers);
 
   zor::LearyBlank back;
   zor::RecordToBlank(record.data(), back);

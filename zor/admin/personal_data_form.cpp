@@ -73,9 +73,9 @@ struct FormLayout {
 
 constexpr std::pair<int, std::string_view> kPersonalLines[] = {
     {11, kNameLine}, {13, kBirthLine}, {15, kFillLine}, {17, kSexLine}};
-constexpr std::pair<int, std::string_view> kLearyLines[] = {
-    {7, kKindLine},   {9, kRaterLine}, {11, kRatedLine},
-    {13, kBirthLine}, {15, kFillLine}, {17, kSexLine}};
+constexpr std::pair<int, std::string_view> kLearyLines[] = {{7, kKindLine},   {9, kRaterLine},
+                                                            {11, kRatedLine}, {13, kBirthLine},
+                                                            {15, kFillLine},  {17, kSexLine}};
 
 void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
   ShadeRect(layout.top + 1, 9, 20, 73, scheme.formFrame);
@@ -110,8 +110,8 @@ bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool s
     KeyCode key;
     if (f.kind == Kind::kText) {
       SetCursorShape(1);
-      key = EditLine(f.row, f.col, f.mode, f.text, f.mask, scheme.optionChosen,
-                     scheme.optionActive);
+      key =
+          EditLine(f.row, f.col, f.mode, f.text, f.mask, scheme.optionChosen, scheme.optionActive);
       SetCursorShape(0);
     } else {
       key = EditOptionField(f.choices, *f.chosen);
@@ -193,11 +193,23 @@ bool FillPersonal(bool stored, Blank& blank) {
     TodayText(w.fillDate);
   }
   const FormField fields[] = {
-      {.kind = Kind::kText, .row = 12, .col = 25, .mode = 'K', .mask = kNameMask,
+      {.kind = Kind::kText,
+       .row = 12,
+       .col = 25,
+       .mode = 'K',
+       .mask = kNameMask,
        .text = w.fullName},
-      {.kind = Kind::kText, .row = 14, .col = 37, .mode = 'd', .mask = kDateMask,
+      {.kind = Kind::kText,
+       .row = 14,
+       .col = 37,
+       .mode = 'd',
+       .mask = kDateMask,
        .text = w.birthDate},
-      {.kind = Kind::kText, .row = 16, .col = 37, .mode = 'd', .mask = kDateMask,
+      {.kind = Kind::kText,
+       .row = 16,
+       .col = 37,
+       .mode = 'd',
+       .mask = kDateMask,
        .text = w.fillDate},
       {.kind = Kind::kOption, .choices = kSexChoices, .chosen = &w.sex},
   };
@@ -245,9 +257,13 @@ bool IsBlankOrRealDate(std::string_view text) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-bool FillPersonalData(bool stored, YampolskyBlank& blank) { return FillPersonal(stored, blank); }
+bool FillPersonalData(bool stored, YampolskyBlank& blank) {
+  return FillPersonal(stored, blank);
+}
 
-bool FillPersonalData(bool stored, LuscherBlank& blank) { return FillPersonal(stored, blank); }
+bool FillPersonalData(bool stored, LuscherBlank& blank) {
+  return FillPersonal(stored, blank);
+}
 
 bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
   char rater[kNameWidth + 1] = {};

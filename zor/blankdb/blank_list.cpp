@@ -89,8 +89,8 @@ std::uint32_t LoadBlankList(DbfTable& table, BlankList& list) {
   SavedRect box = OpenWaitBox(5, "Идет просмотр базы."_cp);
   ListFailure failure;
   std::uint32_t failedAt;
-  std::uint32_t built = BuildListLines(table, list, kBlankLineWidth, BuildBlankLine, failure,
-                                       failedAt);
+  std::uint32_t built =
+      BuildListLines(table, list, kBlankLineWidth, BuildBlankLine, failure, failedAt);
   char message[48];
   if (failure == ListFailure::kMemory) {
     CloseWaitBox(5, std::move(box));

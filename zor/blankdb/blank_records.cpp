@@ -97,8 +97,7 @@ void RecordToBlank(const char* record, LuscherBlank& blank) {
   CopyFromRecord(blank.cardOrder, record + r::kCardOrder, kLuscherCards);
 }
 
-void RecordToLearyScores(const char* record, LearyScores& scores,
-                         char answers[kLearyStatements]) {
+void RecordToLearyScores(const char* record, LearyScores& scores, char answers[kLearyStatements]) {
   LearyBlank blank;
   RecordToBlank(record, blank);
   scores.ratingKind = blank.ratingKind;

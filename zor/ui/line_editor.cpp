@@ -10,11 +10,13 @@ namespace zor {
 
 namespace {
 
-bool Editable(char m) { return m == '9' || m == 'X'; }
+bool Editable(char m) {
+  return m == '9' || m == 'X';
+}
 
 bool EndsEditing(KeyCode k) {
-  return k == pc::key::kEnter || k == pc::key::kEsc || k == pc::key::kUp ||
-         k == pc::key::kDown || k == pc::key::kPgUp || k == pc::key::kPgDn;
+  return k == pc::key::kEnter || k == pc::key::kEsc || k == pc::key::kUp || k == pc::key::kDown ||
+         k == pc::key::kPgUp || k == pc::key::kPgDn;
 }
 
 struct Field {

@@ -44,7 +44,9 @@ struct ListWindow {
   void DrawRows(std::uint32_t first) const {
     for (int k = 0; k < h; ++k) DrawRow(first, k);
   }
-  int RowOf(std::uint32_t first, std::uint32_t i) const { return top + static_cast<int>(i - first); }
+  int RowOf(std::uint32_t first, std::uint32_t i) const {
+    return top + static_cast<int>(i - first);
+  }
 };
 
 }  // namespace
@@ -54,8 +56,16 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
                    std::string_view heading, std::string_view filler,
                    std::span<const std::string_view> lines, std::span<std::uint8_t> marks,
                    bool showCount) {
-  const ListWindow win{top,      left,  bottom, right, bottom - top + 1, right - left + 1,
-                       static_cast<std::uint32_t>(lines.size()), filler, lines, marks};
+  const ListWindow win{top,
+                       left,
+                       bottom,
+                       right,
+                       bottom - top + 1,
+                       right - left + 1,
+                       static_cast<std::uint32_t>(lines.size()),
+                       filler,
+                       lines,
+                       marks};
   const std::uint32_t count = win.count;
   const auto h = static_cast<std::uint32_t>(win.h);
 
@@ -78,8 +88,8 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
       std::snprintf(digits, sizeof digits, "%4u ", count);
       total = " " + total + digits;
       // Counts of five digits and more widen the field rather than lose digits.
-      PutText(bottom + 1, left + 2, std::max(12, static_cast<int>(total.size())),
-              scheme.listFrame, total);
+      PutText(bottom + 1, left + 2, std::max(12, static_cast<int>(total.size())), scheme.listFrame,
+              total);
     }
     win.DrawRows(first);
   }
@@ -198,8 +208,8 @@ std::int64_t PickFromList(int row, std::string_view heading,
   ShadeRect(row + 1, left - 2, bottom, right + 4, scheme.listFrame);
   std::uint32_t first = 0;
   std::uint32_t cursor = current;
-  KeyCode key = BrowseList(true, row + 2, left - 2, bottom - 2, right + 2, first, cursor, count,
-                           {}, heading, {}, lines, marks, false);
+  KeyCode key = BrowseList(true, row + 2, left - 2, bottom - 2, right + 2, first, cursor, count, {},
+                           heading, {}, lines, marks, false);
   RestoreRect(std::move(saved), row, 1, bottom, 78);
   return key == pc::key::kEsc ? -1 : static_cast<std::int64_t>(cursor);
 }

@@ -1,0 +1,210 @@
+#include "zor/ui/list_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "screen_fixture.h"
+#include "zor/settings/settings.h"
+
+namespace {
+
+namespace key = pc::key;
+
+constexpr int kTop = 11, kLeft = 16, kBottom = 22, kRight = 78;
+constexpr int kH = kBottom - kTop + 1;
+constexpr int kW = kRight - kLeft + 1;
+
+struct Entries {
+  explicit Entries(int n) {
+    for (int i = 0; i < n; ++i) text.push_back("entry " + std::to_string(i));
+    for (const std::string& t : text) lines.emplace_back(t);
+    marks.assign(static_cast<std::size_t>(n), 0);
+  }
+  std::vector<std::string> text;
+  std::vector<std::string_view> lines;
+  std::vector<std::uint8_t> marks;
+};
+
+class Browse : public ::testing::Test {
+ protected:
+  void Start(const headless::Script& script) {
+    headless::Install(script);
+    zor::SetDefaultSettings();
+    zor::settings.soundOn = 1;
+    zor::ApplyColourScheme('c');
+  }
+  pc::KeyCode Run(Entries& e, std::int64_t firstMarkable) {
+    return zor::BrowseList(true, kTop, kLeft, kBottom, kRight, first_, cursor_, firstMarkable,
+                           "Title"_cp, "Heading"_cp, "  │  "_cp, e.lines, e.marks, true);
+  }
+  static int Chirps() {
+    int n = 0;
+    for (const headless::Tone& t : headless::Tones()) n += t.hz == 523 ? 1 : 0;
+    return n;
+  }
+  static std::string RowText(int row) { return headless::RowSpan(row, kLeft, 10); }
+
+  std::uint32_t first_ = 0, cursor_ = 0;
+};
+
+TEST_F(Browse, EndAndPageDownOnOneMoreEntryThanRows) {
+  struct Case {
+    const char* what;
+    std::vector<pc::KeyCode> keys;
+    std::uint32_t first, cursor;
+  };
+  const Case cases[] = {
+      {"End", {key::kEnd}, 1, kH},
+      {"PgDn goes to the bottom row first", {key::kPgDn}, 0, kH - 1},
+      {"then it scrolls the last entry onto the bottom row", {key::kPgDn, key::kPgDn}, 1, kH},
+      {"PgUp on the top row goes back a page", {key::kEnd, key::kPgUp, key::kPgUp}, 0, 0},
+      {"Down scrolls on the bottom row", {key::kPgDn, key::kDown}, 1, kH},
+      {"Up scrolls on the top row", {key::kEnd, key::kPgUp, key::kUp}, 0, 0},
+      {"Home", {key::kEnd, key::kHome}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    headless::Script s;
+    for (pc::KeyCode k : c.keys) s.Key(k);
+    Start(s.Key(key::kEnter));
+    Entries e(kH + 1);
+    first_ = cursor_ = 0;
+    EXPECT_EQ(Run(e, kH + 1), key::kEnter) << c.what;
+    EXPECT_EQ(first_, c.first) << c.what;
+    EXPECT_EQ(cursor_, c.cursor) << c.what;
+    for (int k = 0; k < kH; ++k) {
+      EXPECT_EQ(RowText(kTop + k), (e.text[c.first + k] + "    ").substr(0, 10)) << c.what;
+    }
+    EXPECT_EQ(Chirps(), 0) << c.what;
+  }
+}
+
+TEST_F(Browse, TheWindowItsBarAndItsScrollMarks) {
+  Start(headless::Script().After(100).Key(key::kDown).Key(key::F(3)));
+  zortest::ArmGlimpse();
+  Entries e(kH + 1);
+  EXPECT_EQ(Run(e, kH + 1), key::F(3));
+  EXPECT_EQ(cursor_, 1u);  // a function key keeps the position as Enter does
+  EXPECT_EQ(zortest::GlimpseSpan(kTop - 2, kLeft - 1, 1), "╔");
+  EXPECT_EQ(zortest::GlimpseSpan(kTop - 2, kLeft + (kW - 1 - 5) / 2, 7), " Title ");
+  EXPECT_EQ(zortest::GlimpseSpan(kTop - 1, kLeft, 8), "Heading ");
+  EXPECT_EQ(zortest::GlimpseAttr(kTop - 1, kLeft), zor::scheme.listMarked);
+  EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 12), " Всего:  13 ");
+  EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kRight - 3, 2), "═↓");
+  EXPECT_EQ(zortest::GlimpseAttr(kTop, kLeft), zor::scheme.listCursor);
+  EXPECT_EQ(zortest::GlimpseAttr(kTop, kRight), zor::scheme.listCursor);
+  EXPECT_EQ(zortest::GlimpseAttr(kTop + 1, kLeft), zor::scheme.listText);
+  // Hint 6 while marking is off.
+  EXPECT_EQ(zortest::GlimpseSpan(24, 0, 80).find("Ins"), std::string::npos);
+  EXPECT_EQ(headless::Attr(kTop + 1, kLeft), zor::scheme.listText);  // the bar is gone
+}
+
+TEST_F(Browse, MarkingFromTheFirstMarkableLine) {
+  Start(headless::Script()
+            .Key(key::kIns)
+            .Key(key::kDown)
+            .Key(key::kDown)
+            .Key(key::kIns)
+            .Key(key::kEnter));
+  Entries e(5);
+  Run(e, 2);
+  EXPECT_EQ(e.marks, (std::vector<std::uint8_t>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(Chirps(), 0);  // refused silently on entry 0
+  EXPECT_EQ(headless::Attr(kTop + 2, kLeft), zor::scheme.listMarked);
+}
+
+// The screen as it is at the first tick after a given moment.
+struct LateGlimpse {
+  static inline std::uint64_t at = 0;
+  static inline bool taken = false;
+  static inline zortest::Snapshot cells;
+  static void Take() {
+    if (taken || headless::NowMs() < at) return;
+    taken = true;
+    cells = zortest::TakeSnapshot();
+  }
+  static std::uint8_t Attr(int row, int col) {
+    return cells.at(static_cast<std::size_t>(row * pc::kCols + col)).attr;
+  }
+};
+
+TEST_F(Browse, TheBarOfAMarkedEntryAndTheHintThatNamesIns) {
+  Start(headless::Script().Key(key::kIns).After(300).Key(key::kEsc));
+  LateGlimpse::at = 150;
+  LateGlimpse::taken = false;
+  pc::SetTickHandler(LateGlimpse::Take);
+  Entries e(3);
+  Run(e, -1);
+  EXPECT_EQ(e.marks[0], 1);
+  ASSERT_TRUE(LateGlimpse::taken);
+  const std::uint8_t bar = (zor::scheme.listCursor & 0xF0) | zor::scheme.listCursorMarked;
+  EXPECT_EQ(LateGlimpse::Attr(kTop, kLeft), bar);
+  EXPECT_EQ(LateGlimpse::Attr(kTop, kRight), bar);
+  std::string hint;
+  for (int c = 0; c < 80; ++c) {
+    hint += static_cast<char>(LateGlimpse::cells[static_cast<std::size_t>(24 * 80 + c)].ch);
+  }
+  EXPECT_NE(hint.find("<Ins>"), std::string::npos);
+  EXPECT_EQ(headless::Attr(kTop, kLeft), zor::scheme.listMarked);  // left in its own colour
+  EXPECT_EQ(headless::RowSpan(24, 0, 80), std::string(80, ' '));   // the hint row restored
+}
+
+TEST_F(Browse, UpAtTheTopAndDownAtTheEndAreSilentALetterChirps) {
+  Start(headless::Script().Keys({key::kUp, key::kEnd, key::kDown, key::Ascii('a'), key::kEsc}));
+  Entries e(3);
+  EXPECT_EQ(Run(e, 3), key::kEsc);
+  EXPECT_EQ(cursor_, 2u);
+  EXPECT_EQ(Chirps(), 1);
+}
+
+TEST_F(Browse, AnEmptyList) {
+  Start(headless::Script().After(100).Keys({key::kDown, key::Ascii('a'), key::F(1)}));
+  zortest::ArmGlimpse();
+  Entries e(0);
+  first_ = 4;
+  cursor_ = 7;
+  EXPECT_EQ(Run(e, -1), key::F(1));
+  EXPECT_EQ(first_, 0u);
+  EXPECT_EQ(cursor_, 0u);
+  EXPECT_EQ(Chirps(), 0);
+  EXPECT_EQ(zortest::GlimpseSpan(kTop - 1, kLeft, 7), "Heading");
+  for (int r = kTop; r <= kBottom; ++r) EXPECT_EQ(zortest::GlimpseSpan(r, kLeft, 5), "  │  ");
+  EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 12), " Всего:   0 ");
+}
+
+TEST_F(Browse, LargeCountsKeepAllTheirDigits) {
+  Start(headless::Script().After(100).Key(key::kEsc));
+  zortest::ArmGlimpse();
+  std::vector<std::string_view> lines(1234567, "x");
+  std::vector<std::uint8_t> marks(lines.size(), 0);
+  zor::BrowseList(true, kTop, kLeft, kBottom, kRight, first_, cursor_, -1, "T"_cp, {}, {}, lines,
+                  marks, true);
+  EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 15), " Всего:1234567 ");
+}
+
+TEST_F(Browse, PickFromAListLongerThanThePopUp) {
+  Start(headless::Script().After(100).Keys({key::kEnd, key::kEnter}));
+  zortest::ArmGlimpse();
+  Entries e(30);
+  zortest::FillPattern();
+  const zortest::Snapshot before = zortest::TakeSnapshot();
+  EXPECT_EQ(zor::PickFromList(5, "Choose"_cp, e.lines, 3), 29);
+  EXPECT_EQ(zortest::GlimpseSpan(5, 37 - 3, 1), "╔");  // L = 37, frame from L - 3
+  EXPECT_EQ(zortest::GlimpseSpan(22, 37 - 3, 1), "╚");
+  EXPECT_EQ(zortest::GlimpseSpan(6, 35, 6), "Choose");
+  EXPECT_EQ(zortest::GlimpseSpan(7, 35, 7), "entry 0");
+  EXPECT_EQ(zortest::GlimpseSpan(10, 35, 7), "entry 3");  // the bar on the current entry
+  EXPECT_EQ(zortest::GlimpseAttr(10, 35), zor::scheme.listCursor);
+  EXPECT_EQ(zortest::TakeSnapshot(), before);
+}
+
+TEST_F(Browse, PickFromListGivesMinusOneAfterEsc) {
+  Start(headless::Script().Keys({key::kDown, key::kEsc}));
+  Entries e(3);
+  EXPECT_EQ(zor::PickFromList(5, "Choose"_cp, e.lines, 0), -1);
+}
+
+}  // namespace
