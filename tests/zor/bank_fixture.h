@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,15 @@ inline std::string Bank(const std::vector<std::string>& bodies) {
     s += bodies[k];
   }
   return s;
+}
+
+// Writes a file, making its folder when it has one.
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // A file in the test's temporary folder, removed at the end of the test.

@@ -22,7 +22,9 @@ constexpr int kTop = 5, kLeft = 10, kBottom = 7, kRight = 29;
 
 std::vector<std::string> Numbered(int n, std::string_view prefix = "строка ") {
   std::vector<std::string> lines;
-  for (int i = 0; i < n; ++i) lines.push_back(pc::ToCp866(std::string(prefix) + std::to_string(i)));
+  for (int i = 0; i < n; ++i) {
+    lines.push_back(pc::ToCp866(std::string(prefix) + std::to_string(i)));
+  }
   return lines;
 }
 
@@ -44,7 +46,9 @@ class Viewer : public ::testing::Test {
   static std::string Padded(std::string s, std::size_t width = 20) {
     std::string out = s;
     std::size_t chars = 0;
-    for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+    for (unsigned char c : s) {
+      chars += (c & 0xC0) != 0x80;
+    }
     return out + std::string(width - chars, ' ');
   }
   static int Chirps() { return static_cast<int>(headless::Tones().size()) / 2; }

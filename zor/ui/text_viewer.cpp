@@ -34,14 +34,17 @@ struct Viewer {
     }
     PutCell(row, left, scheme.viewerFrame, kLeftMark);
     std::string_view shown;
-    if (static_cast<std::size_t>(offset) < line.size())
+    if (static_cast<std::size_t>(offset) < line.size()) {
       shown = std::string_view(line).substr(offset);
+    }
     PutText(row, left + 1, Width() - 1, scheme.viewerText, shown.substr(0, Width() - 1));
   }
 
   void Redraw() const {
     ClearRect(top, left, bottom, right, scheme.viewerText);
-    for (int i = first; i < std::min(Count(), first + Height()); ++i) DrawLine(i, top + i - first);
+    for (int i = first; i < std::min(Count(), first + Height()); ++i) {
+      DrawLine(i, top + i - first);
+    }
   }
 
   void DrawMarks() const {
@@ -53,8 +56,12 @@ struct Viewer {
 
 bool IsExitKey(pc::KeyCode key, std::span<const pc::KeyCode> exitKeys) {
   for (pc::KeyCode k : exitKeys) {
-    if (k == 0) return false;
-    if (k == key) return true;
+    if (k == 0) {
+      return false;
+    }
+    if (k == key) {
+      return true;
+    }
   }
   return false;
 }
@@ -91,28 +98,44 @@ pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const s
         }
         continue;
       case pc::key::kPgUp:
-        if (above) first = std::max(0, v.first - v.Height());
+        if (above) {
+          first = std::max(0, v.first - v.Height());
+        }
         break;
       case pc::key::kPgDn:
-        if (below) first = std::min(v.LastFirst(), v.first + v.Height());
+        if (below) {
+          first = std::min(v.LastFirst(), v.first + v.Height());
+        }
         break;
       case pc::key::kCtrlPgUp:
-        if (above) first = 0;
+        if (above) {
+          first = 0;
+        }
         break;
       case pc::key::kCtrlPgDn:
-        if (below) first = v.LastFirst();
+        if (below) {
+          first = v.LastFirst();
+        }
         break;
       case pc::key::kLeft:
-        if (v.offset > 0) offset = std::max(0, v.offset - kSideStep);
+        if (v.offset > 0) {
+          offset = std::max(0, v.offset - kSideStep);
+        }
         break;
       case pc::key::kRight:
-        if (v.offset < lastOffset) offset = std::min(lastOffset, v.offset + kSideStep);
+        if (v.offset < lastOffset) {
+          offset = std::min(lastOffset, v.offset + kSideStep);
+        }
         break;
       case pc::key::kHome:
-        if (v.offset > 0) offset = 0;
+        if (v.offset > 0) {
+          offset = 0;
+        }
         break;
       case pc::key::kEnd:
-        if (v.offset < lastOffset) offset = lastOffset;
+        if (v.offset < lastOffset) {
+          offset = lastOffset;
+        }
         break;
       default:
         break;
