@@ -31,7 +31,7 @@ struct Frame {
     return pc::GlyphsToUtf8(cp866);
   }
   std::uint8_t Attr(int row, int col) const {
-    return cells[static_cast<std::size_t>(row * 80 + col)].attr;
+    return cells[static_cast<std::size_t>(row) * 80 + static_cast<std::size_t>(col)].attr;
   }
   // Cells of the text area written by the typing (the frame leaves the rest in 0x71).
   int Typed() const {
