@@ -106,6 +106,15 @@ TEST(BankCompiler, ReportsEveryErrorWithItsLine) {
   EXPECT_TRUE(r.errors[6].starts_with("dir/lyrcomm.txt:11: ")) << r.errors[6];
 }
 
+TEST(BankCompiler, ErrorsComeInTheOrderOfTheirLines) {
+  std::string source = "@0\nпервая\n«вторая»\n";
+  for (int k = 1; k < 129; ++k) source += "@" + std::to_string(k) + "\nУтверждение.\n";
+  bankc::Result r = bankc::CompileBank("lyrques.txt", source);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_TRUE(r.errors[0].starts_with("lyrques.txt:1: statement @0 has 2 lines")) << r.errors[0];
+  EXPECT_TRUE(r.errors[1].starts_with("lyrques.txt:3: character 1 (\"«\")")) << r.errors[1];
+}
+
 TEST(BankCompiler, MissingAndSurplusTexts) {
   bankc::Result few = bankc::CompileBank("lyrcomm.txt", MakeSource(6, Lyrcomm));
   ASSERT_EQ(few.errors.size(), 1u);

@@ -1,5 +1,6 @@
 #include "tools/bankc/bank_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -50,11 +51,18 @@ std::string BaseName(std::string_view path) {
   return name;
 }
 
+// Collects the errors and hands them out in the order of their lines.
 struct Reporter {
-  std::string_view path;
-  std::vector<std::string>* errors;
-  void operator()(int line, const std::string& message) const {
-    errors->push_back(std::string(path) + ":" + std::to_string(line) + ": " + message);
+  std::vector<std::pair<int, std::string>> errors;
+  void operator()(int line, const std::string& message) { errors.emplace_back(line, message); }
+  std::vector<std::string> Sorted(std::string_view path) {
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (const auto& [line, message] : errors) {
+      out.push_back(std::string(path) + ":" + std::to_string(line) + ": " + message);
+    }
+    return out;
   }
 };
 
@@ -88,12 +96,15 @@ std::optional<std::string> LineToCp866(std::string_view utf8, std::string& why) 
     }
     return all;
   }
-  for (std::size_t i = 0; i < utf8.size();) {
+  for (std::size_t i = 0, column = 1; i < utf8.size(); ++column) {
     std::size_t start = i;
-    pc::detail::DecodeUtf8(utf8, i);
+    if (pc::detail::DecodeUtf8(utf8, i) == 0xFFFFFFFF) {
+      why = "malformed UTF-8 at character " + std::to_string(column);
+      return std::nullopt;
+    }
     std::string_view one = utf8.substr(start, i - start);
     if (!pc::ToCp866Strict(one)) {
-      why = "character " + std::to_string(start + 1) + " (\"" + std::string(one) +
+      why = "character " + std::to_string(column) + " (\"" + std::string(one) +
             "\") has no CP866 form";
       return std::nullopt;
     }
@@ -119,7 +130,7 @@ int HeaderNumber(std::string_view line) {
   return static_cast<int>(n);
 }
 
-void CheckText(const BankSpec& spec, const SourceText& text, const Reporter& report) {
+void CheckText(const BankSpec& spec, const SourceText& text, Reporter& report) {
   int number = text.number;
   if (number >= spec.count) {
     return;
@@ -202,10 +213,11 @@ const TextRule& RuleFor(const BankSpec& spec, int text) {
 
 Result CompileBank(std::string_view path, std::string_view utf8) {
   Result result;
-  Reporter report{path, &result.errors};
+  Reporter report;
   const BankSpec* spec = FindBank(path);
   if (!spec) {
     report(1, "no reader knows a bank named \"" + BaseName(path) + "\"");
+    result.errors = report.Sorted(path);
     return result;
   }
   if (utf8.starts_with("\xEF\xBB\xBF")) {
@@ -283,6 +295,7 @@ Result CompileBank(std::string_view path, std::string_view utf8) {
                                          " needs texts @0 to @" + std::to_string(spec->count - 1) +
                                          "; the last one here is @" + std::to_string(expected - 1));
   }
+  result.errors = report.Sorted(path);
   if (result.errors.empty()) {
     result.output = Encode(texts);
   }
