@@ -41,19 +41,22 @@ class Windows : public ::testing::Test {
     EXPECT_EQ(GlimpseSpan(bottom, 70, 1), "╝");
     EXPECT_EQ(GlimpseAttr(top, 10), attr);
     std::uint8_t shadow = zor::ShadowOf(attr);
-    auto at = [&](int r, int c) { return static_cast<std::size_t>(r * 80 + c); };
     for (int c = 11; c <= 71; ++c) {
       EXPECT_EQ(GlimpseAttr(bottom + 1, c), shadow) << c;
-      EXPECT_EQ(GlimpseCell(bottom + 1, c).ch, before_[at(bottom + 1, c)].ch) << c;
+      EXPECT_EQ(GlimpseCell(bottom + 1, c).ch, before_[zortest::CellIndex(bottom + 1, c)].ch) << c;
     }
-    for (int r = top + 1; r <= bottom; ++r) EXPECT_EQ(GlimpseAttr(r, 71), shadow) << r;
-    EXPECT_EQ(GlimpseCell(top, 71), before_[at(top, 71)]);
-    EXPECT_EQ(GlimpseCell(bottom + 1, 10), before_[at(bottom + 1, 10)]);
-    EXPECT_EQ(GlimpseCell(bottom + 2, 40), before_[at(bottom + 2, 40)]);
+    for (int r = top + 1; r <= bottom; ++r) {
+      EXPECT_EQ(GlimpseAttr(r, 71), shadow) << r;
+    }
+    EXPECT_EQ(GlimpseCell(top, 71), before_[zortest::CellIndex(top, 71)]);
+    EXPECT_EQ(GlimpseCell(bottom + 1, 10), before_[zortest::CellIndex(bottom + 1, 10)]);
+    EXPECT_EQ(GlimpseCell(bottom + 2, 40), before_[zortest::CellIndex(bottom + 2, 40)]);
   }
   std::vector<int> Chirps(int n) {
     std::vector<int> hz;
-    for (int i = 0; i < n; ++i) hz.insert(hz.end(), {523, 587});
+    for (int i = 0; i < n; ++i) {
+      hz.insert(hz.end(), {523, 587});
+    }
     return hz;
   }
   zortest::Snapshot before_;
@@ -94,7 +97,9 @@ TEST_F(Windows, QuestionTakesOnlyItsKeys) {
     SCOPED_TRACE(c.name);
     headless::Script script;
     script.After(100);
-    for (pc::KeyCode k : c.keys) script.Key(k);
+    for (pc::KeyCode k : c.keys) {
+      script.Key(k);
+    }
     Start(script);
     char answer =
         zor::AskKey(16, "Вы действительно хотите выйти в DOS (+/-) ?"_cp, "+-", c.byDefault);
@@ -153,7 +158,9 @@ TEST_F(Windows, WaitBoxStaysUntilClosed) {
   EXPECT_EQ(headless::RowSpan(8, 32, 15), "Ж Д И Т Е ! ! !");
   EXPECT_EQ(headless::Attr(8, 32), 0xB0);
   EXPECT_EQ(headless::Attr(10, 40), zor::ShadowOf(0x30));
-  for (int c = 0; c < 80; ++c) EXPECT_EQ(headless::CellAt(24, c), before_[24 * 80 + c]);
+  for (int c = 0; c < 80; ++c) {
+    EXPECT_EQ(headless::CellAt(24, c), before_[zortest::CellIndex(24, c)]);
+  }
   zor::CloseWaitBox(6, std::move(saved));
   ExpectScreenUnchanged();
 }

@@ -17,6 +17,11 @@ namespace zortest {
 
 using Snapshot = std::vector<pc::Cell>;
 
+// Where a cell lies in a Snapshot.
+inline std::size_t CellIndex(int row, int col) {
+  return static_cast<std::size_t>(row) * pc::kCols + static_cast<std::size_t>(col);
+}
+
 inline Snapshot TakeSnapshot() {
   Snapshot cells(pc::kRows * pc::kCols);
   pc::ReadCells(0, 0, cells.data(), pc::kRows * pc::kCols);
@@ -38,6 +43,7 @@ inline void FillPattern() {
 // seen this way with their window open.
 struct Glimpse {
   bool taken = false;
+  std::uint64_t notBeforeMs = 0;
   Snapshot cells;
 };
 
@@ -48,25 +54,31 @@ inline Glimpse& LastGlimpse() {
 
 inline void TakeGlimpse() {
   Glimpse& g = LastGlimpse();
-  if (g.taken) return;
+  if (g.taken || headless::NowMs() < g.notBeforeMs) {
+    return;
+  }
   g.taken = true;
   g.cells = TakeSnapshot();
 }
 
-// Arms the glimpse; the scripted keys must come later than one tick (55 ms).
-inline void ArmGlimpse() {
+// Arms the glimpse for the first tick from `notBeforeMs` on; the key that ends the wait to
+// be seen must come at least one tick (55 ms) later.
+inline void ArmGlimpse(std::uint64_t notBeforeMs = 0) {
   LastGlimpse() = {};
+  LastGlimpse().notBeforeMs = notBeforeMs;
   pc::SetTickHandler(TakeGlimpse);
 }
 
 inline const pc::Cell& GlimpseCell(int row, int col) {
-  return LastGlimpse().cells.at(static_cast<std::size_t>(row * pc::kCols + col));
+  return LastGlimpse().cells.at(CellIndex(row, col));
 }
 
 // Cells of the glimpse as UTF-8 glyphs.
 inline std::string GlimpseSpan(int row, int col, int count) {
   std::string cp866;
-  for (int c = col; c < col + count; ++c) cp866 += static_cast<char>(GlimpseCell(row, c).ch);
+  for (int c = col; c < col + count; ++c) {
+    cp866 += static_cast<char>(GlimpseCell(row, c).ch);
+  }
   return pc::GlyphsToUtf8(cp866);
 }
 
@@ -77,7 +89,9 @@ inline std::uint8_t GlimpseAttr(int row, int col) {
 // Hz of the recorded tones.
 inline std::vector<int> ToneHz() {
   std::vector<int> hz;
-  for (const headless::Tone& t : headless::Tones()) hz.push_back(t.hz);
+  for (const headless::Tone& t : headless::Tones()) {
+    hz.push_back(t.hz);
+  }
   return hz;
 }
 

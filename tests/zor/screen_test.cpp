@@ -9,7 +9,8 @@
 #include "screen_fixture.h"
 #include "zor/settings/settings.h"
 
-extern "C" const char* __asan_default_options() {
+// Lets the out-of-memory test see a failed allocation under the address sanitizer.
+extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
   return "allocator_may_return_null=1";
 }
 
@@ -72,7 +73,9 @@ TEST_F(Screen, PutTextPadsCutsAndStopsAtTheTerminator) {
 
   zor::PutText(3, 5, 8, 0x1E, "ab");
   EXPECT_EQ(headless::RowSpan(3, 4, 10), " ab       ");
-  for (int c = 5; c < 13; ++c) EXPECT_EQ(headless::Attr(3, c), 0x1E) << c;
+  for (int c = 5; c < 13; ++c) {
+    EXPECT_EQ(headless::Attr(3, c), 0x1E) << c;
+  }
   EXPECT_EQ(headless::Attr(3, 13), 0x07);
 
   zor::PutText(4, 0, 3, 0x70, "abcdef");
@@ -98,7 +101,9 @@ TEST_F(Screen, RecolourRunModes) {
     zor::PutText(2, 0, 80, 0x1B, "text");
     zor::RecolourRun(c.mode, 2, 1, c.given, 3);
     EXPECT_EQ(headless::Attr(2, 0), 0x1B);
-    for (int col = 1; col <= 3; ++col) EXPECT_EQ(headless::Attr(2, col), c.expected);
+    for (int col = 1; col <= 3; ++col) {
+      EXPECT_EQ(headless::Attr(2, col), c.expected);
+    }
     EXPECT_EQ(headless::Attr(2, 4), 0x1B);
     EXPECT_EQ(headless::RowSpan(2, 0, 4), "text");
   }
@@ -110,14 +115,18 @@ TEST_F(Screen, ShadowAttribute) {
   };
   const Case cases[] = {{0x0F, 0x07}, {0x07, 0x07}, {0x1B, 0x09}, {0x4F, 0x0C},
                         {0x70, 0x0F}, {0x30, 0x0B}, {0xCF, 0x0C}, {0x8F, 0x08}};
-  for (const Case& c : cases) EXPECT_EQ(zor::ShadowOf(c.attr), c.shadow) << int(c.attr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::ShadowOf(c.attr), c.shadow) << int(c.attr);
+  }
 
   zor::PutText(10, 0, 0, 0x1E, "shade me");
   zor::ShadeRect(9, 2, 11, 4, 0x4F);
   EXPECT_EQ(headless::RowSpan(10, 0, 8), "shade me");
   EXPECT_EQ(headless::Attr(10, 1), 0x1E);
   for (int r = 9; r <= 11; ++r) {
-    for (int c = 2; c <= 4; ++c) EXPECT_EQ(headless::Attr(r, c), 0x0C);
+    for (int c = 2; c <= 4; ++c) {
+      EXPECT_EQ(headless::Attr(r, c), 0x0C);
+    }
   }
   EXPECT_EQ(headless::Attr(10, 5), 0x1E);
   zor::ShadeRect(10, 0, 10, 0, 0x0F);
@@ -130,7 +139,9 @@ TEST_F(Screen, DoubleFrameBlanksItsInside) {
   EXPECT_EQ(headless::RowSpan(2, 10, 11), "╔═════════╗");
   EXPECT_EQ(headless::RowSpan(4, 10, 11), "║         ║");
   EXPECT_EQ(headless::RowSpan(6, 10, 11), "╚═════════╝");
-  for (int c = 10; c <= 20; ++c) EXPECT_EQ(headless::Attr(4, c), 0x71);
+  for (int c = 10; c <= 20; ++c) {
+    EXPECT_EQ(headless::Attr(4, c), 0x71);
+  }
   EXPECT_NE(headless::Attr(4, 21), 0x71);
   EXPECT_NE(headless::Attr(1, 10), 0x71);
 }
@@ -185,13 +196,17 @@ TEST_F(Screen, HintLine) {
   zor::ShowHint(5);
   EXPECT_EQ(headless::Row(24),
             "                              Нажмите любую клавишу                             ");
-  for (int c = 0; c < 80; ++c) EXPECT_EQ(headless::Attr(24, c), 0x03);
+  for (int c = 0; c < 80; ++c) {
+    EXPECT_EQ(headless::Attr(24, c), 0x03);
+  }
   zor::ShowHint(1);
   EXPECT_EQ(headless::RowSpan(24, 11, 59),
             "↑ ↓ → ← - управление      <Enter>- выбор     <ESC>- возврат");
   zor::ShowHint(0);
   EXPECT_EQ(headless::Row(24), std::string(80, ' '));
-  for (int n = 0; n < zor::kHintCount; ++n) EXPECT_LE(zor::HintText(n).size(), 80u) << n;
+  for (int n = 0; n < zor::kHintCount; ++n) {
+    EXPECT_LE(zor::HintText(n).size(), 80u) << n;
+  }
 }
 
 TEST_F(Screen, SavedRectComesBackExactly) {
@@ -204,7 +219,7 @@ TEST_F(Screen, SavedRectComesBackExactly) {
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
       bool inside = r >= 3 && r <= 9 && c >= 5 && c <= 70;
-      auto i = static_cast<std::size_t>(r * 80 + c);
+      std::size_t i = zortest::CellIndex(r, c);
       if (inside) {
         EXPECT_EQ(after[i], before[i]) << r << "," << c;
       } else {

@@ -145,7 +145,11 @@ TEST_F(SettingsFile, ShortFileKeepsTheDefaultsOfWhatItLacks) {
 }
 
 TEST_F(SettingsFile, FolderWithoutTerminatorIsCutAt39) {
-  std::string bytes = std::string("\x00c\x01\x00\x00", 5) + std::string(240, 'Z');
+  std::string bytes = std::string(
+                          "\x00"
+                          "c\x01\x00\x00",
+                          5) +
+                      std::string(240, 'Z');
   WriteFile("zor.ini", bytes);
   zor::LoadSettings();
   EXPECT_EQ(std::string(zor::settings.tyaDbPath), std::string(39, 'Z'));

@@ -1,0 +1,6 @@
+#include "platform/terminal.h"
+#include "zor/shell/main_menu.h"
+
+int main() {
+  return pc::RunOnTerminal([] { return zor::ZorMain(); });
+}

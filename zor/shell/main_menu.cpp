@@ -1,0 +1,165 @@
+#include "zor/shell/main_menu.h"
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "zor/settings/settings.h"
+#include "zor/shell/exit_screen.h"
+#include "zor/shell/title_screen.h"
+#include "zor/ui/menu.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+enum class Action { kDatabaseMenu, kSimpleRun, kSettingsDialog, kExit };
+
+struct MainEntry {
+  MenuItem item;
+  Action action;
+  int test;  // 1 Yampolsky, 2 Leary, 3 Lüscher
+};
+
+constexpr MainEntry kMainMenu[] = {
+    {{5, 30, " Тест ЯМПОЛЬСКОГО (полный) "_cp, "──>Работа с базами по тесту ЯМПОЛЬСКОГО."_cp},
+     Action::kDatabaseMenu,
+     1},
+    {{6, 30, " Тест ЯМПОЛЬСКОГО (простой) "_cp,
+      "──>Заполнение бланка и получение результата по тесту ЯМПОЛЬСКОГО."_cp},
+     Action::kSimpleRun,
+     1},
+    {{7, 30, " Тест ЛИРИ (полный) "_cp, "──>Работа с базами по тесту ЛИРИ."_cp},
+     Action::kDatabaseMenu,
+     2},
+    {{8, 30, " Тест ЛИРИ (простой) "_cp,
+      "──>Заполнение бланка и получение результата по тесту ЛИРИ."_cp},
+     Action::kSimpleRun,
+     2},
+    {{9, 30, " Тест ЛЮШЕРА (полный) "_cp, "──>Работа с базами по тесту ЛЮШЕРА."_cp},
+     Action::kDatabaseMenu,
+     3},
+    {{10, 30, " Тест ЛЮШЕРА (простой) "_cp,
+      "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."_cp},
+     Action::kSimpleRun,
+     3},
+    {{13, 30, " Проведение установок "_cp, "──>Установки путей до системных БД, цветов и т.д."_cp},
+     Action::kSettingsDialog,
+     0},
+    {{15, 30, " Выход "_cp, "──>Выход в DOS."_cp}, Action::kExit, 0},
+};
+
+constexpr int kItemCount = static_cast<int>(std::size(kMainMenu));
+
+// Title of each test's simple run, and its column.
+struct RunTitle {
+  std::string_view text;
+  int col;
+};
+constexpr RunTitle kRunTitles[] = {
+    {" Тест Ямпольского. "_cp, 28},
+    {" Тест ЛИРИ. "_cp, 32},
+    {" Тест ЛЮШЕРА. "_cp, 32},
+};
+
+// The screens behind the menu, by subsystem. An empty entry is a function this build does
+// not hold yet: its item goes straight back to the menu.
+struct Screens {
+  void (*databaseMenu)(int test);
+  void (*simpleRun)(int test);
+  bool (*settingsDialog)();  // true when the changed settings are to be kept
+};
+constexpr Screens kScreens{nullptr, nullptr, nullptr};
+
+void DrawMainScreen() {
+  LoadSettings();
+  ApplyColourScheme(settings.colourMode);
+  DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
+  PutText(1, 31, 0, scheme.title, " Основное меню системы. "_cp);
+  std::string line;
+  line.append("╠"_cp);
+  for (int i = 0; i < 78; ++i) {
+    line.append("═"_cp);
+  }
+  line.append("╣"_cp);
+  PutText(2, 0, 80, scheme.screen, line);
+  std::string chosen;
+  chosen.append("╠═══ Вы выбрали работу : "_cp);
+  while (chosen.size() < 79) {
+    chosen.append("═"_cp);
+  }
+  chosen.append("╣"_cp);
+  PutText(20, 0, 80, scheme.screen, chosen);
+  PutCell(21, 0, scheme.screen, "╟"_cp[0]);
+  ShowHint(1);
+}
+
+// Runs the action of an item; returns whether the main screen is to be built anew.
+bool RunAction(const MainEntry& entry) {
+  switch (entry.action) {
+    case Action::kDatabaseMenu:
+      if (kScreens.databaseMenu == nullptr) {
+        return false;
+      }
+      ClearRect(0, 0, 24, 79, scheme.screen);
+      kScreens.databaseMenu(entry.test);
+      return false;
+    case Action::kSimpleRun: {
+      if (kScreens.simpleRun == nullptr) {
+        return false;
+      }
+      const RunTitle& title = kRunTitles[entry.test - 1];
+      ClearRect(0, 0, 24, 79, scheme.screen);
+      DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
+      PutText(2, title.col, 0, scheme.title, title.text);
+      PutText(4, 24, 0, scheme.subTitle, " Занесение анкетных данных. "_cp);
+      kScreens.simpleRun(entry.test);
+      return false;
+    }
+    case Action::kSettingsDialog:
+      if (kScreens.settingsDialog == nullptr || !kScreens.settingsDialog()) {
+        return false;
+      }
+      SaveSettings();
+      return true;
+    case Action::kExit:
+      ConfirmExit();
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ZorMain() {
+  ApplyColourScheme('u');
+  StartTime = pc::CalendarSeconds();
+  LoadSettings();
+  ApplyColourScheme(settings.colourMode);
+  ShowTitleScreen();
+  int selection = 0;
+  SetCursorShape(0);
+
+  MenuItem items[kItemCount];
+  for (int i = 0; i < kItemCount; ++i) {
+    items[i] = kMainMenu[i].item;
+  }
+  bool rebuild = true;
+  for (;;) {
+    if (rebuild) {
+      DrawMainScreen();
+      rebuild = false;
+    }
+    KeyCode key = RunMenu(false, MenuExitMode::kFree, items, scheme.menuItem, scheme.menuSelected,
+                          selection, 21, scheme.screen);
+    if (key == pc::key::kEsc) {
+      ConfirmExit();
+      continue;
+    }
+    SavedRect saved = SaveRect(0, 0, 24, 79);
+    rebuild = RunAction(kMainMenu[selection]);
+    RestoreRect(std::move(saved), 0, 0, 24, 79);
+  }
+}
+
+}  // namespace zor

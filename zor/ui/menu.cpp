@@ -1,0 +1,65 @@
+#include "zor/ui/menu.h"
+
+namespace zor {
+
+KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> items,
+                std::uint8_t normalAttr, std::uint8_t selectedAttr, int& selection,
+                int descriptionRow, std::uint8_t descriptionAttr) {
+  const int n = static_cast<int>(items.size());
+  auto draw = [&](int i, std::uint8_t attr) {
+    const MenuItem& item = items[static_cast<std::size_t>(i)];
+    PutText(item.row, item.col, 0, attr, item.text);
+  };
+  for (int i = 0; i < n; ++i) {
+    draw(i, i == selection ? selectedAttr : normalAttr);
+  }
+  PutText(descriptionRow, 1, 78, descriptionAttr,
+          items[static_cast<std::size_t>(selection)].description);
+  if (drawOnly) {
+    return 0;
+  }
+
+  int current = selection;
+  KeyCode key = 0;
+  for (;;) {
+    key = pc::WaitKey();
+    int next = current;
+    int forward = current + 1 < n ? current + 1 : 0;
+    int backward = current > 0 ? current - 1 : n - 1;
+    if (key == pc::key::kEnter || key == pc::key::kEsc) {
+      break;
+    }
+    if (key == pc::key::kDown || key == pc::key::kUp) {
+      if (mode == MenuExitMode::kBar) {
+        break;
+      }
+      next = key == pc::key::kDown ? forward : backward;
+    } else if (key == pc::key::kRight || key == pc::key::kLeft) {
+      if (mode == MenuExitMode::kBox) {
+        break;
+      }
+      next = key == pc::key::kRight ? forward : backward;
+    } else if (key == pc::key::kHome) {
+      next = 0;
+    } else if (key == pc::key::kEnd) {
+      next = n - 1;
+    } else {
+      PlaySignal(2);
+    }
+    if (next != current) {
+      draw(current, normalAttr);
+      draw(next, selectedAttr);
+      ClearRect(descriptionRow, 1, descriptionRow, 78, descriptionAttr);
+      PutText(descriptionRow, 1, 0, descriptionAttr,
+              items[static_cast<std::size_t>(next)].description);
+      current = next;
+    }
+  }
+  if (key != pc::key::kEnter) {
+    draw(current, normalAttr);
+  }
+  selection = current;
+  return key;
+}
+
+}  // namespace zor
