@@ -1,0 +1,56 @@
+// The terminal's description, read through terminfo. Kept apart: <term.h> defines a macro
+// for every capability name.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/terminal_screen.h"
+
+// Last: its capability macros (lines, columns, ...) would clash with ordinary names.
+#include <term.h>
+
+namespace pc::term {
+
+namespace {
+
+// tigetstr's answer: nullptr for a capability the terminal lacks, (char*)-1 for a name
+// that is no string capability.
+bool Given(const char* value) {
+  return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
+}
+
+void TakeString(const char* name, std::string& into) {
+  const char* value = tigetstr(name);
+  if (Given(value)) {
+    into = value;
+  }
+}
+
+bool NameHas(const char* term, const char* part) {
+  return term != nullptr && std::strstr(term, part) != nullptr;
+}
+
+}  // namespace
+
+Caps LoadCaps(int fd) {
+  Caps caps;
+  const char* term = std::getenv("TERM");
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != 0) {
+    return caps;
+  }
+  int colours = tigetnum("colors");
+  caps.colours = colours > 0 ? colours : 0;
+  TakeString("civis", caps.hideCursor);
+  TakeString("cnorm", caps.normalCursor);
+  caps.bigCursor = caps.normalCursor;
+  TakeString("cvvis", caps.bigCursor);
+  // Terminals that speak the xterm mouse protocol describe its key; tmux and screen pass
+  // it on whatever their description says.
+  caps.mouse = Given(tigetstr("kmous")) || NameHas(term, "xterm") || NameHas(term, "screen") ||
+               NameHas(term, "tmux");
+  return caps;
+}
+
+}  // namespace pc::term

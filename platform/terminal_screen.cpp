@@ -1,0 +1,205 @@
+#include "platform/terminal_screen.h"
+
+#include <string_view>
+
+#include "platform/cp866.h"
+
+namespace pc::term {
+
+namespace {
+
+int ColourOf(int pcColour, int colours) {
+  int ansi = AnsiOf(pcColour & 7);
+  if ((pcColour & 7) == 6 && colours >= 256) {
+    ansi = kBrown256;
+  }
+  if ((pcColour & 8) != 0 && colours >= 16) {
+    ansi = ansi == kBrown256 ? 11 : ansi + 8;
+  }
+  return ansi;
+}
+
+void AppendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+}  // namespace
+
+Style StyleOf(std::uint8_t attr, int colours) {
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  Style s;
+  s.blink = (attr & 0x80) != 0;
+  if (colours < 8) {
+    s.bold = (fg & 8) != 0;
+    s.reverse = bg != 0;
+    return s;
+  }
+  s.fg = ColourOf(colours >= 16 ? fg : fg & 7, colours);
+  s.bg = ColourOf(bg, colours);
+  s.bold = colours < 16 && (fg & 8) != 0;
+  return s;
+}
+
+void AppendSgr(std::string& out, const Style& style) {
+  out += "\x1B[0";
+  if (style.fg >= 0) {
+    out += ';';
+    if (style.fg < 8) {
+      AppendNumber(out, 30 + style.fg);
+    } else if (style.fg < 16) {
+      AppendNumber(out, 90 + style.fg - 8);
+    } else {
+      out += "38;5;";
+      AppendNumber(out, style.fg);
+    }
+  }
+  if (style.bg >= 0) {
+    out += ';';
+    if (style.bg < 8) {
+      AppendNumber(out, 40 + style.bg);
+    } else if (style.bg < 16) {
+      AppendNumber(out, 100 + style.bg - 8);
+    } else {
+      out += "48;5;";
+      AppendNumber(out, style.bg);
+    }
+  }
+  if (style.bold) {
+    out += ";1";
+  }
+  if (style.blink) {
+    out += ";5";
+  }
+  if (style.reverse) {
+    out += ";7";
+  }
+  out += 'm';
+}
+
+void AppendGlyph(std::string& out, std::uint8_t code) {
+  AppendUtf8(out, kCp866Glyph[code]);
+}
+
+void Painter::Invalidate() {
+  valid_ = false;
+  styleKnown_ = false;
+  shapeKnown_ = false;
+  row_ = -1;
+  col_ = -1;
+}
+
+void Painter::MoveTo(int row, int col, std::string& out) {
+  if (row == row_ && col == col_) {
+    return;
+  }
+  out += "\x1B[";
+  AppendNumber(out, row + 1);
+  if (col != 0) {
+    out += ';';
+    AppendNumber(out, col + 1);
+  }
+  out += 'H';
+  row_ = row;
+  col_ = col;
+}
+
+void Painter::Paint(const Screen& screen, std::string& out) {
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      const Cell& cell = screen.cells[r][c];
+      if (valid_ && shown_[r][c] == cell) {
+        continue;
+      }
+      MoveTo(r, c, out);
+      Style style = StyleOf(cell.attr, caps.colours);
+      if (!styleKnown_ || !(style == style_)) {
+        AppendSgr(out, style);
+        style_ = style;
+        styleKnown_ = true;
+      }
+      AppendGlyph(out, cell.ch);
+      shown_[r][c] = cell;
+      // After the last column the cursor waits to wrap; where it is then differs between
+      // terminals, so the next cell is placed explicitly.
+      if (++col_ >= kCols) {
+        row_ = col_ = -1;
+      }
+    }
+  }
+  valid_ = true;
+  if (!shapeKnown_ || screen.cursorShape != shape_) {
+    switch (screen.cursorShape) {
+      case CursorShape::kHidden:
+        out += caps.hideCursor;
+        break;
+      case CursorShape::kNormal:
+        out += caps.normalCursor;
+        break;
+      case CursorShape::kInsert:
+      case CursorShape::kBlock:
+        out += caps.bigCursor;
+        break;
+    }
+    shape_ = screen.cursorShape;
+    shapeKnown_ = true;
+  }
+  if (shape_ != CursorShape::kHidden) {
+    int row = screen.cursorRow < 0 ? 0 : screen.cursorRow >= kRows ? kRows - 1 : screen.cursorRow;
+    int col = screen.cursorCol < 0 ? 0 : screen.cursorCol >= kCols ? kCols - 1 : screen.cursorCol;
+    MoveTo(row, col, out);
+  }
+}
+
+namespace {
+
+// Appends `text` word-wrapped to `width` columns, one line per row from `row`.
+int AppendWrapped(std::string& out, std::string_view text, int row, int width) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') {
+      ++i;
+    }
+    std::size_t lineStart = i;
+    std::size_t lastBreak = std::string_view::npos;
+    int n = 0;
+    std::size_t j = i;
+    while (j < text.size() && n < width) {
+      if (text[j] == ' ') {
+        lastBreak = j;
+      }
+      std::size_t k = j;
+      detail::DecodeUtf8(text, k);
+      j = k;
+      ++n;
+    }
+    std::size_t lineEnd = j;
+    if (j < text.size() && text[j] != ' ' && lastBreak != std::string_view::npos) {
+      lineEnd = lastBreak;
+    }
+    if (lineEnd == lineStart) {
+      break;
+    }
+    out += "\x1B[";
+    AppendNumber(out, row + 1);
+    out += 'H';
+    out.append(text.substr(lineStart, lineEnd - lineStart));
+    ++row;
+    i = lineEnd;
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string TooSmallNotice(int cols, int rows) {
+  std::string out = "\x1B[0m\x1B[H\x1B[2J";
+  int width = cols < 1 ? 1 : cols;
+  std::string size = std::to_string(cols) + " × " + std::to_string(rows);
+  int row = AppendWrapped(out, "Окно терминала слишком мало.", 0, width);
+  row = AppendWrapped(out, "Нужно не меньше 80 × 25 знаков, сейчас " + size + ".", row, width);
+  AppendWrapped(out, "Увеличьте окно, и работа продолжится.", row, width);
+  return out;
+}
+
+}  // namespace pc::term

@@ -1,0 +1,75 @@
+// Screen output of the terminal backend: PC attributes as terminal colours, CP866 codes as
+// their glyphs, and the bytes that bring the terminal up to date with the cell buffer.
+// Pure code, no tty: the backend writes what Painter produces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace pc::term {
+
+// A PC colour (0-7, blue in bit 0) as an ANSI colour (red in bit 0).
+constexpr int AnsiOf(int pcColour) {
+  return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2);
+}
+
+// The 256-colour palette's brown: ANSI colour 3 is shown as yellow or olive by most
+// terminals, while the PC's colour 6 is brown.
+inline constexpr int kBrown256 = 130;
+
+// Terminal colours: 0-15 the ANSI colours, 16-255 the xterm palette, -1 the default.
+struct Style {
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// The style of a PC attribute on a terminal with `colours` colours: 16 and more show the
+// bright foregrounds as bright colours, 8 as bold; fewer than 8 is a monochrome terminal,
+// where a coloured background shows reversed.
+Style StyleOf(std::uint8_t attr, int colours);
+// An SGR sequence that sets exactly this style.
+void AppendSgr(std::string& out, const Style& style);
+// The glyph of a CP866 code in UTF-8; never a control character.
+void AppendGlyph(std::string& out, std::uint8_t code);
+
+// What the backend learns of the terminal from its description.
+struct Caps {
+  int colours = 8;
+  std::string hideCursor = "\x1B[?25l";
+  std::string normalCursor = "\x1B[?25h";
+  std::string bigCursor = "\x1B[?25h";
+  bool mouse = false;  // the terminal reports the pointer when asked
+};
+// Reads the description named by TERM; what it lacks keeps the defaults above.
+Caps LoadCaps(int fd);
+
+// Keeps what the terminal shows and sends only the cells that changed.
+struct Painter {
+  Caps caps;
+  // Appends the bytes that make the terminal show `screen`, its cursor included.
+  void Paint(const Screen& screen, std::string& out);
+  // Forgets what the terminal shows (it was cleared or resized): the next Paint sends all.
+  void Invalidate();
+
+ private:
+  void MoveTo(int row, int col, std::string& out);
+  Cell shown_[kRows][kCols];
+  bool valid_ = false;
+  Style style_;
+  bool styleKnown_ = false;
+  int row_ = -1;  // where the terminal's cursor is; -1 when not known
+  int col_ = -1;
+  CursorShape shape_ = CursorShape::kNormal;
+  bool shapeKnown_ = false;
+};
+
+// Bytes that clear the terminal and say it is smaller than the 80x25 the programs need.
+std::string TooSmallNotice(int cols, int rows);
+
+}  // namespace pc::term

@@ -1,0 +1,99 @@
+#include "platform/terminal_printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/cp866.h"
+
+namespace {
+
+using pc::term::PrinterTarget;
+
+TEST(TerminalPrinter, TheVariableChoosesTheTarget) {
+  EXPECT_EQ(pc::term::ChoosePrinter(nullptr).kind, PrinterTarget::Kind::kSpooler);
+  EXPECT_EQ(pc::term::ChoosePrinter("").kind, PrinterTarget::Kind::kSpooler);
+  PrinterTarget path = pc::term::ChoosePrinter("/dev/usb/lp0");
+  EXPECT_EQ(path.kind, PrinterTarget::Kind::kPath);
+  EXPECT_EQ(path.target, "/dev/usb/lp0");
+  PrinterTarget command = pc::term::ChoosePrinter("lpr -P office");
+  EXPECT_EQ(command.kind, PrinterTarget::Kind::kCommand);
+  EXPECT_EQ(command.target, "lpr -P office");
+}
+
+TEST(TerminalPrinter, ReportTextBecomesUtf8Lines) {
+  std::string report("Отчёт\r\nстрока\t2\r\n\fЛист 2\x1A\rконец\x1B"_cp);
+  EXPECT_EQ(pc::term::PrintableText(report), "Отчёт\nстрока\t2\n\fЛист 2\nконец");
+  EXPECT_EQ(pc::term::PrintableText(std::string("╔═╗"_cp)), "╔═╗");
+}
+
+TEST(TerminalPrinter, SpoolerNeedsADefaultThatAccepts) {
+  const std::string byDefault = "system default destination: office\n";
+  const std::string accepting =
+      "office-old not accepting requests since Mon 01 Jan\n"
+      "office accepting requests since Mon 01 Jan\n";
+  EXPECT_TRUE(pc::term::SpoolerAccepts(byDefault, accepting));
+  EXPECT_FALSE(pc::term::SpoolerAccepts("no system default destination\n", accepting));
+  EXPECT_FALSE(pc::term::SpoolerAccepts(byDefault, "office not accepting requests since x\n"));
+  EXPECT_FALSE(pc::term::SpoolerAccepts(byDefault, "office-old accepting requests since x\n"));
+  EXPECT_FALSE(pc::term::SpoolerAccepts(byDefault, ""));
+}
+
+TEST(TerminalPrinter, CommandsAreLookedUpOnThePath) {
+  EXPECT_EQ(pc::term::FirstWord("  lpr -P office"), "lpr");
+  EXPECT_EQ(pc::term::FirstWord("cat>/tmp/x"), "cat");
+  EXPECT_EQ(pc::term::FirstWord(""), "");
+  EXPECT_TRUE(pc::term::FoundOnPath("sh", "/nowhere:/bin:/usr/bin"));
+  EXPECT_FALSE(pc::term::FoundOnPath("sh", "/nowhere"));
+  EXPECT_TRUE(pc::term::FoundOnPath("/bin/sh", nullptr));
+  EXPECT_FALSE(pc::term::FoundOnPath("/etc/passwd", nullptr));
+  EXPECT_FALSE(pc::term::FoundOnPath("no-such-printer-command", "/bin:/usr/bin"));
+  EXPECT_TRUE(pc::term::PrinterReady({PrinterTarget::Kind::kCommand, "cat > /dev/null"}));
+  EXPECT_FALSE(pc::term::PrinterReady({PrinterTarget::Kind::kCommand, "no-such-cmd -x"}));
+}
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char name[] = "/tmp/printer-test-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TerminalPrinter, PathsAreAppendedTo) {
+  TempDir dir;
+  PrinterTarget target{PrinterTarget::Kind::kPath, dir.path + "/prn"};
+  EXPECT_TRUE(pc::term::PrinterReady(target));
+  EXPECT_TRUE(pc::term::Print(target, std::string("Лист 1\r\n"_cp)));
+  EXPECT_TRUE(pc::term::Print(target, std::string("Лист 2\r\n"_cp)));
+  EXPECT_EQ(Slurp(target.target), "Лист 1\nЛист 2\n");
+  PrinterTarget missing{PrinterTarget::Kind::kPath, dir.path + "/no/such/dir/prn"};
+  EXPECT_FALSE(pc::term::PrinterReady(missing));
+  EXPECT_FALSE(pc::term::Print(missing, "x"));
+}
+
+TEST(TerminalPrinter, CommandsGetTheTextAndTheirStatusCounts) {
+  TempDir dir;
+  std::string file = dir.path + "/out";
+  EXPECT_TRUE(pc::term::Print({PrinterTarget::Kind::kCommand, "cat > '" + file + "'"},
+                              std::string("Итог\r\n"_cp)));
+  EXPECT_EQ(Slurp(file), "Итог\n");
+  EXPECT_FALSE(pc::term::Print({PrinterTarget::Kind::kCommand, "cat >/dev/null; exit 3"}, "x"));
+  // A command that reads nothing while a long report is written is a failure, not a crash.
+  EXPECT_FALSE(pc::term::Print({PrinterTarget::Kind::kCommand, "exec 0<&-; exit 0"},
+                               std::string(1 << 20, 'x')));
+}
+
+}  // namespace

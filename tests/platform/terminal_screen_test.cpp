@@ -1,0 +1,231 @@
+#include "platform/terminal_screen.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <cwchar>
+#include <string>
+
+#include "platform/cp866.h"
+
+namespace {
+
+using pc::term::Style;
+using pc::term::StyleOf;
+
+TEST(TerminalGlyphs, MatchTheCp866OfTheCLibrary) {
+  iconv_t cd = iconv_open("UTF-8", "CP866");
+  ASSERT_NE(reinterpret_cast<std::intptr_t>(cd), -1);
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    char in[1] = {static_cast<char>(code)};
+    char out[8] = {};
+    char* inp = in;
+    char* outp = out;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<std::size_t>(-1)) << code;
+    std::string ours;
+    pc::term::AppendGlyph(ours, static_cast<std::uint8_t>(code));
+    EXPECT_EQ(ours, std::string(out, sizeof out - outLeft)) << "code 0x" << std::hex << code;
+  }
+  iconv_close(cd);
+}
+
+TEST(TerminalGlyphs, EveryCodeIsOnePrintableColumn) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (int code = 0; code < 256; ++code) {
+    char32_t g = pc::kCp866Glyph[static_cast<std::size_t>(code)];
+    EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0)) << "control glyph for 0x" << std::hex << code;
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(g)), 1)
+        << "width of the glyph of 0x" << std::hex << code;
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(TerminalColours, PcOrderBecomesAnsiOrder) {
+  // black, blue, green, cyan, red, magenta, brown, light grey
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int pcColour = 0; pcColour < 8; ++pcColour) {
+    EXPECT_EQ(pc::term::AnsiOf(pcColour), kAnsi[pcColour]) << pcColour;
+  }
+}
+
+struct ColourCase {
+  std::uint8_t attr;
+  int colours;
+  Style expected;
+};
+
+TEST(TerminalColours, AttributesOnEachKindOfTerminal) {
+  const ColourCase cases[] = {
+      {0x07, 256, {7, 0, false, false, false}},
+      {0x1E, 256, {11, 4, false, false, false}},   // yellow on blue
+      {0x4F, 256, {15, 1, false, false, false}},   // white on red
+      {0x06, 256, {130, 0, false, false, false}},  // brown stays brown
+      {0x60, 256, {0, 130, false, false, false}},  // brown background
+      {0x0E, 256, {11, 0, false, false, false}},   // yellow is bright brown
+      {0x1B, 16, {14, 4, false, false, false}},    // bright cyan on blue
+      {0x06, 16, {3, 0, false, false, false}},
+      {0x0E, 16, {11, 0, false, false, false}},
+      {0x0E, 8, {3, 0, true, false, false}},  // bright becomes bold
+      {0x1F, 8, {7, 4, true, false, false}},
+      {0x8F, 16, {15, 0, false, true, false}},   // blinking
+      {0xC4, 8, {1, 1, false, true, false}},     // blinking red on red
+      {0x07, 0, {-1, -1, false, false, false}},  // monochrome
+      {0x70, 0, {-1, -1, false, false, true}},
+      {0x0F, 0, {-1, -1, true, false, false}},
+  };
+  for (const ColourCase& c : cases) {
+    Style s = StyleOf(c.attr, c.colours);
+    EXPECT_EQ(s, c.expected) << "attribute 0x" << std::hex << int(c.attr) << std::dec << " on "
+                             << c.colours << " colours: got fg " << s.fg << " bg " << s.bg
+                             << " bold " << s.bold << " blink " << s.blink;
+  }
+}
+
+TEST(TerminalColours, SgrSequences) {
+  const std::pair<Style, std::string> cases[] = {
+      {{7, 0, false, false, false}, "\x1B[0;37;40m"},
+      {{11, 4, false, false, false}, "\x1B[0;93;44m"},
+      {{130, 130, false, false, false}, "\x1B[0;38;5;130;48;5;130m"},
+      {{3, 0, true, true, false}, "\x1B[0;33;40;1;5m"},
+      {{-1, -1, false, false, true}, "\x1B[0;7m"},
+  };
+  for (const auto& [style, sgr] : cases) {
+    std::string out;
+    pc::term::AppendSgr(out, style);
+    EXPECT_EQ(out, sgr);
+  }
+}
+
+// What a terminal would show: the text left after removing the escape sequences.
+std::string TextOf(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1B' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) {
+        ++i;
+      }
+      continue;
+    }
+    text += bytes[i];
+  }
+  return text;
+}
+
+pc::Screen Blank() {
+  return pc::Screen{};
+}
+
+TEST(TerminalPainter, FirstPaintSendsEveryCellAsItsGlyph) {
+  pc::Screen screen = Blank();
+  std::string codes;
+  for (int r = 0; r < pc::kRows; ++r) {
+    for (int c = 0; c < pc::kCols; ++c) {
+      auto code = static_cast<std::uint8_t>((r * pc::kCols + c) % 256);
+      screen.cells[r][c] = {code, 0x07};
+      codes += static_cast<char>(code);
+    }
+  }
+  screen.cursorShape = pc::CursorShape::kHidden;
+  pc::term::Painter painter;
+  std::string out;
+  painter.Paint(screen, out);
+  std::string text = TextOf(out);
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    ASSERT_FALSE(b < 0x20 || b == 0x7F) << "control byte 0x" << std::hex << int(b) << " sent";
+  }
+  EXPECT_EQ(text, pc::GlyphsToUtf8(codes));
+}
+
+TEST(TerminalPainter, SendsOnlyWhatChanged) {
+  pc::Screen screen = Blank();
+  screen.cursorShape = pc::CursorShape::kHidden;
+  for (int c = 20; c < 50; ++c) {
+    screen.cells[8][c] = {'x', 0x70};
+  }
+  pc::term::Painter painter;
+  painter.caps.colours = 16;
+  std::string out;
+  painter.Paint(screen, out);
+  std::size_t full = out.size();
+
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "") << "nothing changed";
+
+  screen.cells[5][10] = {0x80, 0x1E};
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "\x1B[6;11H\x1B[0;93;44mА");
+
+  // A highlight moving from one menu line to the next.
+  for (int c = 20; c < 50; ++c) {
+    screen.cells[8][c].attr = 0x07;
+    screen.cells[9][c] = {'y', 0x70};
+  }
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(TextOf(out), std::string(30, 'x') + std::string(30, 'y'));
+  EXPECT_LT(out.size() * 20, full) << out.size() << " bytes against " << full;
+
+  painter.Invalidate();
+  out.clear();
+  painter.Paint(screen, out);
+  std::string text = TextOf(out);
+  EXPECT_EQ(text.size() - std::count(text.begin(), text.end(), '\xD0'),
+            std::size_t{pc::kRows * pc::kCols});
+}
+
+TEST(TerminalPainter, CursorShapeAndPlace) {
+  pc::Screen screen = Blank();
+  pc::term::Painter painter;
+  painter.caps.hideCursor = "<hide>";
+  painter.caps.normalCursor = "<normal>";
+  painter.caps.bigCursor = "<big>";
+  std::string out;
+  screen.cursorRow = 11;
+  screen.cursorCol = 0;
+  painter.Paint(screen, out);
+  EXPECT_EQ(out.substr(out.size() - 13), "<normal>\x1B[12H");
+
+  screen.cursorShape = pc::CursorShape::kInsert;
+  screen.cursorCol = 5;
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "<big>\x1B[12;6H");
+
+  screen.cursorShape = pc::CursorShape::kHidden;
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "<hide>");
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalPainter, TooSmallNoticeFitsTheWidth) {
+  std::string notice = pc::term::TooSmallNotice(30, 10);
+  std::string text;
+  std::size_t longest = 0;
+  for (std::size_t at = 0; (at = notice.find('H', at)) != std::string::npos; ++at) {
+    std::size_t end = notice.find('\x1B', at);
+    std::string line = notice.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    std::size_t chars = 0;
+    for (char ch : line) {
+      chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }
+    longest = std::max(longest, chars);
+    text += line + " ";
+  }
+  EXPECT_LE(longest, 30u) << text;
+  EXPECT_NE(text.find("80 × 25"), std::string::npos) << text;
+  EXPECT_NE(text.find("30 × 10"), std::string::npos) << text;
+}
+
+}  // namespace
