@@ -1,0 +1,234 @@
+#include "vt3/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace pc::key;
+
+constexpr std::uint8_t kPromptAttr = 0x1E, kTextAttr = 0x1F, kControlAttr = 0x1E;
+
+struct EditCase {
+  const char* name;
+  std::string start;  // UTF-8
+  std::vector<pc::KeyCode> keys;
+  std::string result;  // UTF-8
+  bool translate = false;
+  int beeps = 0;
+  bool cancelled = false;
+};
+
+std::string Edit(const EditCase& c, vt3::EditOutcome& out, int length = 10) {
+  headless::Script script;
+  for (pc::KeyCode k : c.keys) script.Key(k);
+  vt3test::Start(script);
+  vt3::SetTranslateKeys(c.translate);
+  std::string text = pc::ToCp866(c.start);
+  out = vt3::EditField("Поле: "_cp, 5, 8, length, kPromptAttr, kTextAttr, kControlAttr, text);
+  vt3::SetTranslateKeys(false);
+  return pc::ToUtf8(text);
+}
+
+int Beeps() {
+  int n = 0;
+  for (const headless::Tone& t : headless::Tones()) n += t.hz == 1000 && t.durationMs == 100;
+  return n;
+}
+
+TEST(LineEditor, Commands) {
+  const EditCase cases[] = {
+      {"first key replaces", "СТАРОЕ", {Ascii('a'), kEnter}, "a"},
+      {"end then type appends", "ab", {kEnd, Ascii('c'), kEnter}, "abc"},
+      {"right then type inserts", "ab", {kHome, kRight, Ascii('x'), kEnter}, "axb"},
+      {"full field in insert mode beeps",
+       "",
+       {Ascii('1'), Ascii('2'), Ascii('3'), Ascii('4'), Ascii('5'), Ascii('6'), Ascii('7'),
+        Ascii('8'), Ascii('9'), Ascii('0'), Ascii('x'), kEnter},
+       "1234567890",
+       false,
+       1},
+      {"overwrite at the end of a full field beeps",
+       "1234567890",
+       {kIns, kEnd, Ascii('x'), kEnter},
+       "1234567890",
+       false,
+       1},
+      {"overwrite replaces", "abcd", {kHome, kIns, Ascii('X'), Ascii('Y'), kEnter}, "XYcd"},
+      {"ctrl-t deletes the first word and its blank",
+       "один два",
+       {kHome, Ctrl('t'), kEnter},
+       "два"},
+      {"ctrl-t in a word deletes its rest", "один два", {kHome, kRight, Ctrl('t'), kEnter}, "одва"},
+      {"esc restores the entry",
+       "abc",
+       {kEnd, Ascii('d'), kBackspace, kBackspace, kEsc},
+       "abc",
+       false,
+       0,
+       true},
+      {"ctrl-r restores and keeps editing",
+       "abc",
+       {Ascii('z'), Ctrl('r'), Ascii('d'), kEnter},
+       "abcd"},
+      {"ctrl-q l restores", "abc", {Ascii('z'), Ctrl('q'), Ascii('l'), Ascii('d'), kEnter}, "abcd"},
+      {"blanks are trimmed",
+       "",
+       {Ascii(' '), Ascii('a'), Ascii(' '), Ascii('b'), Ascii(' '), kEnter},
+       "a b"},
+      {"latin keys become cyrillic",
+       "",
+       {Ascii('n'), Ascii('t'), Ascii('c'), Ascii('n'), kEnter},
+       "ТЕСТ",
+       true},
+      {"shifted keys too",
+       "",
+       {Ascii('{'), Ascii(':'), Ascii('>'), Ascii('"'), kEnter},
+       "ХЖЮЭ",
+       true},
+      {"home and ctrl-end", "abcdef", {kHome, kRight, kRight, kCtrlEnd, kEnter}, "ab"},
+      {"ctrl-q y cuts to the end", "abcdef", {kHome, kRight, Ctrl('q'), Ctrl('y'), kEnter}, "a"},
+      {"ctrl-home cuts the start", "abcdef", {kLeft, kLeft, kCtrlHome, kEnter}, "ef"},
+      {"ctrl-x and ctrl-y clear", "abc", {kLeft, Ctrl('x'), Ascii('q'), kEnter}, "q"},
+      {"del and ctrl-g", "abcd", {kHome, kDel, Ctrl('g'), kEnter}, "cd"},
+      {"backspace at the start does nothing", "ab", {kHome, kBackspace, kEnter}, "ab"},
+      {"word left and right",
+       "aa bb cc",
+       {kCtrlLeft, Ctrl('a'), Ascii('Y'), kCtrlRight, Ascii('Z'), kEnter},
+       "aa Ybb Zcc"},
+      {"ctrl-f over a word and its blanks",
+       "aa  bb",
+       {kHome, Ctrl('f'), Ascii('Z'), kEnter},
+       "aa  Zbb"},
+      {"ctrl-q s and ctrl-q d",
+       "abc",
+       {Ctrl('q'), Ascii('s'), Ascii('1'), Ctrl('q'), Ctrl('d'), Ascii('2'), kEnter},
+       "1abc2"},
+      {"ctrl-s and ctrl-d move",
+       "abc",
+       {Ctrl('s'), Ctrl('s'), Ascii('1'), Ctrl('d'), Ascii('2'), kEnter},
+       "a1b2c"},
+      {"an unknown ctrl-q key is ignored",
+       "abc",
+       {Ctrl('q'), Ascii('z'), Ascii('d'), kEnter},
+       "abcd"},
+      {"tab is ignored", "ab", {kTab, Ascii('c'), kEnter}, "abc"},
+  };
+  for (const EditCase& c : cases) {
+    vt3::EditOutcome out;
+    EXPECT_EQ(Edit(c, out), c.result) << c.name;
+    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+    EXPECT_EQ(out.cancelled, c.cancelled) << c.name;
+    EXPECT_FALSE(out.help) << c.name;
+    EXPECT_TRUE(headless::ScriptDone()) << c.name;
+  }
+}
+
+TEST(LineEditor, ScreenPromptControlCharacterAndCursorShapes) {
+  vt3test::Start(headless::Script().Keys({Ctrl('p'), Ctrl('a'), kIns}));
+  vt3::SetTranslateKeys(false);
+  std::string text = "x";
+  EXPECT_THROW(vt3::EditField("Поле: "_cp, 5, 8, 6, kPromptAttr, kTextAttr, kControlAttr, text),
+               headless::ScriptError);
+  EXPECT_EQ(headless::RowSpan(7, 4, 13), "Поле: A      ");
+  EXPECT_EQ(headless::Attr(7, 4), kPromptAttr);
+  EXPECT_EQ(headless::CellAt(7, 10).ch, 'A');
+  EXPECT_EQ(headless::Attr(7, 10), kControlAttr);
+  EXPECT_EQ(headless::Attr(7, 11), kTextAttr);
+  EXPECT_EQ(pc::CursorCol(), 11);
+  EXPECT_EQ(pc::GetCursorShape(), pc::CursorShape::kBlock);  // overwrite after Ins
+
+  vt3test::Start(headless::Script());
+  EXPECT_THROW(vt3::EditField("P"_cp, 1, 1, 6, kPromptAttr, kTextAttr, kControlAttr, text),
+               headless::ScriptError);
+  EXPECT_EQ(pc::GetCursorShape(), pc::CursorShape::kInsert);
+}
+
+TEST(LineEditor, LiteralControlCharacterIsReturned) {
+  vt3test::Start(headless::Script().Keys({Ctrl('p'), Ctrl('a'), kEnter}));
+  std::string text;
+  vt3::EditField("P"_cp, 1, 1, 6, kPromptAttr, kTextAttr, kControlAttr, text);
+  EXPECT_EQ(text, "\x01");
+}
+
+TEST(LineEditor, HelpKeyRestoresAndReports) {
+  vt3test::Start(headless::Script().Keys({Ascii('z'), F(1)}));
+  std::string text = "abc";
+  vt3::EditOutcome out =
+      vt3::EditField("P"_cp, 1, 1, 6, kPromptAttr, kTextAttr, kControlAttr, text);
+  EXPECT_TRUE(out.help);
+  EXPECT_EQ(text, "abc");
+}
+
+struct NumberCase {
+  const char* name;
+  std::vector<pc::KeyCode> keys;
+  int value;
+  int signals;
+  bool cancelled = false;
+};
+
+TEST(LineEditor, Numbers) {
+  const NumberCase cases[] = {
+      {"accepted", {Ascii('1'), Ascii('9'), Ascii('5'), Ascii('0'), kEnter}, 1950, 0},
+      {"esc keeps the value", {Ascii('1'), kEsc}, 1991, 0, true},
+      {"below the range, then mended",
+       {Ascii('1'), Ascii('8'), Ascii('9'), Ascii('9'), kEnter, kHome, kRight, kDel, Ascii('9'),
+        kEnter},
+       1999,
+       1},
+      {"not a number, then edited from the refused text",
+       {Ascii('1'), Ascii('9'), Ascii('x'), kEnter, kBackspace, Ascii('5'), Ascii('5'), kEnter},
+       1955,
+       1},
+      {"ctrl-p is ignored", {Ctrl('p'), Ctrl('a'), kEnter}, 1991, 0},
+      {"empty is refused",
+       {Ctrl('y'), kEnter, Ascii('2'), Ascii('0'), Ascii('0'), Ascii('0'), kEnter},
+       2000,
+       1},
+  };
+  for (const NumberCase& c : cases) {
+    headless::Script script;
+    for (pc::KeyCode k : c.keys) script.Key(k);
+    vt3test::Start(script);
+    std::int16_t value = 1991;
+    vt3::EditOutcome out =
+        vt3::EditNumber("Год: "_cp, 5, 18, 4, kPromptAttr, kTextAttr, 1900, 2026, value);
+    EXPECT_EQ(value, c.value) << c.name;
+    EXPECT_EQ(out.cancelled, c.cancelled) << c.name;
+    int signals = 0;
+    auto tones = headless::Tones();
+    for (std::size_t i = 0; i + 1 < tones.size(); ++i) {
+      signals += tones[i] == headless::Tone{400, tones[i].startMs, 100} &&
+                 tones[i + 1] == headless::Tone{200, tones[i].startMs + 100, 100};
+    }
+    EXPECT_EQ(signals, c.signals) << c.name;
+    EXPECT_TRUE(headless::ScriptDone()) << c.name;
+  }
+}
+
+TEST(LineEditor, WholeRangeWhenBothLimitsAreZero) {
+  vt3test::Start(headless::Script().Keys({Ascii('-'), Ascii('5'), kEnter}));
+  std::int16_t value = 0;
+  vt3::EditNumber("N"_cp, 1, 1, 6, kPromptAttr, kTextAttr, 0, 0, value);
+  EXPECT_EQ(value, -5);
+}
+
+TEST(KeyTable, LettersOfTheRussianLayout) {
+  EXPECT_EQ(vt3::kKeyTable['q'], "Й"_cp[0] & 0xFF);
+  EXPECT_EQ(vt3::kKeyTable['Q'], vt3::kKeyTable['q']);
+  EXPECT_EQ(vt3::kKeyTable['.'], static_cast<std::uint8_t>("Ю"_cp[0]));
+  EXPECT_EQ(vt3::kKeyTable['1'], '1');
+  EXPECT_EQ(vt3::kKeyTable[0xA0], 0xA0);
+  int mapped = 0;
+  for (int i = 0; i < 256; ++i) mapped += vt3::kKeyTable[static_cast<std::size_t>(i)] != i;
+  EXPECT_EQ(mapped, 64);
+}
+
+}  // namespace

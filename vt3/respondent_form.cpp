@@ -1,0 +1,120 @@
+#include "vt3/respondent_form.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/platform.h"
+#include "vt3/line_editor.h"
+#include "vt3/pointer.h"
+#include "vt3/popup_window.h"
+
+namespace vt3 {
+
+namespace {
+
+constexpr int kPromptColumn = 5;
+constexpr std::uint8_t kPrompt = 0x1E, kText = 0x1F;
+constexpr int kFirstYear = 1900;
+constexpr std::int16_t kDefaultYear = 1991;
+
+struct HelpBox {
+  int x1, y1, x2, y2;
+  std::initializer_list<std::string_view> lines;
+};
+
+void ShowFieldHelp(const HelpBox& box) {
+  OpenWindow(box.x1, box.y1, box.x2, box.y2, " \"Экспресс\"-помощь "_cp, 0x67, 0x67, true);
+  const std::uint8_t attr = pc::con::Attr();
+  pc::con::SetAttr(0x6E);
+  pc::con::ClrScr();
+  int row = 2;
+  for (std::string_view line : box.lines) PutCellText(1, row++, line, 0x6E);
+  PutCellText(37, 6, "<ENTER>", 0x6E);
+  pc::con::SetAttr(attr);
+  WaitKeyOrClick();
+  CloseWindow();
+}
+
+void EditText(std::string_view prompt, int row, int length, const HelpBox& help,
+              std::string& text) {
+  for (;;) {
+    EditOutcome out = EditField(prompt, kPromptColumn, row, length, kPrompt, kText, kPrompt, text);
+    if (!out.help) return;
+    ShowFieldHelp(help);
+  }
+}
+
+}  // namespace
+
+void EnterRespondent(RespondentData& data) {
+  const std::uint8_t attr = pc::con::Attr();
+  SetTranslateKeys(true);
+  data.surname.clear();
+  data.firstName.clear();
+  data.patronymic.clear();
+  data.workplace.clear();
+
+  EditText("Введите Вашу фамилию          -->   "_cp, 8, 15,
+           {20,
+            15,
+            67,
+            22,
+            {"     Фамилия респондента может содержать  до"_cp,
+             " 15 букв. Перевод в русские буквы происходит"_cp, " автоматически."_cp}},
+           data.surname);
+  EditText("Введите Ваше имя              -->   "_cp, 10, 15,
+           {20,
+            15,
+            65,
+            22,
+            {"     Имя респондента может содержать до 15"_cp,
+             " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
+           data.firstName);
+  EditText("Введите Ваше отчество         -->   "_cp, 12, 15,
+           {20,
+            15,
+            67,
+            22,
+            {"     Отчество респондента может содержать до"_cp,
+             " 15 букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
+           data.patronymic);
+  std::string sex;
+  EditText("Введите Ваш пол (М,Ж)         -->   "_cp, 14, 1,
+           {20,
+            15,
+            65,
+            22,
+            {"     Пол респондента указывается одним"_cp,
+             " символом : М (мужской) или Ж (женский)."_cp}},
+           sex);
+  constexpr std::string_view kMaleKeys = "МмMmVv"_cp;
+  data.respondentSex =
+      !sex.empty() && kMaleKeys.find(sex[0]) != std::string_view::npos ? kMale : kFemale;
+  EditText("Место работы                  -->   "_cp, 16, 15,
+           {20,
+            15,
+            65,
+            22,
+            {"     Место работы  может  содержать до 15"_cp,
+             " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
+           data.workplace);
+
+  // Any year from 1900 up to this one.
+  const int lastYear = pc::Now().year;
+  const std::string range =
+      std::string(" диапазоне от 1900 до "_cp) + std::to_string(lastYear) + " ";
+  std::int16_t year = kDefaultYear;
+  for (;;) {
+    EditOutcome out = EditNumber("Укажите Ваш год рождения      -->    "_cp, kPromptColumn, 18, 4,
+                                 kPrompt, kText, kFirstYear, lastYear, year);
+    if (!out.help) break;
+    ShowFieldHelp({20, 15, 65, 22, {"     Год рождения - это целое число в "_cp, range}});
+  }
+  data.birthYear = static_cast<std::int16_t>(year - kFirstYear);
+  pc::con::SetAttr(attr);
+}
+
+}  // namespace vt3
