@@ -60,9 +60,8 @@ void WaitKeyOrClick() {
 }
 
 int ReadUpperCode() {
-  pc::KeyCode k = pc::WaitKey();
-  int ch = pc::CharOf(k);
-  if (ch == 0) return pc::ScanOf(k);
+  int ch = pc::ReadChar();
+  if (ch == 0) return pc::ReadChar();
   if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
   return ch;
 }

@@ -1,0 +1,55 @@
+#include "vt3/io_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/platform.h"
+
+namespace vt3 {
+
+namespace {
+
+// The numbers of the DOS file services, which the users' batch files test.
+constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5;
+constexpr int kReadFault = 100, kWriteFault = 101, kDeviceFault = 160;
+
+}  // namespace
+
+int IoErrorNumber(int err, IoOperation op) {
+  switch (err) {
+    case ENOENT:
+      return op == IoOperation::kOpen ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceFault;
+    default:
+      return op == IoOperation::kRead || op == IoOperation::kOpen ? kReadFault : kWriteFault;
+  }
+}
+
+void FailIo(int err, IoOperation op, std::string_view fileName) {
+  const int number = IoErrorNumber(err, op);
+  std::string message = std::string("Ошибка ввода-вывода "_cp) + std::to_string(number) +
+                        std::string(" : "_cp) + std::string(fileName);
+  pc::con::WriteLn();
+  pc::con::Write(message);
+  std::fprintf(stderr, "vt3: %s\n", pc::ToUtf8(message).c_str());
+  pc::Exit(number);
+}
+
+}  // namespace vt3

@@ -1,0 +1,15 @@
+// The end of the program on a failed output or database file.
+#pragma once
+
+#include <string_view>
+
+namespace vt3 {
+
+enum class IoOperation { kOpen, kCreate, kRead, kWrite };
+
+// The I/O error number of a failed operation (errno 0 for a damaged file).
+int IoErrorNumber(int err, IoOperation op);
+// Shows the error with its number and the file name, and ends with that number as status.
+[[noreturn]] void FailIo(int err, IoOperation op, std::string_view fileName);
+
+}  // namespace vt3

@@ -1,0 +1,85 @@
+#include "vt3/program.h"
+
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "vt3/command_line.h"
+#include "vt3/interpretation_viewer.h"
+#include "vt3/modes_menu.h"
+#include "vt3/operator_errors.h"
+#include "vt3/pointer.h"
+#include "vt3/questionnaire.h"
+#include "vt3/report.h"
+#include "vt3/results_map.h"
+
+namespace vt3 {
+
+namespace {
+
+// Results may not be lost: a new test run and the end of work wait until the last results
+// were shown or printed, and nothing can be shown before a test run.
+bool ResultsPending(const RunState& s) {
+  return s.tested && !s.resultsOutput;
+}
+
+}  // namespace
+
+int Vt3Main(int argc, char** argv) {
+  PointerReset();
+  pc::SetColourTextMode();
+  pc::con::SetWindow(1, 1, 80, 25);
+
+  RunState state;
+  ParseCommandLine(argc, argv, state);
+  state.menuSelection = 1;
+  pc::con::SetAttr(0x7F);
+
+  TestRun run;
+  for (bool working = true; working;) {
+    pc::con::ClrScr();
+    switch (RunModesMenu(state)) {
+      case 0:
+        if (ResultsPending(state)) {
+          ShowResultsNotSaved();
+        } else {
+          working = false;
+        }
+        break;
+      case 1:
+        if (ResultsPending(state)) {
+          ShowResultsNotSaved();
+          break;
+        }
+        state.resultsOutput = false;
+        state.tested = true;
+        pc::con::ClrScr();
+        RunTest(state.dataDir, run);
+        state.testedMark = true;
+        break;
+      case 2:
+        if (!state.tested) {
+          ShowStepMissing();
+          break;
+        }
+        state.resultsOutput = true;
+        ShowResults(run);
+        state.shownMark = true;
+        break;
+      case 3:
+        if (!state.tested) {
+          ShowStepMissing();
+          break;
+        }
+        state.resultsOutput = true;
+        PrintResults(state.dataDir, run);
+        state.printedMark = true;
+        break;
+      default:
+        ShowInterpretation();
+        break;
+    }
+  }
+  pc::con::ClrScr();
+  return 0;
+}
+
+}  // namespace vt3

@@ -1,0 +1,254 @@
+#include "vt3/results_database.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "vt3/io_error.h"
+
+namespace vt3 {
+
+namespace {
+
+constexpr std::uint8_t kVersion = 3;
+constexpr std::uint8_t kTerminator = 0x0D;
+constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr std::uint8_t kCodePage866 = 0x26;
+constexpr int kLanguageDriverByte = 29;
+
+std::uint32_t Get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+int Get16(const std::uint8_t* p) {
+  return p[0] | p[1] << 8;
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(std::uint8_t* p, int v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint32_t RecordCount(const ResultTable& t) {
+  return Get32(&t.header[4]);
+}
+int HeaderLength(const ResultTable& t) {
+  return Get16(&t.header[8]);
+}
+int RecordLength(const ResultTable& t) {
+  return Get16(&t.header[10]);
+}
+
+[[noreturn]] void Fail(const ResultTable& t, IoOperation op) {
+  FailIo(errno, op, t.fileName);
+}
+
+// A file whose layout does not hold the record being written.
+[[noreturn]] void Damaged(const ResultTable& t) {
+  FailIo(0, IoOperation::kRead, t.fileName);
+}
+
+void Seek(const ResultTable& t, long position) {
+  if (std::fseek(t.file, position, SEEK_SET) != 0) Fail(t, IoOperation::kWrite);
+}
+
+void Write(const ResultTable& t, const void* data, std::size_t size) {
+  if (std::fwrite(data, 1, size, t.file) != size) Fail(t, IoOperation::kWrite);
+}
+
+// The offset of a record within the file.
+long RecordPosition(const ResultTable& t, long record) {
+  return HeaderLength(t) + (record - 1) * static_cast<long>(RecordLength(t));
+}
+
+void WriteFieldText(ResultTable& t, long record, int field, std::string text) {
+  if (t.file == nullptr) FailIo(t.createError, IoOperation::kCreate, t.fileName);
+  if (field < 1 || field > t.fieldCount || record < 1) Damaged(t);
+  const auto& d = t.fields[static_cast<std::size_t>(field - 1)];
+  const long offset = static_cast<long>(Get32(&d[12]));
+  const int length = d[16];
+  const int dataLength = RecordLength(t) - 1;
+  if (dataLength < 0 || offset + length > dataLength) Damaged(t);
+
+  bool isNew = false;
+  if (static_cast<std::uint32_t>(record) >= RecordCount(t)) {
+    Put32(&t.header[4], static_cast<std::uint32_t>(record));
+    isNew = true;
+  }
+  std::string buffer(static_cast<std::size_t>(dataLength), ' ');
+  if (isNew && t.recordNumber == record && t.recordData.size() == buffer.size()) {
+    buffer = t.recordData;
+  }
+
+  Seek(t, RecordPosition(t, record));
+  Write(t, " ", 1);
+  if (!isNew) {
+    if (std::fread(buffer.data(), 1, buffer.size(), t.file) != buffer.size()) {
+      Fail(t, IoOperation::kRead);
+    }
+    Seek(t, RecordPosition(t, record) + 1);
+  }
+  text.resize(static_cast<std::size_t>(length), ' ');
+  std::copy(text.begin(), text.end(), buffer.begin() + offset);
+  Write(t, buffer.data(), buffer.size());
+  t.recordData = buffer;
+  t.recordNumber = record;
+}
+
+}  // namespace
+
+void DefineField(ResultTable& table, int number, std::string_view name, char type, int length,
+                 int decimals) {
+  auto& d = table.fields[static_cast<std::size_t>(number - 1)];
+  d.fill(0);
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 11), d.begin());
+  d[11] = static_cast<std::uint8_t>(type);
+  d[16] = static_cast<std::uint8_t>(length);
+  d[17] = static_cast<std::uint8_t>(decimals);
+  table.fieldCount = std::max(table.fieldCount, number);
+}
+
+int CreateTable(ResultTable& table, const std::string& fileName) {
+  table.fileName = fileName;
+  table.header[0] = kVersion;
+  Put32(&table.header[4], 1);
+  table.file = std::fopen(fileName.c_str(), "w+b");
+  if (table.file == nullptr) {
+    table.createError = errno;
+    return -1;
+  }
+  Write(table, table.header.data(), table.header.size());
+  std::uint32_t offset = 0;
+  for (int i = 0; i < table.fieldCount; ++i) {
+    auto& d = table.fields[static_cast<std::size_t>(i)];
+    Put32(&d[12], offset);
+    offset += d[16];
+    Write(table, d.data(), d.size());
+  }
+  Write(table, &kTerminator, 1);
+  Put16(&table.header[10], static_cast<int>(offset) + 1);
+  Put16(&table.header[8], 32 + 32 * table.fieldCount + 1);
+  std::fill(table.header.begin() + 12, table.header.end(), 0);
+  return 0;
+}
+
+long OpenTable(ResultTable& table, const std::string& fileName) {
+  table.fileName = fileName;
+  table.file = std::fopen(fileName.c_str(), "r+b");
+  if (table.file == nullptr) return -1;
+  if (std::fread(table.header.data(), 1, table.header.size(), table.file) != table.header.size()) {
+    Fail(table, IoOperation::kRead);
+  }
+  // A damaged header cannot make the reading run on: it stops at 64 fields or the file's end.
+  table.fieldCount = 0;
+  while (table.fieldCount < kMaxFields && std::ftell(table.file) < HeaderLength(table) - 1) {
+    auto& d = table.fields[static_cast<std::size_t>(table.fieldCount)];
+    if (std::fread(d.data(), 1, d.size(), table.file) != d.size()) break;
+    ++table.fieldCount;
+  }
+  return static_cast<long>(RecordCount(table)) + 1;
+}
+
+void WriteField(ResultTable& table, long record, int field, std::string_view text) {
+  WriteFieldText(table, record, field, std::string(text));
+}
+
+void WriteField(ResultTable& table, long record, int field, int value) {
+  std::string text = std::to_string(value);
+  const int length = field >= 1 && field <= table.fieldCount
+                         ? table.fields[static_cast<std::size_t>(field - 1)][16]
+                         : 0;
+  if (static_cast<int>(text.size()) < length) {
+    text.insert(0, static_cast<std::size_t>(length) - text.size(), ' ');
+  }
+  WriteFieldText(table, record, field, text);
+}
+
+void CloseTable(ResultTable& table) {
+  if (table.file == nullptr) FailIo(table.createError, IoOperation::kCreate, table.fileName);
+  pc::DateTime today = pc::Now();
+  table.header[1] = static_cast<std::uint8_t>(today.year - 1900);
+  table.header[2] = static_cast<std::uint8_t>(today.month);
+  table.header[3] = static_cast<std::uint8_t>(today.day);
+  table.header[kLanguageDriverByte] = kCodePage866;
+  Seek(table, 0);
+  Write(table, table.header.data(), table.header.size());
+  Seek(table, RecordPosition(table, static_cast<long>(RecordCount(table)) + 1));
+  Write(table, &kEndOfFile, 1);
+  std::FILE* f = table.file;
+  table.file = nullptr;
+  if (std::fclose(f) != 0) Fail(table, IoOperation::kWrite);
+}
+
+namespace {
+
+struct FieldSpec {
+  std::string_view name;
+  char type;
+  int length;
+};
+constexpr FieldSpec kResultFields[] = {
+    {"NAME", 'C', 16}, {"FAM", 'C', 16},  {"OTS", 'C', 16},  {"WORK", 'C', 16}, {"SEX", 'C', 1},
+    {"YEAR", 'N', 6},  {"ENTRO", 'N', 2}, {"NEYRO", 'N', 2}, {"DOSTO", 'N', 2},
+};
+constexpr int kResultFieldCount = 9;
+
+// Whether an existing file has the layout that this program writes, so that a record
+// appended to it lands where readers look for it.
+bool HasResultLayout(const ResultTable& t) {
+  if (t.fieldCount != kResultFieldCount) return false;
+  std::uint32_t offset = 0;
+  for (int i = 0; i < kResultFieldCount; ++i) {
+    const auto& d = t.fields[static_cast<std::size_t>(i)];
+    const FieldSpec& f = kResultFields[i];
+    std::uint8_t name[11] = {};
+    std::copy(f.name.begin(), f.name.end(), name);
+    if (!std::equal(name, name + 11, d.begin()) || d[11] != f.type || d[16] != f.length ||
+        Get32(&d[12]) != offset) {
+      return false;
+    }
+    offset += d[16];
+  }
+  if (HeaderLength(t) != 32 + 32 * kResultFieldCount + 1 ||
+      RecordLength(t) != static_cast<int>(offset) + 1) {
+    return false;
+  }
+  if (std::fseek(t.file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(t.file);
+  return size >= RecordPosition(t, static_cast<long>(RecordCount(t)) + 1);
+}
+
+}  // namespace
+
+void AppendResult(const std::string& dataDir, const TestRun& run) {
+  ResultTable table;
+  const std::string name = dataDir + "Vt3.dbf";
+  long record = OpenTable(table, name);
+  if (record == -1) {
+    for (int i = 0; i < kResultFieldCount; ++i) {
+      const FieldSpec& f = kResultFields[i];
+      DefineField(table, i + 1, f.name, f.type, f.length, 0);
+    }
+    CreateTable(table, name);
+    record = 1;
+  } else if (!HasResultLayout(table)) {
+    Damaged(table);
+  }
+  const RespondentData& r = run.respondent;
+  WriteField(table, record, 1, r.surname);
+  WriteField(table, record, 2, r.firstName);
+  WriteField(table, record, 3, r.patronymic);
+  WriteField(table, record, 4, r.workplace);
+  WriteField(table, record, 5,
+             std::string_view(reinterpret_cast<const char*>(&r.respondentSex), 1));
+  WriteField(table, record, 6, r.birthYear + 1900);
+  WriteField(table, record, 7, run.scores.extraversion);
+  WriteField(table, record, 8, run.scores.neuroticism);
+  WriteField(table, record, 9, run.scores.lie);
+  CloseTable(table);
+}
+
+}  // namespace vt3

@@ -1,0 +1,26 @@
+#include "vt3/text_output.h"
+
+#include <cerrno>
+
+#include "platform/console.h"
+#include "vt3/io_error.h"
+
+namespace vt3 {
+
+void Put(TextOutput& out, std::string_view text) {
+  if (out.file == nullptr) {
+    pc::con::Write(text);
+  } else if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
+    FailIo(errno, IoOperation::kWrite, out.name);
+  }
+}
+
+void LineEnd(TextOutput& out) {
+  Put(out, "\r\n");
+}
+
+void Colour(TextOutput& out, int colour) {
+  if (out.file == nullptr) pc::con::SetTextColour(colour);
+}
+
+}  // namespace vt3
