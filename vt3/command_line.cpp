@@ -15,15 +15,24 @@ namespace {
 
 constexpr std::uint8_t kYellow = 0x1E, kGrey = 0x17, kCredit = 0x1F;
 
+// A key begins with "/"; an absolute path of this system does too, but has a second "/".
+bool IsKey(std::string_view arg) {
+  return arg[0] == '/' && arg.find('/', 1) == std::string_view::npos;
+}
+
 // Returns false when the argument is empty, which ends the reading.
 bool TakeArgument(std::string_view arg, RunState& state) {
   if (arg.empty()) return false;
-  if (arg[0] == '/') {
+  const bool key = IsKey(arg);
+  if (key) {
     state.autoMode = true;
   } else {
     state.dataDir = std::string(arg);
   }
-  if (arg.size() > 1 && (arg[1] == '?' || arg[1] == 'H' || arg[1] == 'h')) ShowKeysHelp();
+  const bool absolutePath = !key && arg[0] == '/';
+  if (!absolutePath && arg.size() > 1 && (arg[1] == '?' || arg[1] == 'H' || arg[1] == 'h')) {
+    ShowKeysHelp();
+  }
   return true;
 }
 

@@ -37,15 +37,16 @@ TEST_P(CommandLineTest, Arguments) {
   EXPECT_EQ(state.autoStep, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest,
-                         ::testing::Values(ArgsCase{{}, false, ""}, ArgsCase{{"/AUTO"}, true, ""},
-                                           ArgsCase{{"/auto"}, true, ""},
-                                           ArgsCase{{"/X"}, true, ""},
-                                           ArgsCase{{"D:\\TESTS\\", "/AUTO"}, true, "D:\\TESTS\\"},
-                                           ArgsCase{{"/AUTO", "D:\\TESTS\\"}, true, "D:\\TESTS\\"},
-                                           ArgsCase{{"D:\\TESTS"}, false, "D:\\TESTS"},
-                                           ArgsCase{{"one/", "two/"}, false, "two/"},
-                                           ArgsCase{{"", "/AUTO"}, false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineTest,
+    ::testing::Values(ArgsCase{{}, false, ""}, ArgsCase{{"/AUTO"}, true, ""},
+                      ArgsCase{{"/auto"}, true, ""}, ArgsCase{{"/X"}, true, ""},
+                      ArgsCase{{"D:\\TESTS\\", "/AUTO"}, true, "D:\\TESTS\\"},
+                      ArgsCase{{"/AUTO", "D:\\TESTS\\"}, true, "D:\\TESTS\\"},
+                      ArgsCase{{"D:\\TESTS"}, false, "D:\\TESTS"},
+                      ArgsCase{{"one/", "two/"}, false, "two/"}, ArgsCase{{"", "/AUTO"}, false, ""},
+                      ArgsCase{{"/home/tests/", "/AUTO"}, true, "/home/tests/"},
+                      ArgsCase{{"/AUTO", "/tmp/results"}, true, "/tmp/results"}));
 
 TEST(CommandLineHelp, HelpArgumentsShowTheKeysAndEnd) {
   for (std::vector<std::string> args :

@@ -1,0 +1,168 @@
+#include "vt3/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "test_support.h"
+
+namespace {
+
+using pc::key::kDown;
+using pc::key::kEnter;
+using pc::key::kEsc;
+
+constexpr const char* kStepMissing = "     Не    выполнен   шаг   тестирования    !";
+constexpr const char* kNotSaved = "   Результаты тестирования  никуда не записывались !";
+
+struct ProgramRun {
+  int status = -2;
+  std::string error;  // the screen when the script ran out
+};
+
+ProgramRun RunVt3(const headless::Script& script, std::vector<std::string> args = {},
+                  const headless::Options& options = {}) {
+  vt3test::Start(script, options);
+  std::vector<char*> argv{const_cast<char*>("vt3")};
+  for (auto& a : args) argv.push_back(a.data());
+  ProgramRun r;
+  try {
+    int exitStatus =
+        headless::Run([&] { r.status = vt3::Vt3Main(static_cast<int>(argv.size()), argv.data()); });
+    if (exitStatus != -1) r.status = exitStatus;
+  } catch (const headless::ScriptError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
+// Operator-error windows sound 400 Hz then 200 Hz.
+int Signals() {
+  int n = 0;
+  for (const headless::Tone& t : headless::Tones()) n += t.hz == 400 && t.durationMs == 200;
+  return n;
+}
+
+bool Shows(const std::string& screen, const char* text) {
+  return screen.find(text) != std::string::npos;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  vt3test::TempDir dir;
+};
+
+TEST_F(ProgramTest, EscAtOnceEndsTheWork) {
+  ProgramRun r = RunVt3(headless::Script().Key(kEsc));
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(Signals(), 0);
+}
+
+TEST_F(ProgramTest, ResultsBeforeAnyTestRunAreRefused) {
+  for (int mode : {2, 3}) {
+    headless::Script s;
+    s.Gap(1000);  // keys typed during the signal would be dropped with the menu's rest
+    for (int i = 1; i < mode; ++i) s.Key(kDown);
+    s.Key(kEnter);
+    ProgramRun stopped = RunVt3(s);
+    EXPECT_TRUE(Shows(stopped.error, kStepMissing)) << stopped.error;
+    headless::Script again = s;
+    again.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEsc);  // the menu opens on the same mode
+    ProgramRun r = RunVt3(again);
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(Signals(), 2) << mode;
+  }
+}
+
+TEST_F(ProgramTest, StepMissingHelpOnF1) {
+  ProgramRun r = RunVt3(headless::Script().Keys({kDown, kEnter, pc::key::F(1)}));
+  EXPECT_TRUE(Shows(r.error, "Нельзя вывести результаты, если не было самого")) << r.error;
+  EXPECT_TRUE(Shows(r.error, "    Укажите  режим  \"Первичный опрос\".")) << r.error;
+  EXPECT_TRUE(Shows(r.error, "<ENTER>")) << r.error;
+  EXPECT_EQ(headless::Attr(11, 31), 0x0F);  // "Первичный опрос" in white on black
+}
+
+TEST_F(ProgramTest, ResultsMustBeShownBeforeANewRunOrTheEnd) {
+  headless::Script s;
+  s.Key(kEnter);
+  vt3test::TestRunKeys(s);
+  s.Key(kEsc);  // end of work refused
+  ProgramRun stopped = RunVt3(s);
+  EXPECT_TRUE(Shows(stopped.error, kNotSaved)) << stopped.error;
+
+  headless::Script full;
+  full.Gap(1000);
+  full.Key(kEnter);
+  vt3test::TestRunKeys(full);
+  full.Key(kEsc).Key(kEnter);    // refused end of work, the window closed
+  full.Key(kEnter).Key(kEnter);  // mode 1 again (the menu is back on 1): refused
+  full.Key(kDown).Key(kEnter);   // mode 2: the map and the table
+  full.Key(kEnter).Key(kEnter);
+  full.Key(kEsc);  // now the work ends
+  ProgramRun r = RunVt3(full, {dir.Prefix()});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(Signals(), 2);
+}
+
+TEST_F(ProgramTest, MenuMarksAfterTheModes) {
+  headless::Script s;
+  s.Key(kEnter);
+  vt3test::TestRunKeys(s);
+  s.Key(kDown).Key(kEnter).Key(kEnter).Key(kEnter);  // mode 2 and its two screens
+  ProgramRun r = RunVt3(s, {dir.Prefix()});
+  EXPECT_TRUE(Shows(r.error, "║<*>    Первичный опрос")) << r.error;
+  EXPECT_TRUE(Shows(r.error, "║<*>    Вывод результатов на экран")) << r.error;
+  EXPECT_TRUE(Shows(r.error, "║       Вывод результатов на печать")) << r.error;
+}
+
+TEST_F(ProgramTest, InterpretationWorksBeforeATestRun) {
+  // Without the file: the missing-file window, its own wait, and the menu again.
+  ProgramRun missing = RunVt3(headless::Script().Keys({kDown, kDown, kDown, kEnter}));
+  EXPECT_TRUE(Shows(missing.error, "      Файл  не  найден  :       vt3.int")) << missing.error;
+  EXPECT_EQ(Signals(), 0);
+  ProgramRun back =
+      RunVt3(headless::Script().Keys({kDown, kDown, kDown, kEnter, kEnter, kEnter, kEsc}));
+  EXPECT_EQ(back.status, 0) << back.error;
+
+  vt3test::WriteFile("vt3.int", pc::ToCp866("Первая страница#Вторая"));
+  ProgramRun viewed = RunVt3(headless::Script().Keys({kDown, kDown, kDown, kEnter, kEsc, kEsc}));
+  EXPECT_EQ(viewed.status, 0) << viewed.error;
+}
+
+TEST_F(ProgramTest, AutomaticRunTestsShowsAndEnds) {
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  s.Key(kEnter).Key(kEnter);  // the map, the temperament table
+  ProgramRun r = RunVt3(s, {"/AUTO", dir.Prefix()});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf").size(), 321u + 78u + 1u);
+}
+
+TEST_F(ProgramTest, DataDirectoryIsAPrefix) {
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  s.Key(kEnter).Key(kEnter);
+  std::string prefix = (dir.path / "TESTS").string();
+  ProgramRun r = RunVt3(s, {prefix, "/AUTO"});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "TESTSVt3.dbf"));
+}
+
+TEST_F(ProgramTest, UnwritableDataDirectoryEndsWithTheIoError) {
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  ProgramRun r = RunVt3(s, {"/AUTO", (dir.path / "missing" / "").string()});
+  EXPECT_EQ(r.status, 3) << r.error;  // path not found
+  EXPECT_NE(headless::ScreenText().find("Ошибка ввода-вывода 3 : "), std::string::npos);
+}
+
+TEST_F(ProgramTest, KeysHelpEndsBeforeAnythingElse) {
+  ProgramRun r = RunVt3(headless::Script().Keys({kEnter, kEnter}), {"/?"});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+}  // namespace
