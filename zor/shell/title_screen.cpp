@@ -93,6 +93,8 @@ void MelodyTick() {
 }
 
 void StartTitleMelody() {
+  melodyPair = 0;
+  melodyTicks = 0;
   pc::SetTickHandler(MelodyTick);
 }
 void StopTitleMelody() {
