@@ -1,0 +1,169 @@
+# Helpers for end-to-end tests of the real programs in tmux. Source it from a test script:
+#
+#   . "$(dirname "$0")/lib_tmux.sh"
+#   dir=$(e2e_tempdir)                  # removed again on every way out
+#   tmux_start "$dir"                   # a shell in a detached 80x25 tmux, at its prompt
+#   tmux_run "$BIN_DIR/zor/zor"         # types the command and Enter
+#   tmux_wait_for "Главное меню"        # waits until the text is on the screen
+#   tmux_keys Down Down Enter           # tmux key names, one at a time
+#   tmux_text "Иванов"                  # literal text
+#   tmux_capture                        # the screen as UTF-8 text
+#   tmux_wait_prompt                    # the program has ended, the shell prompt is back
+#   tmux_last_status                    # the program's exit status (ask before any command)
+#   tmux_check_sane                     # the terminal is as the shell left it
+#
+# A failed check prints what it expected and the screen, then exits 1; without tmux the test
+# is skipped (exit 77). The tmux server is private to the test and killed on every way out.
+# Inside tmux TERM is "screen", the terminal description that knows the fewest keys.
+
+E2E_SOCKET="e2e-$$-$RANDOM"
+E2E_PROMPT='e2e-prompt$' # followed by a blank, which capture-pane trims at the line end
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+_e2e_dirs=()
+
+export LC_ALL=C.UTF-8 # so that capture-pane hands back UTF-8
+
+_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  _tmux kill-server 2>/dev/null
+  rm -f -- "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+  local d
+  for d in "${_e2e_dirs[@]}"; do rm -rf -- "$d"; done
+}
+trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+e2e_skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+e2e_fail() {
+  echo "FAILED: $*" >&2
+  if _tmux has-session -t e2e 2>/dev/null; then
+    echo "---- screen ----" >&2
+    tmux_capture >&2
+    echo "----------------" >&2
+  fi
+  exit 1
+}
+
+command -v tmux >/dev/null 2>&1 || e2e_skip "tmux is not installed (apt-get install tmux)"
+
+# A temporary folder, removed when the test ends.
+e2e_tempdir() {
+  local d
+  d=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || e2e_fail "no temporary folder"
+  _e2e_dirs+=("$d")
+  printf '%s\n' "$d"
+}
+
+# tmux_start [DIR]: a shell in DIR (default: the current one) in a detached 80x25 session.
+tmux_start() {
+  local dir=${1:-$PWD}
+  _tmux new-session -d -s e2e -x 80 -y 25 -c "$dir" \
+    "env PS1='$E2E_PROMPT ' HISTFILE=/dev/null bash --norc --noprofile -i" ||
+    e2e_fail "tmux could not start a session"
+  _tmux set-option -g status off >/dev/null
+  _tmux set-option -g window-size manual >/dev/null
+  _tmux resize-window -t e2e -x 80 -y 25 >/dev/null
+  tmux_wait_for "$E2E_PROMPT"
+}
+
+# tmux_run COMMAND...: types the command line into the shell and presses Enter.
+tmux_run() {
+  _tmux send-keys -t e2e -l -- "$*"
+  _tmux send-keys -t e2e Enter
+}
+
+# tmux_keys KEY...: sends tmux key names one by one. After Escape the test waits a little, so
+# that the program does not read Esc and the next key as one sequence.
+tmux_keys() {
+  local k
+  for k in "$@"; do
+    _tmux send-keys -t e2e "$k" || e2e_fail "tmux could not send the key $k"
+    case "$k" in Escape | Esc | C-\[) sleep 0.1 ;; esac
+  done
+}
+
+# tmux_text TEXT: types the text literally.
+tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
+
+tmux_capture() { _tmux capture-pane -p -t e2e; }
+# The screen with its colours, as SGR sequences.
+tmux_capture_colours() { _tmux capture-pane -p -e -t e2e; }
+
+# tmux_wait_for TEXT [SECONDS]: waits until TEXT is on the screen.
+tmux_wait_for() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT} start=$SECONDS
+  while ! tmux_capture | grep -qF -- "$text"; do
+    ((SECONDS - start >= limit)) && e2e_fail "\"$text\" did not appear within ${limit}s"
+    sleep 0.05
+  done
+}
+
+# tmux_wait_match REGEX [SECONDS]: waits until a line of the screen matches the extended
+# regular expression.
+tmux_wait_match() {
+  local re=$1 limit=${2:-$E2E_TIMEOUT} start=$SECONDS
+  while ! tmux_capture | grep -qE -- "$re"; do
+    ((SECONDS - start >= limit)) && e2e_fail "nothing matched /$re/ within ${limit}s"
+    sleep 0.05
+  done
+}
+
+# tmux_wait_gone TEXT [SECONDS]: waits until TEXT has left the screen.
+tmux_wait_gone() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT} start=$SECONDS
+  while tmux_capture | grep -qF -- "$text"; do
+    ((SECONDS - start >= limit)) && e2e_fail "\"$text\" stayed on the screen for ${limit}s"
+    sleep 0.05
+  done
+}
+
+# tmux_expect_line ROW TEXT: row ROW (0-24) of the screen contains TEXT.
+tmux_expect_line() {
+  local line
+  line=$(tmux_capture | sed -n "$(($1 + 1))p")
+  [[ $line == *"$2"* ]] || e2e_fail "row $1 is \"$line\", expected it to hold \"$2\""
+}
+
+# The program has ended: the shell is in the foreground again and its prompt is at the
+# cursor.
+tmux_wait_prompt() {
+  local limit=${1:-$E2E_TIMEOUT} start=$SECONDS row line
+  while true; do
+    if [[ $(_tmux display-message -p -t e2e '#{pane_current_command}') == bash ]]; then
+      row=$(_tmux display-message -p -t e2e '#{cursor_y}')
+      line=$(tmux_capture | sed -n "$((row + 1))p")
+      [[ $line == *"$E2E_PROMPT"* ]] && return 0
+    fi
+    ((SECONDS - start >= limit)) && e2e_fail "the shell prompt did not come back within ${limit}s"
+    sleep 0.05
+  done
+}
+
+# The terminal is as a shell expects it: line editing, echo and signals on, visible cursor,
+# no pointer reports, no alternate screen.
+tmux_check_sane() {
+  local flags
+  flags=$(_tmux display-message -p -t e2e \
+    'cursor=#{cursor_flag} mouse=#{mouse_any_flag} alternate=#{alternate_on}')
+  [[ $flags == "cursor=1 mouse=0 alternate=0" ]] || e2e_fail "terminal left in a wrong state: $flags"
+  tmux_run "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|icrnl|opost)' | tr '\n' ' '; echo '<stty''-modes>'"
+  tmux_wait_for "<stty-modes>"
+  local modes
+  modes=$(tmux_capture | grep -F "<stty-modes>" | tail -1)
+  for m in icanon echo isig icrnl opost; do
+    [[ " $modes" == *" $m "* ]] || e2e_fail "terminal mode $m is off after the program: $modes"
+  done
+}
+
+# The exit status of the last command run in the shell.
+tmux_last_status() {
+  _tmux send-keys -t e2e -l -- 'echo "<status""=$?>"'
+  _tmux send-keys -t e2e Enter
+  tmux_wait_match '<status=[0-9]+>'
+  tmux_capture | grep -oE '<status=[0-9]+>' | tail -1 | tr -dc '0-9'
+}
