@@ -51,6 +51,12 @@ int RecordLength(const ResultTable& t) {
   FailIo(0, IoOperation::kRead, t.fileName);
 }
 
+// A read that came short: a failing disk, or a file that ends too early.
+[[noreturn]] void ReadFailed(const ResultTable& t) {
+  if (std::ferror(t.file) != 0) Fail(t, IoOperation::kRead);
+  Damaged(t);
+}
+
 void Seek(const ResultTable& t, long position) {
   if (std::fseek(t.file, position, SEEK_SET) != 0) Fail(t, IoOperation::kWrite);
 }
@@ -86,9 +92,7 @@ void WriteFieldText(ResultTable& t, long record, int field, std::string text) {
   Seek(t, RecordPosition(t, record));
   Write(t, " ", 1);
   if (!isNew) {
-    if (std::fread(buffer.data(), 1, buffer.size(), t.file) != buffer.size()) {
-      Fail(t, IoOperation::kRead);
-    }
+    if (std::fread(buffer.data(), 1, buffer.size(), t.file) != buffer.size()) ReadFailed(t);
     Seek(t, RecordPosition(t, record) + 1);
   }
   text.resize(static_cast<std::size_t>(length), ' ');
@@ -140,7 +144,7 @@ long OpenTable(ResultTable& table, const std::string& fileName) {
   table.file = std::fopen(fileName.c_str(), "r+b");
   if (table.file == nullptr) return -1;
   if (std::fread(table.header.data(), 1, table.header.size(), table.file) != table.header.size()) {
-    Fail(table, IoOperation::kRead);
+    ReadFailed(table);
   }
   // A damaged header cannot make the reading run on: it stops at 64 fields or the file's end.
   table.fieldCount = 0;

@@ -1,0 +1,26 @@
+// Writes a Vt3.dbf of two test runs into the directory named by the argument, the way the
+// program appends them, on the headless machine's clock (13 December 2026).
+#include <string>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "vt3/results_database.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  headless::Install(headless::Script());
+  const std::string dir = std::string(argv[1]) + "/";
+
+  vt3::TestRun first;
+  first.respondent = {pc::ToCp866("ИВАНОВ"),   pc::ToCp866("ПЕТР"), pc::ToCp866("СЕРГЕЕВИЧ"),
+                      pc::ToCp866("ЗАВОД N5"), vt3::kMale,          75};
+  first.scores = {13, 8, 4};
+  vt3::AppendResult(dir, first);
+
+  vt3::TestRun second;
+  second.respondent = {pc::ToCp866("СИДОРОВА"), pc::ToCp866("АННА"), "",
+                       pc::ToCp866("ШКОЛА"),    vt3::kFemale,        101};
+  second.scores = {24, 0, 9};
+  vt3::AppendResult(dir, second);
+  return 0;
+}

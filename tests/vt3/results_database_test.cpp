@@ -1,0 +1,139 @@
+#include "vt3/results_database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "test_support.h"
+
+namespace {
+
+vt3::TestRun SampleRun() {
+  vt3::TestRun run;
+  run.respondent.surname = pc::ToCp866("ИВАНОВ");
+  run.respondent.firstName = pc::ToCp866("ПЕТР");
+  run.respondent.patronymic = pc::ToCp866("СЕРГЕЕВИЧ");
+  run.respondent.workplace = pc::ToCp866("ЗАВОД N5");
+  run.respondent.respondentSex = vt3::kMale;
+  run.respondent.birthYear = 75;
+  run.scores = {13, 8, 4};
+  return run;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+std::string Descriptor(const char* name, char type, int offset, int length) {
+  std::string d(32, '\0');
+  d.replace(0, std::string(name).size(), name);
+  d[11] = type;
+  d[12] = static_cast<char>(offset);
+  d[16] = static_cast<char>(length);
+  return d;
+}
+
+// The header as this program writes it on 13 December 2026 (the headless clock).
+std::string Header(int records) {
+  std::string h = Bytes({3, 126, 12, 13});
+  h += Bytes({records & 0xFF, (records >> 8) & 0xFF, (records >> 16) & 0xFF, records >> 24});
+  h += Bytes({0x41, 0x01, 0x4E, 0x00});
+  h += std::string(17, '\0');
+  h += '\x26';  // code page 866
+  h += std::string(2, '\0');
+  h += Descriptor("NAME", 'C', 0, 16);
+  h += Descriptor("FAM", 'C', 16, 16);
+  h += Descriptor("OTS", 'C', 32, 16);
+  h += Descriptor("WORK", 'C', 48, 16);
+  h += Descriptor("SEX", 'C', 64, 1);
+  h += Descriptor("YEAR", 'N', 65, 6);
+  h += Descriptor("ENTRO", 'N', 71, 2);
+  h += Descriptor("NEYRO", 'N', 73, 2);
+  h += Descriptor("DOSTO", 'N', 75, 2);
+  h += '\x0D';
+  return h;
+}
+
+const std::string kRecord =
+    " " +
+    pc::ToCp866("ИВАНОВ          ПЕТР            СЕРГЕЕВИЧ       ЗАВОД N5        М  197513 8 4");
+const std::string kSecond =
+    " " +
+    pc::ToCp866("СИДОРОВА        АННА                            ШКОЛА           Ж  200124 0 9");
+
+class ResultsDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vt3test::Start(headless::Script()); }
+  vt3test::TempDir dir;
+};
+
+TEST_F(ResultsDatabaseTest, FirstAndSecondRunByteForByte) {
+  ASSERT_EQ(kRecord.size(), 78u);
+  vt3::AppendResult(dir.Prefix(), SampleRun());
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");
+
+  vt3::TestRun second;
+  second.respondent.surname = pc::ToCp866("СИДОРОВА");
+  second.respondent.firstName = pc::ToCp866("АННА");
+  second.respondent.workplace = pc::ToCp866("ШКОЛА");
+  second.respondent.respondentSex = vt3::kFemale;
+  second.respondent.birthYear = 101;  // 2001
+  second.scores = {24, 0, 9};
+  vt3::AppendResult(dir.Prefix(), second);
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), Header(2) + kRecord + kSecond + "\x1A");
+}
+
+TEST_F(ResultsDatabaseTest, CountBeyond65535IsKeptWhole) {
+  // A table that claims 70000 records: the next one is number 70001, written in 32 bits.
+  const int count = 70000;
+  std::string file = Header(count) + std::string(static_cast<std::size_t>(count) * 78, ' ');
+  vt3test::WriteFile(dir.path / "Vt3.dbf", file);
+  vt3::AppendResult(dir.Prefix(), SampleRun());
+  std::string after = vt3test::ReadFile(dir.path / "Vt3.dbf");
+  EXPECT_EQ(after.substr(0, 321), Header(count + 1));
+  EXPECT_EQ(after.substr(321 + static_cast<std::size_t>(count) * 78), kRecord + "\x1A");
+}
+
+TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
+  std::string good = Header(1) + kRecord + "\x1A";
+  std::string manyFields = Header(1);
+  manyFields[8] = static_cast<char>(0xFF);  // header length 65535: descriptors beyond the end
+  manyFields[9] = static_cast<char>(0xFF);
+  std::string endless(32, '\0');
+  endless[8] = static_cast<char>(0xFF);
+  endless[9] = static_cast<char>(0x7F);
+  for (int i = 0; i < 80; ++i) endless += Descriptor("F", 'C', 0, 1);
+  std::string shortCount = good;
+  shortCount[4] = 5;  // five records claimed, one there
+  std::string otherLayout = good;
+  otherLayout[32 + 16] = 20;  // NAME 20 long
+  const std::string cases[] = {"", "\x03\x7E", manyFields, endless, shortCount, otherLayout};
+  int i = 0;
+  for (const std::string& bytes : cases) {
+    vt3test::WriteFile(dir.path / "Vt3.dbf", bytes);
+    int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+    EXPECT_EQ(status, 100) << "case " << i;
+    EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), bytes) << "case " << i;
+    ++i;
+  }
+}
+
+TEST_F(ResultsDatabaseTest, ReadOnlyDirectoryIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  std::filesystem::permissions(
+      dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  EXPECT_EQ(status, 5);
+}
+
+TEST_F(ResultsDatabaseTest, MissingDirectoryIsPathNotFound) {
+  int status = headless::Run([&] { vt3::AppendResult(dir.Prefix() + "none/", SampleRun()); });
+  EXPECT_EQ(status, 3);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "none"));
+}
+
+}  // namespace
