@@ -31,7 +31,9 @@ constexpr Kind kKinds[] = {
 
 const Kind* FindKind(const std::string& name) {
   for (const Kind& k : kKinds) {
-    if (name == k.name) return &k;
+    if (name == k.name) {
+      return &k;
+    }
   }
   return nullptr;
 }
@@ -40,7 +42,9 @@ std::vector<std::string> Split(const std::string& line) {
   std::vector<std::string> parts;
   std::stringstream in(line);
   std::string part;
-  while (std::getline(in, part, '\t')) parts.push_back(pc::ToCp866(part));
+  while (std::getline(in, part, '\t')) {
+    parts.push_back(pc::ToCp866(part));
+  }
   return parts;
 }
 
@@ -125,7 +129,9 @@ std::string FromRecord(const Kind& kind, const char* record) {
 }
 
 bool Open(const Kind& kind, const std::string& path, zor::DbfTable& table) {
-  if (zor::DbfOpen(path, kind.size, table) == zor::DbfOpenResult::kOk) return true;
+  if (zor::DbfOpen(path, kind.size, table) == zor::DbfOpenResult::kOk) {
+    return true;
+  }
   std::cerr << "dbf_interop: cannot open " << path << "\n";
   return false;
 }
@@ -134,7 +140,9 @@ int Write(const std::string& folder) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::vector<std::string> f = Split(line);
-    if (f.empty()) continue;
+    if (f.empty()) {
+      continue;
+    }
     bool pack = f[0] == "pack" && f.size() == 3;
     const Kind* kind = FindKind(pack ? f[1] : f[0]);
     if (kind == nullptr) {
@@ -143,7 +151,9 @@ int Write(const std::string& folder) {
     }
     const std::string path = folder + "/" + kind->file;
     zor::DbfTable table;
-    if (!Open(*kind, path, table)) return 1;
+    if (!Open(*kind, path, table)) {
+      return 1;
+    }
     int failed = 0;
     if (pack) {
       failed = zor::DbfMarkDeleted(table, static_cast<std::uint32_t>(std::stoul(f[2]))) ||
@@ -167,7 +177,9 @@ int Write(const std::string& folder) {
 
 int Read(const Kind& kind, const std::string& path) {
   zor::DbfTable table;
-  if (!Open(kind, path, table)) return 1;
+  if (!Open(kind, path, table)) {
+    return 1;
+  }
   std::vector<char> record(kind.size);
   for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
     if (zor::DbfReadRecord(table, record.data(), i) != 0) {
@@ -185,9 +197,12 @@ int Read(const Kind& kind, const std::string& path) {
 int main(int argc, char** argv) {
   headless::Install(headless::Script());  // the clock of the records: 13 December 2026
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "write") return Write(args[1]);
-  if (args.size() == 3 && args[0] == "read" && FindKind(args[1]) != nullptr)
+  if (args.size() == 2 && args[0] == "write") {
+    return Write(args[1]);
+  }
+  if (args.size() == 3 && args[0] == "read" && FindKind(args[1]) != nullptr) {
     return Read(*FindKind(args[1]), args[2]);
+  }
   std::cerr << "usage: dbf_interop write FOLDER | read tya|lyr|lus FILE\n";
   return 2;
 }

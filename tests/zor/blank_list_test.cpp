@@ -42,7 +42,9 @@ class BlankListTest : public ::testing::Test {
     bytes.pop_back();
     bytes += records;
     bytes.push_back('\x1A');
-    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
+    for (int i = 0; i < 4; ++i) {
+      bytes[4 + i] = static_cast<char>(count >> (8 * i));
+    }
     std::FILE* f = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);

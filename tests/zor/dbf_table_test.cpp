@@ -34,10 +34,16 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 std::string Database(const std::vector<std::string>& records, bool marker = true) {
   std::string bytes = zor::MakeEmptyDbf(kFields, 1999, 1, 2);
   bytes.pop_back();
-  for (const std::string& r : records) bytes += r;
-  if (marker) bytes.push_back('\x1A');
+  for (const std::string& r : records) {
+    bytes += r;
+  }
+  if (marker) {
+    bytes.push_back('\x1A');
+  }
   auto count = static_cast<std::uint32_t>(records.size());
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 + i] = static_cast<char>(count >> (8 * i));
+  }
   return bytes;
 }
 
@@ -188,7 +194,9 @@ TEST(DbfSiblingName, ReplacesTheExtensionOfTheFileNameOnly) {
       {"/data/base.v2/tyatest", "/data/base.v2/tyatest.$$$"},
       {"old.dir/a.b.dbf", "old.dir/a.b.$$$"},
   };
-  for (const Case& c : cases) EXPECT_EQ(zor::DbfSiblingName(c.path, ".$$$"), c.expected) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::DbfSiblingName(c.path, ".$$$"), c.expected) << c.path;
+  }
 }
 
 TEST_F(DbfTableTest, PackingInAFolderWithADotPutsItsFilesBesideTheDatabase) {
@@ -212,7 +220,9 @@ struct Injector {
 
   static bool Fail() {
     std::string now = ReadFile(path);
-    if (now != old && now != packed && ReadFile(backup) != old) alwaysWhole = false;
+    if (now != old && now != packed && ReadFile(backup) != old) {
+      alwaysWhole = false;
+    }
     return ++calls == failAt;
   }
   static std::FILE* Open(const char* p, const char* m) {
@@ -282,7 +292,9 @@ TEST_F(DbfTableTest, CountsAndPositionsBeyondSixteenBits) {
     bytes.append(r, kRecordLength);
   }
   bytes.push_back('\x1A');
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(kCount >> (8 * i));
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 + i] = static_cast<char>(kCount >> (8 * i));
+  }
   Open(bytes);
   EXPECT_EQ(table_.header.recordCount, kCount);
   char buffer[kRecordLength];

@@ -48,7 +48,9 @@ void Start(const headless::Script& script) {
 
 int Chirps() {
   int n = 0;
-  for (const headless::Tone& t : headless::Tones()) n += t.hz == 523 ? 1 : 0;
+  for (const headless::Tone& t : headless::Tones()) {
+    n += t.hz == 523 ? 1 : 0;
+  }
   return n;
 }
 
@@ -263,7 +265,7 @@ TEST(EditLine, Editing) {
     Start(ScriptOf(c.steps));
     char buffer[64] = {};
     std::string before = pc::ToCp866(c.before);
-    std::memcpy(buffer, before.data(), before.size());
+    before.copy(buffer, sizeof buffer - 1);
     pc::KeyCode result = zor::EditLine(3, 10, c.mode, buffer, c.mask, 0x3E, 0x1E);
     EXPECT_EQ(pc::ToUtf8(buffer), c.after) << c.what;
     EXPECT_EQ(result, c.result) << c.what;

@@ -20,8 +20,12 @@ constexpr int kW = kRight - kLeft + 1;
 
 struct Entries {
   explicit Entries(int n) {
-    for (int i = 0; i < n; ++i) text.push_back("entry " + std::to_string(i));
-    for (const std::string& t : text) lines.emplace_back(t);
+    for (int i = 0; i < n; ++i) {
+      text.push_back("entry " + std::to_string(i));
+    }
+    for (const std::string& t : text) {
+      lines.emplace_back(t);
+    }
     marks.assign(static_cast<std::size_t>(n), 0);
   }
   std::vector<std::string> text;
@@ -43,7 +47,9 @@ class Browse : public ::testing::Test {
   }
   static int Chirps() {
     int n = 0;
-    for (const headless::Tone& t : headless::Tones()) n += t.hz == 523 ? 1 : 0;
+    for (const headless::Tone& t : headless::Tones()) {
+      n += t.hz == 523 ? 1 : 0;
+    }
     return n;
   }
   static std::string RowText(int row) { return headless::RowSpan(row, kLeft, 10); }
@@ -68,7 +74,9 @@ TEST_F(Browse, EndAndPageDownOnOneMoreEntryThanRows) {
   };
   for (const Case& c : cases) {
     headless::Script s;
-    for (pc::KeyCode k : c.keys) s.Key(k);
+    for (pc::KeyCode k : c.keys) {
+      s.Key(k);
+    }
     Start(s.Key(key::kEnter));
     Entries e(kH + 1);
     first_ = cursor_ = 0;
@@ -122,12 +130,14 @@ struct LateGlimpse {
   static inline bool taken = false;
   static inline zortest::Snapshot cells;
   static void Take() {
-    if (taken || headless::NowMs() < at) return;
+    if (taken || headless::NowMs() < at) {
+      return;
+    }
     taken = true;
     cells = zortest::TakeSnapshot();
   }
   static std::uint8_t Attr(int row, int col) {
-    return cells.at(static_cast<std::size_t>(row * pc::kCols + col)).attr;
+    return cells.at(static_cast<std::size_t>(row) * pc::kCols + static_cast<std::size_t>(col)).attr;
   }
 };
 
@@ -145,7 +155,8 @@ TEST_F(Browse, TheBarOfAMarkedEntryAndTheHintThatNamesIns) {
   EXPECT_EQ(LateGlimpse::Attr(kTop, kRight), bar);
   std::string hint;
   for (int c = 0; c < 80; ++c) {
-    hint += static_cast<char>(LateGlimpse::cells[static_cast<std::size_t>(24 * 80 + c)].ch);
+    hint += static_cast<char>(
+        LateGlimpse::cells[std::size_t{24} * 80 + static_cast<std::size_t>(c)].ch);
   }
   EXPECT_NE(hint.find("<Ins>"), std::string::npos);
   EXPECT_EQ(headless::Attr(kTop, kLeft), zor::scheme.listMarked);  // left in its own colour
@@ -171,7 +182,9 @@ TEST_F(Browse, AnEmptyList) {
   EXPECT_EQ(cursor_, 0u);
   EXPECT_EQ(Chirps(), 0);
   EXPECT_EQ(zortest::GlimpseSpan(kTop - 1, kLeft, 7), "Heading");
-  for (int r = kTop; r <= kBottom; ++r) EXPECT_EQ(zortest::GlimpseSpan(r, kLeft, 5), "  │  ");
+  for (int r = kTop; r <= kBottom; ++r) {
+    EXPECT_EQ(zortest::GlimpseSpan(r, kLeft, 5), "  │  ");
+  }
   EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 12), " Всего:   0 ");
 }
 

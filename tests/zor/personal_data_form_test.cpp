@@ -25,7 +25,7 @@ struct Seen {
   static bool Showed(const std::string& text) { return rows.find(text) != std::string::npos; }
 };
 
-void Start(headless::Script script, int messageRow) {
+void Start(const headless::Script& script, int messageRow) {
   headless::Install(script);
   zor::SetDefaultSettings();
   zor::ApplyColourScheme('c');
@@ -301,7 +301,9 @@ TEST(DateCheck, RealDatesOrBlank) {
       {"05.  .91", false}, {"5 .03.91", false}, {"31.12.99", true},  {"32.01.91", false},
   };
   headless::Install(headless::Script());  // today is 13.12.26
-  for (const Case& c : cases) EXPECT_EQ(zor::IsBlankOrRealDate(c.text), c.ok) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::IsBlankOrRealDate(c.text), c.ok) << c.text;
+  }
 }
 
 }  // namespace

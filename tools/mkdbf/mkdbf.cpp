@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     const std::string bytes = zor::MakeEmptyDbf(db.fields, year, month, day);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (f != nullptr && std::fclose(f) != 0) {
+      ok = false;
+    }
     if (!ok) {
       std::fprintf(stderr, "mkdbf: cannot write %s\n", path.c_str());
       return 1;

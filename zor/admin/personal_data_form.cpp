@@ -81,7 +81,9 @@ void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
   ShadeRect(layout.top + 1, 9, 20, 73, scheme.formFrame);
   DrawDoubleFrame(layout.top, 8, 19, 72, scheme.formFrame);
   PutTitle(layout.top, 8, 72, kTitle, scheme.formTitle);
-  for (const auto& [row, text] : layout.lines) PutText(row, 8, 0, scheme.formFrame, text);
+  for (const auto& [row, text] : layout.lines) {
+    PutText(row, 8, 0, scheme.formFrame, text);
+  }
   for (const FormField& f : fields) {
     if (f.kind == Kind::kText) {
       PutText(f.row, f.col, static_cast<int>(f.mask.size()), scheme.optionChosen, f.text);
@@ -220,10 +222,14 @@ bool FillPersonal(bool stored, Blank& blank) {
       ShowMessage(layout.messageRow, kNeedName);
       return false;
     }
-    if (!DatesAreReal(w.birthDate, w.fillDate, layout.messageRow)) return false;
+    if (!DatesAreReal(w.birthDate, w.fillDate, layout.messageRow)) {
+      return false;
+    }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
   };
-  if (RunForm(layout, fields, stored, check)) return true;
+  if (RunForm(layout, fields, stored, check)) {
+    return true;
+  }
   CopyText(blank.fullName, w.fullName, sizeof blank.fullName);
   CopyText(blank.birthDate, w.birthDate, sizeof blank.birthDate);
   CopyText(blank.fillDate, w.fillDate, sizeof blank.fillDate);
@@ -237,21 +243,29 @@ bool IsBlankOrRealDate(std::string_view text) {
   char padded[kDateWidth];
   PadField(padded, text, kDateWidth);
   const std::string_view date(padded, kDateWidth);
-  if (date == kBlankDate) return true;
+  if (date == kBlankDate) {
+    return true;
+  }
   for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
-    if (date[i] < '0' || date[i] > '9') return false;
+    if (date[i] < '0' || date[i] > '9') {
+      return false;
+    }
   }
   char stored[kDateWidth];
   TextDateToDbf(date, stored);
   auto number = [&](std::size_t at, std::size_t digits) {
     int v = 0;
-    for (std::size_t i = at; i < at + digits; ++i) v = v * 10 + (stored[i] - '0');
+    for (std::size_t i = at; i < at + digits; ++i) {
+      v = v * 10 + (stored[i] - '0');
+    }
     return v;
   };
   const int year = number(0, 4);
   const int month = number(4, 2);
   const int day = number(6, 2);
-  if (month < 1 || month > 12 || day < 1) return false;
+  if (month < 1 || month > 12 || day < 1) {
+    return false;
+  }
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
@@ -305,10 +319,14 @@ bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
       PutText(12, 25, static_cast<int>(kNameWidth),
               focus == kRatedField ? scheme.optionActive : scheme.optionChosen, rated);
     }
-    if (!DatesAreReal(birth, fill, layout.messageRow)) return false;
+    if (!DatesAreReal(birth, fill, layout.messageRow)) {
+      return false;
+    }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
   };
-  if (RunForm(layout, fields, stored, check)) return true;
+  if (RunForm(layout, fields, stored, check)) {
+    return true;
+  }
   blank.ratingKind = kind == 0 ? '0' : '1';
   CopyText(blank.raterName, rater, sizeof blank.raterName);
   CopyText(blank.ratedName, rated, sizeof blank.ratedName);

@@ -14,7 +14,9 @@ std::string MakeEmptyDbf(std::span<const DbfField> fields, int year, int month, 
   header.day = static_cast<std::uint8_t>(day);
   header.headerLength = static_cast<std::uint16_t>(kDescriptor * (fields.size() + 1) + 1);
   header.recordLength = 1;  // the deletion flag
-  for (const DbfField& f : fields) header.recordLength += f.length;
+  for (const DbfField& f : fields) {
+    header.recordLength += f.length;
+  }
 
   std::string out(header.headerLength, '\0');
   std::uint8_t head[kDbfHeaderSize];

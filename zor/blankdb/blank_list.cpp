@@ -1,7 +1,11 @@
 #include "zor/blankdb/blank_list.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -16,12 +20,35 @@ namespace zor {
 namespace {
 
 constexpr char kColumn = '\xB3';  // │
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
+void* AllocateLarge(std::size_t bytes) {
+  void* p = nullptr;
+  if (bytes >= kHugePage) {
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    p = std::aligned_alloc(kHugePage, rounded);
+    if (p != nullptr) {
+      madvise(p, rounded, MADV_HUGEPAGE);
+    }
+  } else {
+    p = std::malloc(bytes == 0 ? 1 : bytes);
+  }
+  if (p == nullptr) {
+    throw std::bad_alloc();
+  }
+  return p;
+}
+
+void FreeLarge(void* p) {
+  std::free(p);
+}
+
 void BlankList::Clear() {
-  text = {};
+  text.reset();
   lines = {};
   marks = {};
 }
@@ -48,38 +75,51 @@ std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width
   failure = ListFailure::kNone;
   failedAt = 0;
   list.Clear();
-  std::vector<char> block;
   try {
-    list.text.resize(std::size_t{count} * width);
+    list.text.reset(static_cast<char*>(AllocateLarge(std::size_t{count} * width)));
     list.lines.reserve(count);
     list.marks.assign(count, 0);
-    block.resize(std::max<std::size_t>(1, kBlockBytes / len) * len);
   } catch (const std::bad_alloc&) {
     list.Clear();
     failure = ListFailure::kMemory;
     return 0;
   }
+  auto addLine = [&](const char* record) {
+    char* line = list.text.get() + list.lines.size() * width;
+    build(record, line);
+    list.lines.emplace_back(line, width);
+  };
+
   // Pending writes of the table go out before the records are read past its buffer.
   std::fflush(table.file);
+  const int fd = fileno(table.file);
+  struct stat st {};
+  std::uint32_t whole = 0;  // records that the file holds completely
+  if (fstat(fd, &st) == 0 && st.st_size > h.headerLength) {
+    whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        count, (static_cast<std::uint64_t>(st.st_size) - h.headerLength) / len));
+  }
+  // Blocks small enough to stay in the processor's cache while their lines are built.
+  std::vector<char> block(std::max<std::size_t>(1, kBlockBytes / len) * len);
   const std::size_t perBlock = block.size() / len;
-  std::uint32_t built = 0;
-  while (built < count) {
-    std::size_t want = std::min<std::size_t>(perBlock, count - built);
-    std::size_t got = 0;
-    if (fseeko(table.file, static_cast<off_t>(h.headerLength + std::uint64_t{built} * len),
-               SEEK_SET) == 0)
-      got = std::fread(block.data(), len, want, table.file);
-    for (std::size_t i = 0; i < got; ++i) {
-      char* line = list.text.data() + std::size_t{built} * width;
-      build(block.data() + i * len, line);
-      list.lines.emplace_back(line, width);
-      ++built;
-    }
-    if (got < want) {
-      failure = ListFailure::kRead;
-      failedAt = built;
+  while (list.lines.size() < whole) {
+    const std::size_t done = list.lines.size();
+    const std::size_t want = std::min<std::size_t>(perBlock, whole - done);
+    if (fseeko(table.file, static_cast<off_t>(h.headerLength + done * len), SEEK_SET) != 0) {
       break;
     }
+    const std::size_t got = std::fread(block.data(), len, want, table.file);
+    for (std::size_t i = 0; i < got; ++i) {
+      addLine(block.data() + i * len);
+    }
+    if (got < want) {
+      break;
+    }
+  }
+  const auto built = static_cast<std::uint32_t>(list.lines.size());
+  if (built < count) {
+    failure = ListFailure::kRead;
+    failedAt = built;
   }
   list.marks.resize(built);
   return built;

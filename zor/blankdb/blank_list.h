@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +12,30 @@
 
 namespace zor {
 
+// Memory for the big arrays of a list, in huge pages where the system offers them: a list of
+// a million blanks then costs a few dozen page faults instead of twenty thousand.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* p);
+
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) { FreeLarge(p); }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+struct LargeDelete {
+  void operator()(char* p) const { FreeLarge(p); }
+};
+
 struct BlankList {
-  std::vector<char> text;
-  std::vector<std::string_view> lines;  // views into `text`
-  std::vector<std::uint8_t> marks;      // 0 or 1 per line
+  std::unique_ptr<char[], LargeDelete> text;
+  std::vector<std::string_view, LargeAllocator<std::string_view>> lines;  // views into `text`
+  std::vector<std::uint8_t> marks;                                        // 0 or 1 per line
   void Clear();
 };
 

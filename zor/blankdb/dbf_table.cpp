@@ -56,7 +56,9 @@ void SyncFolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
+  if (fd < 0) {
+    return;
+  }
   fsync(fd);
   close(fd);
 }
@@ -65,9 +67,13 @@ void SyncFolderOf(const std::string& path) {
 bool WritePacked(DbfTable& table, std::FILE* out, DbfHeader& header) {
   const DbfFileOps& ops = *g_ops;
   std::vector<std::uint8_t> head(header.headerLength);
-  if (!SeekTo(table.file, 0) || std::fread(head.data(), 1, head.size(), table.file) != head.size())
+  if (!SeekTo(table.file, 0) ||
+      std::fread(head.data(), 1, head.size(), table.file) != head.size()) {
     return false;
-  if (ops.write(head.data(), 1, head.size(), out) != head.size()) return false;
+  }
+  if (ops.write(head.data(), 1, head.size(), out) != head.size()) {
+    return false;
+  }
 
   const std::size_t len = header.recordLength;
   std::vector<std::uint8_t> block(RecordsPerBlock(header) * len);
@@ -77,16 +83,24 @@ bool WritePacked(DbfTable& table, std::FILE* out, DbfHeader& header) {
     // Live records are written in runs, so a file with few deletions costs few writes.
     std::size_t runStart = 0;
     for (std::size_t i = 0; i <= got; ++i) {
-      if (i < got && block[i * len] != kDbfDeletedFlag) continue;
+      if (i < got && block[i * len] != kDbfDeletedFlag) {
+        continue;
+      }
       std::size_t run = i - runStart;
-      if (run > 0 && ops.write(block.data() + runStart * len, len, run, out) != run) return false;
+      if (run > 0 && ops.write(block.data() + runStart * len, len, run, out) != run) {
+        return false;
+      }
       kept += static_cast<std::uint32_t>(run);
       runStart = i + 1;
     }
-    if (got < block.size() / len) break;
+    if (got < block.size() / len) {
+      break;
+    }
   }
   const std::uint8_t marker = kDbfEndMarker;
-  if (ops.write(&marker, 1, 1, out) != 1) return false;
+  if (ops.write(&marker, 1, 1, out) != 1) {
+    return false;
+  }
 
   header.recordCount = kept;
   StampToday(header);
@@ -102,7 +116,9 @@ void EncodeDbfHeader(const DbfHeader& h, std::uint8_t out[kDbfHeaderSize]) {
   out[1] = h.year;
   out[2] = h.month;
   out[3] = h.day;
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(h.recordCount >> (8 * i));
+  for (int i = 0; i < 4; ++i) {
+    out[4 + i] = static_cast<std::uint8_t>(h.recordCount >> (8 * i));
+  }
   out[8] = static_cast<std::uint8_t>(h.headerLength);
   out[9] = static_cast<std::uint8_t>(h.headerLength >> 8);
   out[10] = static_cast<std::uint8_t>(h.recordLength);
@@ -116,7 +132,9 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]) {
   h.month = in[2];
   h.day = in[3];
   h.recordCount = 0;
-  for (int i = 0; i < 4; ++i) h.recordCount |= std::uint32_t{in[4 + i]} << (8 * i);
+  for (int i = 0; i < 4; ++i) {
+    h.recordCount |= std::uint32_t{in[4 + i]} << (8 * i);
+  }
   h.headerLength = static_cast<std::uint16_t>(in[8] | in[9] << 8);
   h.recordLength = static_cast<std::uint16_t>(in[10] | in[11] << 8);
   return h;
@@ -124,30 +142,42 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]) {
 
 DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table) {
   table.file = std::fopen(path.c_str(), "r+b");
-  if (table.file == nullptr) return DbfOpenResult::kOpenFailed;
+  if (table.file == nullptr) {
+    return DbfOpenResult::kOpenFailed;
+  }
   std::uint8_t bytes[kDbfHeaderSize];
   if (std::fread(bytes, 1, sizeof bytes, table.file) == sizeof bytes) {
     table.header = DecodeDbfHeader(bytes);
-    if (table.header.recordLength == recordSize) return DbfOpenResult::kOk;
+    if (table.header.recordLength == recordSize) {
+      return DbfOpenResult::kOk;
+    }
   }
   DbfClose(table);
   return DbfOpenResult::kReadFailed;
 }
 
 void DbfClose(DbfTable& table) {
-  if (table.file != nullptr) std::fclose(table.file);
+  if (table.file != nullptr) {
+    std::fclose(table.file);
+  }
   table.file = nullptr;
 }
 
 int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n) {
-  if (!SeekTo(table.file, RecordOffset(table.header, n))) return 1;
+  if (!SeekTo(table.file, RecordOffset(table.header, n))) {
+    return 1;
+  }
   std::size_t len = table.header.recordLength;
   return std::fread(buffer, 1, len, table.file) == len ? 0 : 1;
 }
 
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n) {
-  if (n >= table.header.recordCount) return 1;
-  if (!SeekTo(table.file, RecordOffset(table.header, n))) return 1;
+  if (n >= table.header.recordCount) {
+    return 1;
+  }
+  if (!SeekTo(table.file, RecordOffset(table.header, n))) {
+    return 1;
+  }
   return std::fputc(kDbfDeletedFlag, table.file) == EOF ? 1 : 0;
 }
 
@@ -158,14 +188,24 @@ int DbfUnmarkAll(DbfTable& table) {
   std::vector<std::uint8_t> block(perBlock * len);
   for (std::uint32_t first = 0; first < h.recordCount;) {
     std::size_t want = std::min<std::size_t>(perBlock, h.recordCount - first);
-    if (!SeekTo(table.file, RecordOffset(h, first))) return 1;
+    if (!SeekTo(table.file, RecordOffset(h, first))) {
+      return 1;
+    }
     // A file shorter than its count is not lengthened by writing flags past its end.
-    if (std::fread(block.data(), len, want, table.file) != want) return 1;
+    if (std::fread(block.data(), len, want, table.file) != want) {
+      return 1;
+    }
     // Only the flags that are not blank yet are written.
     for (std::size_t i = 0; i < want; ++i) {
-      if (block[i * len] == kDbfLiveFlag) continue;
-      if (!SeekTo(table.file, RecordOffset(h, first + i))) return 1;
-      if (std::fputc(kDbfLiveFlag, table.file) == EOF) return 1;
+      if (block[i * len] == kDbfLiveFlag) {
+        continue;
+      }
+      if (!SeekTo(table.file, RecordOffset(h, first + i))) {
+        return 1;
+      }
+      if (std::fputc(kDbfLiveFlag, table.file) == EOF) {
+        return 1;
+      }
     }
     first += static_cast<std::uint32_t>(want);
   }
@@ -178,18 +218,29 @@ int DbfAppendRecord(DbfTable& table, const void* record) {
   // has it, after the last byte when it has not. A file shorter than its header says is not
   // extended with a hole.
   std::int64_t at = RecordOffset(h, h.recordCount);
-  if (fseeko(table.file, 0, SEEK_END) != 0 || ftello(table.file) < at) return 1;
-  if (!SeekTo(table.file, at)) return 1;
-  if (std::fwrite(record, 1, h.recordLength, table.file) != h.recordLength) return 1;
-  if (std::fputc(kDbfEndMarker, table.file) == EOF) return 1;
+  if (fseeko(table.file, 0, SEEK_END) != 0 || ftello(table.file) < at) {
+    return 1;
+  }
+  if (!SeekTo(table.file, at)) {
+    return 1;
+  }
+  if (std::fwrite(record, 1, h.recordLength, table.file) != h.recordLength) {
+    return 1;
+  }
+  if (std::fputc(kDbfEndMarker, table.file) == EOF) {
+    return 1;
+  }
   DbfHeader updated = h;
   ++updated.recordCount;
   StampToday(updated);
   std::uint8_t bytes[kDbfHeaderSize];
   EncodeDbfHeader(updated, bytes);
-  if (!SeekTo(table.file, 0) || std::fwrite(bytes, 1, sizeof bytes, table.file) != sizeof bytes)
+  if (!SeekTo(table.file, 0) || std::fwrite(bytes, 1, sizeof bytes, table.file) != sizeof bytes) {
     return 1;
-  if (std::fflush(table.file) != 0) return 1;
+  }
+  if (std::fflush(table.file) != 0) {
+    return 1;
+  }
   h = updated;
   return 0;
 }
@@ -201,7 +252,9 @@ int DbfPack(DbfTable& table, const std::string& path) {
 
   ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
   std::FILE* out = ops.open(fresh.c_str(), "w+b");
-  if (out == nullptr) return 1;
+  if (out == nullptr) {
+    return 1;
+  }
   DbfHeader header = table.header;
   if (!WritePacked(table, out, header) || ops.flush(out) != 0 || ops.sync(out) != 0) {
     ops.close(out);

@@ -32,54 +32,84 @@ struct Field {
   }
   int Previous(int i) const {
     for (int j = i - 1; j >= 0; --j) {
-      if (Editable(j)) return j;
+      if (Editable(j)) {
+        return j;
+      }
     }
     return -1;
   }
   int Next(int i) const {
     for (int j = i + 1; j < n; ++j) {
-      if (Editable(j)) return j;
+      if (Editable(j)) {
+        return j;
+      }
     }
     return -1;
   }
   int RunEnd(int i) const {
-    while (Editable(i + 1)) ++i;
+    while (Editable(i + 1)) {
+      ++i;
+    }
     return i;
   }
   void DeleteAt(int i) {
     int end = RunEnd(i);
-    for (int j = i; j < end; ++j) text[j] = text[j + 1];
+    for (int j = i; j < end; ++j) {
+      text[j] = text[j + 1];
+    }
     text[end] = ' ';
   }
   void InsertAt(int i) {
-    for (int j = RunEnd(i); j > i; --j) text[j] = text[j - 1];
+    for (int j = RunEnd(i); j > i; --j) {
+      text[j] = text[j - 1];
+    }
   }
   bool Accepts(int i, unsigned char c) const {
-    if (mask[i] == 'X') return c >= 0x20;
+    if (mask[i] == 'X') {
+      return c >= 0x20;
+    }
     return c == ' ' || (c >= '0' && c <= '9');
   }
   int EndPosition(int cursor) const {
     int last = -1;
     for (int i = 0; i < n; ++i) {
-      if (Significant(i)) last = i;
+      if (Significant(i)) {
+        last = i;
+      }
     }
-    if (last < 0) return cursor;
-    if (Editable(last + 1) && text[last + 1] == ' ') return last + 1;
+    if (last < 0) {
+      return cursor;
+    }
+    if (Editable(last + 1) && text[last + 1] == ' ') {
+      return last + 1;
+    }
     return last;
   }
   int PreviousWord(int cursor) const {
     int i = cursor - 1;
-    while (i >= 0 && !Significant(i)) --i;
-    if (i < 0) return cursor;
-    while (i > 0 && Significant(i - 1)) --i;
+    while (i >= 0 && !Significant(i)) {
+      --i;
+    }
+    if (i < 0) {
+      return cursor;
+    }
+    while (i > 0 && Significant(i - 1)) {
+      --i;
+    }
     return i;
   }
   int NextWord(int cursor) const {
     int i = cursor;
-    while (i < n && Significant(i)) ++i;
+    while (i < n && Significant(i)) {
+      ++i;
+    }
     int afterWord = i;
-    while (i < n && !Significant(i)) ++i;
-    if (i < n) return i;
+    while (i < n && !Significant(i)) {
+      ++i;
+    }
+    if (i < n) {
+      return i;
+    }
     return Editable(afterWord) ? afterWord : cursor;
   }
 };
@@ -91,12 +121,16 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
   Field f;
   f.mask = mask;
   f.n = static_cast<int>(mask.size());
-  if (col + f.n > 79) return 0;
+  if (col + f.n > 79) {
+    return 0;
+  }
 
   bool ended = false;
   f.text.resize(mask.size());
   for (int i = 0; i < f.n; ++i) {
-    if (buffer[i] == '\0') ended = true;
+    if (buffer[i] == '\0') {
+      ended = true;
+    }
     if (f.Editable(i)) {
       f.text[i] = ended ? ' ' : buffer[i];
     } else {
@@ -118,12 +152,16 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
   for (;;) {
     GotoCell(row, col + cursor);
     key = pc::WaitKey();
-    if (EndsEditing(key)) break;
+    if (EndsEditing(key)) {
+      break;
+    }
     if (mayWipe) {
       mayWipe = false;
       if (pc::CharOf(key) != 0) {
         for (int i = 0; i < f.n; ++i) {
-          if (f.Editable(i)) f.text[i] = ' ';
+          if (f.Editable(i)) {
+            f.text[i] = ' ';
+          }
         }
         PutText(row, col, f.n, editAttr, f.text);
       }
@@ -132,10 +170,14 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
     const int after = f.Next(cursor);
     switch (key) {
       case pc::key::kLeft:
-        if (before >= 0) cursor = before;
+        if (before >= 0) {
+          cursor = before;
+        }
         continue;
       case pc::key::kRight:
-        if (after >= 0) cursor = after;
+        if (after >= 0) {
+          cursor = after;
+        }
         continue;
       case pc::key::kHome:
         cursor = f.Editable(0) ? 0 : f.Next(0);
@@ -171,13 +213,19 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
       PlaySignal(2);
       continue;
     }
-    if (insert) f.InsertAt(cursor);
+    if (insert) {
+      f.InsertAt(cursor);
+    }
     f.text[cursor] = static_cast<char>(c);
     PutText(row, col + cursor, f.n - cursor, editAttr, std::string_view(f.text).substr(cursor));
-    if (after >= 0) cursor = after;
+    if (after >= 0) {
+      cursor = after;
+    }
   }
 
-  if (key != pc::key::kEsc) std::memcpy(buffer, f.text.data(), f.text.size());
+  if (key != pc::key::kEsc) {
+    std::memcpy(buffer, f.text.data(), f.text.size());
+  }
   PutText(row, col, f.n, normalAttr, std::string_view(buffer, std::strlen(buffer)));
   return key;
 }
