@@ -1,10 +1,10 @@
 #include "zor/ui/screen.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/cp866.h"
 #include "zor/settings/settings.h"
@@ -32,12 +32,24 @@ constexpr std::string_view kHints[kHintCount] = {
 // Default corners and sides of DrawFrame, in specification order.
 constexpr std::string_view kFrameDefaults = "┌─┐│┘─└│"_cp;
 
-void FillRun(int row, int col, int count, pc::Cell cell) {
-  if (count <= 0) {
-    return;
+// Rewrites `count` cells from (row, column) through `edit`, a screen row at a time, so that
+// drawing reserves no memory: the out-of-memory message is drawn this way too.
+template <typename Edit>
+void EditRun(int row, int col, int count, Edit edit) {
+  pc::Cell chunk[pc::kCols];
+  for (int done = 0; done < count;) {
+    int n = std::min(count - done, pc::kCols);
+    pc::ReadCells(row, col + done, chunk, n);
+    for (int i = 0; i < n; ++i) {
+      edit(done + i, chunk[i]);
+    }
+    pc::WriteCells(row, col + done, chunk, n);
+    done += n;
   }
-  std::vector<pc::Cell> run(static_cast<std::size_t>(count), cell);
-  pc::WriteCells(row, col, run.data(), count);
+}
+
+void FillRun(int row, int col, int count, pc::Cell cell) {
+  EditRun(row, col, count, [cell](int, pc::Cell& c) { c = cell; });
 }
 
 std::uint8_t Byte(char c) {
@@ -65,11 +77,10 @@ void PutText(int row, int col, int width, std::uint8_t attr, std::string_view te
   if (width <= 0) {
     return;
   }
-  std::vector<pc::Cell> run(static_cast<std::size_t>(width), pc::Cell{kBlank, attr});
-  for (std::size_t i = 0; i < text.size() && i < run.size(); ++i) {
-    run[i].ch = Byte(text[i]);
-  }
-  pc::WriteCells(row, col, run.data(), width);
+  EditRun(row, col, width, [&](int i, pc::Cell& cell) {
+    auto at = static_cast<std::size_t>(i);
+    cell = {at < text.size() ? Byte(text[at]) : kBlank, attr};
+  });
 }
 
 void PutCell(int row, int col, std::uint8_t attr, char ch) {
@@ -78,12 +89,10 @@ void PutCell(int row, int col, std::uint8_t attr, char ch) {
 }
 
 void RecolourRun(int mode, int row, int col, std::uint8_t attr, int count) {
-  if (mode < 0 || mode > 2 || count <= 0) {
+  if (mode < 0 || mode > 2) {
     return;
   }
-  std::vector<pc::Cell> run(static_cast<std::size_t>(count));
-  pc::ReadCells(row, col, run.data(), count);
-  for (pc::Cell& cell : run) {
+  EditRun(row, col, count, [mode, attr](int, pc::Cell& cell) {
     if (mode == 0) {
       cell.attr = attr;
     } else if (mode == 1) {
@@ -91,8 +100,7 @@ void RecolourRun(int mode, int row, int col, std::uint8_t attr, int count) {
     } else {
       cell.attr = static_cast<std::uint8_t>((cell.attr & 0x0F) | attr);
     }
-  }
-  pc::WriteCells(row, col, run.data(), count);
+  });
 }
 
 std::uint8_t ShadowOf(std::uint8_t attr) {
