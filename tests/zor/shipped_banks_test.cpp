@@ -1,5 +1,5 @@
-// The text banks the build ships: each one compiled into the staged working folder, read back
-// the way zor's readers read it, and compared with its source in data/.
+// The texts and the title picture the build ships: each bank compiled into the staged working
+// folder, read back the way zor's readers read it, and compared with its source in data/.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -213,5 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Readers, ShippedTexts, testing::ValuesIn(kReaders),
                          [](const testing::TestParamInfo<Reader>& p) {
                            return std::string(p.param.bank) + "_" + p.param.what;
                          });
+
+// The title picture: a header zor skips, then 24 rows of 80 cells, a character and an
+// attribute each.
+TEST(ShippedTitle, IsTheHeaderAndTwentyFourRowsOfCells) {
+  std::optional<std::string> title = ReadFile(std::string(ZOR_TEST_WORKDIR) + "/zorit.tit");
+  ASSERT_TRUE(title) << "zorit.tit was not built";
+  EXPECT_EQ(title->size(), 7u + 24 * 80 * 2);
+}
 
 }  // namespace
