@@ -1,0 +1,29 @@
+// The database file of each test and its opening for a blank operation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zor/admin/test_kind.h"
+#include "zor/blankdb/dbf_table.h"
+
+namespace zor {
+
+struct BlankDatabase {
+  const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
+  std::uint16_t recordSize;
+  char* folder;  // the test's database folder in the settings
+};
+
+BlankDatabase BlankDatabaseOf(TestKind test);
+
+// The file's name: the test's folder, its blanks removed in the settings themselves, and the
+// file name.
+std::string BlankDatabasePath(TestKind test);
+
+// Opens the test's database and reads its header. A file that cannot be opened, or whose
+// header cannot be read or has another record length than the test's records, is reported
+// in a message on row 10 and gives false, the file closed.
+bool OpenBlankDatabase(TestKind test, DbfTable& table);
+
+}  // namespace zor
