@@ -1,0 +1,144 @@
+#include "vt3/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "test_support.h"
+
+namespace {
+
+vt3::TestRun SampleRun(std::int16_t birthYear = 75) {
+  vt3::TestRun run;
+  run.respondent = {pc::ToCp866("ИВАНОВ"), pc::ToCp866("ПЕТР"), pc::ToCp866("СЕРГЕЕВИЧ"),
+                    pc::ToCp866("ЗАВОД"),  vt3::kMale,          birthYear};
+  run.scores = {13, 18, 4};
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& cp866) {
+  std::vector<std::string> lines;
+  std::string text = pc::ToUtf8(cp866);
+  std::size_t start = 0, end;
+  while ((end = text.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  vt3test::TempDir dir;
+};
+
+TEST_F(ReportTest, DateAndTimeText) {
+  struct Case {
+    std::int64_t seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1797163200, "13 декабря  2026 г.    Воскресенье 12: 0: 0"},
+      {1775037845, " 1 апреля   2026 г.    Среда       10: 4: 5"},
+      {946684799, "31 декабря  1999 г.    Пятница     23:59:59"},
+  };
+  for (const Case& c : cases) {
+    headless::Options options;
+    options.calendarStart = c.seconds;
+    vt3test::Start(headless::Script(), options);
+    EXPECT_EQ(pc::ToUtf8(vt3::FormatDateTime()), c.text);
+  }
+}
+
+TEST_F(ReportTest, ReportToANamedFileAndTheArchive) {
+  headless::Script s;
+  s.Gap(10).Text("report.txt").Key(pc::key::kEnter);  // typed within the first second
+  vt3test::Start(s);
+  vt3::PrintResults(dir.Prefix(), SampleRun());
+  std::vector<std::string> lines = Lines(vt3test::ReadFile(dir.path / "report.txt"));
+  ASSERT_EQ(lines.size(), 5u + 3 + 24 + 1);
+  EXPECT_EQ(lines[0], "    13 декабря  2026 г.    Воскресенье 12: 0: 0  методика ТЕСТ АЙЗЕНКА ");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "        ИВАНОВ ПЕТР СЕРГЕЕВИЧ");
+  EXPECT_EQ(lines[3], "        Место работы, учебы :ЗАВОД");
+  EXPECT_EQ(lines[4], "        Год рождения : 1975");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[7], "");
+  EXPECT_EQ(lines[8], "   КАРТА АЙЗЕНГА");
+  EXPECT_EQ(lines[17].substr(0, 5), "     ");
+  EXPECT_NE(lines[17].find("■∙∙"), std::string::npos);  // grid row 9, the point's row
+  EXPECT_EQ(lines.back(), "       Показатели : Е = 13(средний), Н = 18(высокий) , Д =  4(средний)");
+  // The archive holds the same report.
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "vt3.dat"), vt3test::ReadFile(dir.path / "report.txt"));
+}
+
+TEST_F(ReportTest, YearsOfThisCenturyAndBefore1910PrintInFull) {
+  for (auto [stored, printed] : {std::pair{5, "1905"}, std::pair{126, "2026"}}) {
+    vt3test::Start(headless::Script());
+    char* data = nullptr;
+    std::size_t size = 0;
+    vt3::TextOutput out{open_memstream(&data, &size), "memory"};
+    vt3::WriteReport(out, SampleRun(static_cast<std::int16_t>(stored)));
+    std::fclose(out.file);
+    std::vector<std::string> lines = Lines(std::string(data, size));
+    std::free(data);
+    EXPECT_EQ(lines[4], std::string("        Год рождения : ") + printed);
+  }
+}
+
+TEST_F(ReportTest, EmptyNameGoesToThePrinterAndEachPrintGrowsTheArchive) {
+  headless::Script s;
+  s.Key(pc::key::kEnter).Text("prn").Key(pc::key::kEnter);
+  vt3test::Start(s);
+  vt3::PrintResults(dir.Prefix(), SampleRun());
+  const std::string once = vt3test::ReadFile(dir.path / "vt3.dat");
+  EXPECT_EQ(headless::Printed(), once);
+  vt3::PrintResults(dir.Prefix(), SampleRun());
+  EXPECT_EQ(headless::Printed(), once + once);
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "vt3.dat"), once + once);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "prn"));
+}
+
+TEST_F(ReportTest, AskOutputFileWindow) {
+  vt3test::Start(headless::Script().Text("a.txt"));
+  EXPECT_THROW(vt3::AskOutputFile(), headless::ScriptError);
+  EXPECT_NE(headless::ScreenText().find(" Ввод имени файла"), std::string::npos);
+  EXPECT_EQ(headless::RowSpan(19, 12, 46), "  Укажите имя файла для вывода (PRN)  :  a.txt");
+  EXPECT_EQ(headless::Attr(19, 12), 0x2E);
+}
+
+TEST_F(ReportTest, FailuresEndWithTheIoErrorNumber) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool printerReady;
+    bool printerAccepts;
+    int status;
+  };
+  const Case cases[] = {
+      {"a file in a missing folder", "none/report.txt", true, true, 3},
+      {"a folder as the file", ".", true, true, 5},
+      {"a printer that is not ready", "", false, true, 160},
+      {"a printer that refuses the job", "", true, false, 160},
+  };
+  for (const Case& c : cases) {
+    headless::Script s;
+    s.Text(c.typed).Key(pc::key::kEnter);
+    headless::Options options;
+    options.printerReady = c.printerReady;
+    options.printerAccepts = c.printerAccepts;
+    vt3test::Start(s, options);
+    int status = headless::Run([&] { vt3::PrintResults(dir.Prefix(), SampleRun()); });
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "vt3.dat")) << c.name;
+  }
+  // An archive that cannot be written ends the program after the report.
+  vt3test::Start(headless::Script().Text("r.txt").Key(pc::key::kEnter));
+  int status = headless::Run([&] { vt3::PrintResults(dir.Prefix() + "none/", SampleRun()); });
+  EXPECT_EQ(status, 3);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "r.txt"));
+}
+
+}  // namespace
