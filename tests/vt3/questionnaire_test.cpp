@@ -1,0 +1,165 @@
+#include "vt3/questionnaire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "test_support.h"
+#include "vt3/question_texts.h"
+
+namespace {
+
+using namespace pc::key;
+using vt3test::ScreenRow;
+
+class QuestionnaireTest : public ::testing::Test {
+ protected:
+  vt3test::TempDir dir;
+};
+
+struct YesNoCase {
+  const char* name;
+  std::vector<pc::KeyCode> keys;
+  std::int16_t answer;
+};
+
+TEST_F(QuestionnaireTest, AskYesNoKeys) {
+  const YesNoCase cases[] = {
+      {"enter takes yes", {kEnter}, 1},
+      {"down takes no", {kDown, kEnter}, 2},
+      {"down on no stays", {kDown, kDown, kEnter}, 2},
+      {"up on yes stays", {kUp, kEnter}, 1},
+      {"down and up", {kDown, kUp, kEnter}, 1},
+      {"letters p and h", {Ascii('p'), Ascii('h'), Ascii('P'), kEnter}, 2},
+      {"other keys are skipped", {Ascii('x'), kEsc, kRight, kDown, kEnter}, 2},
+  };
+  for (const YesNoCase& c : cases) {
+    headless::Script s;
+    for (pc::KeyCode k : c.keys) s.Key(k);
+    vt3test::Start(s);
+    pc::con::SetAttr(0x1F);
+    pc::con::ClrScr();
+    EXPECT_EQ(vt3::AskYesNo(), c.answer) << c.name;
+    EXPECT_TRUE(headless::ScriptDone()) << c.name;
+    const int bar = 10 + c.answer - 1;  // 0-based row of the chosen bar
+    EXPECT_EQ(headless::Attr(bar, 34), 0x7F) << c.name;
+    EXPECT_EQ(headless::Attr(bar, 44), 0x7F) << c.name;
+    EXPECT_EQ(headless::Attr(bar, 45), 0x1F) << c.name;
+    EXPECT_EQ(headless::Attr(c.answer == 1 ? 11 : 10, 34), 0x1F) << c.name;
+  }
+}
+
+TEST_F(QuestionnaireTest, FrameFooterAndCornerTag) {
+  vt3test::Start(headless::Script());
+  pc::con::SetAttr(0x1F);
+  pc::con::ClrScr();
+  vt3::DrawTestFrame();
+  vt3::ShowCornerTag(vt3::CornerTag::kInput);
+  std::string top = "╔";
+  for (int i = 0; i < 71; ++i) top += "═";
+  EXPECT_EQ(ScreenRow(1), top + "╔══════╗");
+  EXPECT_EQ(ScreenRow(2).substr(0, 3), "║");
+  EXPECT_EQ(headless::RowSpan(1, 72, 8), "║ Ввод ║");
+  EXPECT_EQ(headless::Attr(1, 72), 0x4F);
+  EXPECT_EQ(headless::RowSpan(21, 0, 2), "╟─");
+  EXPECT_EQ(headless::RowSpan(21, 79, 1), "╢");
+  EXPECT_EQ(headless::RowSpan(23, 0, 1), "╚");
+  EXPECT_EQ(headless::RowSpan(23, 79, 1), "╝");
+  EXPECT_EQ(headless::Attr(22, 1), 0x2B);
+  EXPECT_EQ(headless::Attr(22, 78), 0x2B);
+  EXPECT_EQ(headless::RowSpan(22, 1, 54), std::string(54, ' '));
+  EXPECT_NE(ScreenRow(23).find("Личностный тест"), std::string::npos);
+  EXPECT_EQ(pc::con::Attr(), 0x1F);
+  vt3::ShowCornerTag(vt3::CornerTag::kOutput);
+  EXPECT_EQ(headless::RowSpan(1, 72, 8), "║ Вывод║");
+}
+
+TEST_F(QuestionnaireTest, QuestionTextsAreLaidOut) {
+  const int lineCounts[57] = {2, 2, 1, 1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 3, 1, 1, 1, 2, 2,
+                              2, 1, 1, 1, 1, 2, 1, 1, 2, 1, 1, 2, 2, 1, 2, 1, 2, 2, 1,
+                              1, 2, 1, 1, 1, 2, 1, 2, 1, 2, 2, 2, 2, 1, 1, 2, 1, 1, 1};
+  for (int i = 0; i < 57; ++i) {
+    const vt3::QuestionText& q = vt3::kQuestions[static_cast<std::size_t>(i)];
+    EXPECT_EQ(q.lineCount, lineCounts[i]) << "question " << i + 1;
+    for (int l = 0; l < 3; ++l) {
+      std::string_view line = q.lines[static_cast<std::size_t>(l)];
+      if (l >= q.lineCount) {
+        EXPECT_TRUE(line.empty()) << "question " << i + 1;
+        continue;
+      }
+      EXPECT_LE(line.size(), 78u) << "question " << i + 1;
+      std::size_t lead = line.find_first_not_of(' ');
+      ASSERT_NE(lead, std::string_view::npos) << "question " << i + 1;
+      EXPECT_LE(lead + 1, 80 - line.size() + lead) << "question " << i + 1;
+      EXPECT_NEAR(static_cast<double>(lead), (80.0 - static_cast<double>(line.size() - lead)) / 2,
+                  1.0)
+          << "question " << i + 1 << " line " << l + 1;
+    }
+  }
+  EXPECT_EQ(pc::ToUtf8(vt3::kQuestions[0].lines[0]).find("Часто ли Вы испытываете тягу"), 15u);
+  EXPECT_NE(pc::ToUtf8(vt3::kQuestions[56].lines[0]).find("Страдаете ли Вы от бессонницы"),
+            std::string::npos);
+}
+
+TEST_F(QuestionnaireTest, WholeRunScoresAndStores) {
+  headless::Script s;
+  vt3test::TestRunKeys(s, {5, 12, 15});
+  vt3test::Start(s);
+  pc::con::SetAttr(0x1F);
+  vt3::TestRun run;
+  vt3::RunTest(dir.Prefix(), run);
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_EQ(pc::ToUtf8(run.respondent.surname), "ИВАНОВ");
+  EXPECT_EQ(run.respondent.respondentSex, vt3::kMale);
+  EXPECT_EQ(run.respondent.birthYear, 75);
+  EXPECT_EQ(run.answers[4], vt3::kNo);
+  EXPECT_EQ(run.answers[5], vt3::kYes);
+  // All yes gives 15, 24, 3; question 5 and 15 ("no" keyed) add to E, 12 adds to the lie.
+  EXPECT_EQ(run.scores.extraversion, 17);
+  EXPECT_EQ(run.scores.neuroticism, 24);
+  EXPECT_EQ(run.scores.lie, 4);
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf").size(), 400u);
+}
+
+TEST_F(QuestionnaireTest, InstructionAndProgressScreens) {
+  struct Case {
+    int answered;
+    const char* header;
+  };
+  const Case cases[] = {
+      {0, "Вопрос  1 ( 1 %)"}, {28, "Вопрос 29 (50 %)"}, {56, "Вопрос 57 (100 %)"}};
+  for (const Case& c : cases) {
+    headless::Script s;
+    vt3test::TestRunKeys(s);
+    // Keep the form, the instruction and `answered` answers only.
+    headless::Script cut;
+    std::size_t keep = s.events().size() - 57 + static_cast<std::size_t>(c.answered);
+    for (std::size_t i = 0; i < keep; ++i) cut.Key(s.events()[i].key);
+    vt3test::Start(cut);
+    pc::con::SetAttr(0x1F);
+    vt3::TestRun run;
+    EXPECT_THROW(vt3::RunTest(dir.Prefix(), run), headless::ScriptError);
+    EXPECT_EQ(ScreenRow(3).find(c.header), std::string("║   ").size()) << c.header;
+    EXPECT_EQ(headless::Attr(2, 4), 0x17);
+    EXPECT_EQ(headless::Attr(5, 20), 0x1E);  // the question in yellow
+    EXPECT_EQ(headless::RowSpan(10, 34, 11), "    Да     ");
+    EXPECT_EQ(headless::RowSpan(11, 34, 11), "    Нет    ");
+    EXPECT_EQ(headless::Attr(10, 34), 0x7F);
+    EXPECT_EQ(headless::RowSpan(1, 72, 8), "║ Ввод ║");
+  }
+
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  headless::Script form;
+  for (std::size_t i = 0; i < s.events().size() - 58; ++i) form.Key(s.events()[i].key);
+  vt3test::Start(form);
+  pc::con::SetAttr(0x1F);
+  vt3::TestRun run;
+  EXPECT_THROW(vt3::RunTest(dir.Prefix(), run), headless::ScriptError);
+  EXPECT_EQ(ScreenRow(4),
+            "║                            И Н С Т Р У К Ц И Я" + std::string(31, ' ') + "║");
+  EXPECT_NE(ScreenRow(19).find("Если инструкция Вам понятна, нажмите <ENTER>"), std::string::npos);
+}
+
+}  // namespace
