@@ -16,16 +16,16 @@ namespace {
 
 namespace con = pc::con;
 
-inline constexpr int kWindowLeft = 8;
-inline constexpr int kWindowTop = 9;
-inline constexpr int kWindowRight = 65;
-inline constexpr int kWindowBottom = 20;
-inline constexpr int kBlue = 1;
-inline constexpr int kMagenta = 5;
-inline constexpr std::uint8_t kBlackScreen = 0x07;
+constexpr int kWindowLeft = 8;
+constexpr int kWindowTop = 9;
+constexpr int kWindowRight = 65;
+constexpr int kWindowBottom = 20;
+constexpr int kBlue = 1;
+constexpr int kMagenta = 5;
+constexpr std::uint8_t kBlackScreen = 0x07;
 // An answer line stays on the row it starts on: a wrapped line could not be taken back
 // with Backspace past the window's left edge.
-inline constexpr std::size_t kLineLength = kWindowRight - kWindowLeft;
+constexpr std::size_t kLineLength = kWindowRight - kWindowLeft;
 
 // The first character of a line; an empty line gives its line end.
 char ReadAnswer() {
