@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -157,12 +158,45 @@ class TerminalBackend final : public Backend {
   std::uint64_t silentSinceMs_ = 0;
 };
 
+// The character set a locale name carries ("ru_RU.KOI8-R@x" gives "KOI8-R").
+std::string CodesetOfName(const char* name) {
+  std::string n = name != nullptr ? name : "";
+  std::size_t dot = n.find('.');
+  if (dot == std::string::npos) {
+    return {};
+  }
+  return n.substr(dot + 1, n.find('@', dot) - dot - 1);
+}
+
+// "UTF-8", "utf8" and "UTF8" are one set.
+bool IsUtf8(std::string codeset) {
+  std::erase_if(codeset, [](char c) { return c == '-' || c == '_'; });
+  for (char& c : codeset) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return codeset == "utf8";
+}
+
+// The locale may name no character set or the plain ASCII of the C locale (the terminal is
+// then taken to be UTF-8, as nearly all are), or UTF-8; any other set is refused.
 bool LocaleFitsUtf8() {
   std::string previous = std::setlocale(LC_CTYPE, nullptr);
   const char* chosen = std::setlocale(LC_CTYPE, "");
-  std::string codeset = chosen != nullptr ? nl_langinfo(CODESET) : "UTF-8";
+  std::string codeset;
+  if (chosen != nullptr) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // A locale the system lacks still says what the terminal shows.
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(var);
+      if (value != nullptr && *value != '\0') {
+        codeset = CodesetOfName(value);
+        break;
+      }
+    }
+  }
   std::setlocale(LC_CTYPE, previous.c_str());
-  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") {
+  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || IsUtf8(codeset)) {
     return true;
   }
   // Written in ASCII: this terminal shows some other character set.
