@@ -44,8 +44,11 @@ int IoErrorNumber(int err, IoOperation op) {
 
 void FailIo(int err, IoOperation op, std::string_view fileName) {
   const int number = IoErrorNumber(err, op);
-  std::string message = std::string("Ошибка ввода-вывода "_cp) + std::to_string(number) +
-                        std::string(" : "_cp) + std::string(fileName);
+  std::string message;
+  message += "Ошибка ввода-вывода "_cp;
+  message += std::to_string(number);
+  message += " : ";
+  message += fileName;
   pc::con::WriteLn();
   pc::con::Write(message);
   std::fprintf(stderr, "vt3: %s\n", pc::ToUtf8(message).c_str());

@@ -171,8 +171,12 @@ void ShowMenuHint() {
   OpenWindow(12, 19, 67, 22, " Подсказка "_cp, 0x60, 0x67, true);
   pc::con::SetAttr(0x6E);
   pc::con::ClrScr();
-  std::string first = std::string(" При помощи клавиш  "_cp) + "\x18" + std::string(" и "_cp) +
-                      "\x19" + std::string(" подведите инверсную строку"_cp);
+  std::string first;
+  first += " При помощи клавиш  "_cp;
+  first += '\x18';  // the arrow glyphs
+  first += " и "_cp;
+  first += '\x19';
+  first += " подведите инверсную строку"_cp;
   PutCellText(1, 1, first, 0x6E);
   PutCellText(1, 2, "  к  нужному режиму  работы и нажмите клавишу  ENTER"_cp, 0x6E);
   pc::PeekKey();

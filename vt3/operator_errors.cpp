@@ -89,7 +89,9 @@ void ShowResultsNotSaved() {
 }
 
 void ShowFileMissing(std::string_view name) {
-  std::string line = std::string("      Файл  не  найден  :       "_cp) + std::string(name);
+  std::string line;
+  line += "      Файл  не  найден  :       "_cp;
+  line += name;
   ShowOperatorError(" Ошибка выполнения "_cp, 0x4A, line, false,
                     {{},
                      {{"    На вашем диске не найден файл "_cp, kHelpText},

@@ -33,6 +33,10 @@ std::vector<PopupWindow>& Stack() {
   return stack;
 }
 
+std::size_t AreaIndex(int row, int width) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+}
+
 int AreaRight(const PopupWindow& w) {
   return w.shadow ? w.x2 + 2 : w.x2;
 }
@@ -99,9 +103,9 @@ void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, std::uin
 
   int right = AreaRight(w), bottom = AreaBottom(w);
   int width = right - x1 + 1;
-  w.savedArea.resize(static_cast<std::size_t>(width * (bottom - y1 + 1)));
+  w.savedArea.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - y1 + 1));
   for (int y = y1; y <= bottom; ++y) {
-    pc::ReadCells(y - 1, x1 - 1, &w.savedArea[static_cast<std::size_t>((y - y1) * width)], width);
+    pc::ReadCells(y - 1, x1 - 1, &w.savedArea[AreaIndex(y - y1, width)], width);
   }
 
   if (shadow) {
@@ -122,8 +126,7 @@ void CloseWindow() {
   int right = AreaRight(w), bottom = AreaBottom(w);
   int width = right - w.x1 + 1;
   for (int y = w.y1; y <= bottom; ++y) {
-    pc::WriteCells(y - 1, w.x1 - 1, &w.savedArea[static_cast<std::size_t>((y - w.y1) * width)],
-                   width);
+    pc::WriteCells(y - 1, w.x1 - 1, &w.savedArea[AreaIndex(y - w.y1, width)], width);
   }
   pc::con::SetWindow(w.savedWindow.x1, w.savedWindow.y1, w.savedWindow.x2, w.savedWindow.y2);
   pc::MoveCursor(w.savedRow, w.savedCol);

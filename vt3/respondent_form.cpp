@@ -104,8 +104,10 @@ void EnterRespondent(RespondentData& data) {
 
   // Any year from 1900 up to this one.
   const int lastYear = pc::Now().year;
-  const std::string range =
-      std::string(" диапазоне от 1900 до "_cp) + std::to_string(lastYear) + " ";
+  std::string range;
+  range += " диапазоне от 1900 до "_cp;
+  range += std::to_string(lastYear);
+  range += ' ';
   std::int16_t year = kDefaultYear;
   for (;;) {
     EditOutcome out = EditNumber("Укажите Ваш год рождения      -->    "_cp, kPromptColumn, 18, 4,

@@ -210,8 +210,8 @@ bool HasResultLayout(const ResultTable& t) {
     const FieldSpec& f = kResultFields[i];
     std::uint8_t name[11] = {};
     std::copy(f.name.begin(), f.name.end(), name);
-    if (!std::equal(name, name + 11, d.begin()) || d[11] != f.type || d[16] != f.length ||
-        Get32(&d[12]) != offset) {
+    if (!std::equal(name, name + 11, d.begin()) || d[11] != static_cast<std::uint8_t>(f.type) ||
+        d[16] != f.length || Get32(&d[12]) != offset) {
       return false;
     }
     offset += d[16];

@@ -14,7 +14,7 @@ using namespace pc::key;
 using vt3test::ScreenRow;
 
 // Five text fields typed as given (Esc ends a field too), then the year keys.
-headless::Script Form(const char* surname, const char* sex, std::vector<pc::KeyCode> year) {
+headless::Script Form(const char* surname, const char* sex, const std::vector<pc::KeyCode>& year) {
   headless::Script s;
   s.Text(surname);
   if (std::string_view(surname).find('\x1b') == std::string_view::npos) s.Key(kEnter);
