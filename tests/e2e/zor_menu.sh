@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# zor's main menu on a real terminal that describes few keys (TERM=screen inside tmux): the
+# highlight follows Down, Up, End and Home, Esc asks the exit question, "+" ends the program
+# with the farewell screen left above the shell prompt, and the terminal is as it was.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+[ -f "$stage/zorit.tit" ] || e2e_skip "no title picture staged in $stage"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+
+# Screen rows of the main menu's items, and the descriptions of those the test visits.
+item_rows=(5 6 7 8 9 10 13 15)
+first="──>Работа с базами по тесту ЯМПОЛЬСКОГО."
+second="──>Заполнение бланка и получение результата по тесту ЯМПОЛЬСКОГО."
+last="──>Выход в DOS."
+
+# The colour changes along one screen row, without its text.
+colours() { _tmux capture-pane -p -e -t e2e -S "$1" -E "$1" | grep -o $'\e\[[0-9;]*m' | tr -d '\n'; }
+
+# expect_highlight ITEM DESCRIPTION: the description is shown and only that item stands out.
+expect_highlight() {
+  tmux_wait_for "$2"
+  local on=${item_rows[$1]} off=() r
+  for r in "${item_rows[@]}"; do [ "$r" = "$on" ] || off+=("$r"); done
+  local plain
+  plain=$(colours "${off[0]}")
+  [ "$(colours "$on")" != "$plain" ] || e2e_fail "item $1 (row $on) is not highlighted"
+  for r in "${off[@]}"; do
+    [ "$(colours "$r")" = "$plain" ] || e2e_fail "row $r is drawn unlike the other items"
+  done
+}
+
+tmux_start "$dir"
+tmux_run "$bin"
+# A fresh folder has no zor.ini: its message comes before the title and again before the menu.
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Нажмите любую клавишу!"
+tmux_keys Enter
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Основное меню системы."
+
+expect_highlight 0 "$first"
+tmux_keys Down
+expect_highlight 1 "$second"
+tmux_keys Up
+expect_highlight 0 "$first"
+tmux_keys End
+expect_highlight 7 "$last"
+tmux_keys Home
+expect_highlight 0 "$first"
+
+tmux_keys Escape
+tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Спасибо за использование системы !"
+tmux_wait_prompt
+tmux_expect_line 5 "Спасибо за использование системы !"
+tmux_expect_line 11 "$E2E_PROMPT"
+status=$(tmux_last_status)
+[ "$status" = 0 ] || e2e_fail "zor ended with status $status, 0 expected"
+tmux_check_sane
+echo "ok"
