@@ -1,12 +1,12 @@
 #include "vt3/io_error.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/platform.h"
+#include "vt3/popup_window.h"
 
 namespace vt3 {
 
@@ -42,16 +42,19 @@ int IoErrorNumber(int err, IoOperation op) {
   }
 }
 
-void FailIo(int err, IoOperation op, std::string_view fileName) {
+void FailIo(int err, IoOperation op, std::string_view path) {
   const int number = IoErrorNumber(err, op);
   std::string message;
   message += "Ошибка ввода-вывода "_cp;
   message += std::to_string(number);
   message += " : ";
-  message += fileName;
-  pc::con::WriteLn();
-  pc::con::Write(message);
-  std::fprintf(stderr, "vt3: %s\n", pc::ToUtf8(message).c_str());
+  message += pc::ToCp866(path);
+  // On the bottom row of the whole screen, which stays shown after the end.
+  pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
+  pc::con::SetAttr(0x07);
+  pc::con::GotoXY(1, pc::kRows);
+  pc::con::ClrEol();
+  PutCellText(1, pc::kRows, message, 0x4F);
   pc::Exit(number);
 }
 

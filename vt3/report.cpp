@@ -107,7 +107,8 @@ void PrintResults(const std::string& dataDir, const TestRun& run) {
   if (NamesPrinter(name)) {
     ReportToPrinter(run);
   } else {
-    ReportToFile(name, "wb", run);
+    // The name is typed in the screen's code page; the file system names files in UTF-8.
+    ReportToFile(pc::ToUtf8(name), "wb", run);
   }
   ReportToFile(dataDir + "vt3.dat", "ab", run);
 }

@@ -156,7 +156,7 @@ TEST_F(ProgramTest, UnwritableDataDirectoryEndsWithTheIoError) {
   vt3test::TestRunKeys(s);
   ProgramRun r = RunVt3(s, {"/AUTO", (dir.path / "missing" / "").string()});
   EXPECT_EQ(r.status, 3) << r.error;  // path not found
-  EXPECT_NE(headless::ScreenText().find("Ошибка ввода-вывода 3 : "), std::string::npos);
+  EXPECT_EQ(vt3test::ScreenRow(25).find("Ошибка ввода-вывода 3 : " + dir.path.string()), 0u);
 }
 
 TEST_F(ProgramTest, KeysHelpEndsBeforeAnythingElse) {

@@ -101,6 +101,14 @@ TEST_F(ReportTest, EmptyNameGoesToThePrinterAndEachPrintGrowsTheArchive) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "prn"));
 }
 
+TEST_F(ReportTest, CyrillicFileNameIsAFileOfThatName) {
+  headless::Script s;
+  s.Text("отчет.txt").Key(pc::key::kEnter);
+  vt3test::Start(s);
+  vt3::PrintResults(dir.Prefix(), SampleRun());
+  EXPECT_EQ(vt3test::ReadFile(dir.path / "отчет.txt"), vt3test::ReadFile(dir.path / "vt3.dat"));
+}
+
 TEST_F(ReportTest, AskOutputFileWindow) {
   vt3test::Start(headless::Script().Text("a.txt"));
   EXPECT_THROW(vt3::AskOutputFile(), headless::ScriptError);
