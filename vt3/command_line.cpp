@@ -65,9 +65,8 @@ void ParseCommandLine(int argc, char** argv, RunState& state) {
 }
 
 void ShowKeysHelp() {
-  pc::con::SetAttr(0x0F);
+  const std::uint8_t attr = pc::con::Attr();
   PutCellRun(1, 1, 1920, 0xB0, 0x0F);
-  std::uint8_t attr = pc::con::Attr();
   OpenWindow(5, 2, 70, 23, " \"Экспресс\"-подсказка "_cp, 0x1A, 0x17, true);
   pc::con::SetAttr(kCredit);
   pc::con::ClrScr();
