@@ -151,6 +151,15 @@ TEST_F(ProgramTest, DataDirectoryIsAPrefix) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "TESTSVt3.dbf"));
 }
 
+TEST_F(ProgramTest, DirectoryWithoutItsBackslashIsGluedToTheName) {
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  s.Key(kEnter).Key(kEnter);
+  ProgramRun r = RunVt3(s, {"D:\\TESTS", "/AUTO"});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "D:\\TESTSVt3.dbf"));
+}
+
 TEST_F(ProgramTest, UnwritableDataDirectoryEndsWithTheIoError) {
   headless::Script s;
   vt3test::TestRunKeys(s);
