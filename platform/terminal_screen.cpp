@@ -1,5 +1,6 @@
 #include "platform/terminal_screen.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/cp866.h"
@@ -41,29 +42,41 @@ Style StyleOf(std::uint8_t attr, int colours) {
   return s;
 }
 
+namespace {
+
+void AppendFg(std::string& out, int fg) {
+  if (fg < 8) {
+    AppendNumber(out, 30 + fg);
+  } else if (fg < 16) {
+    AppendNumber(out, 90 + fg - 8);
+  } else {
+    out += "38;5;";
+    AppendNumber(out, fg);
+  }
+}
+
+void AppendBg(std::string& out, int bg) {
+  if (bg < 8) {
+    AppendNumber(out, 40 + bg);
+  } else if (bg < 16) {
+    AppendNumber(out, 100 + bg - 8);
+  } else {
+    out += "48;5;";
+    AppendNumber(out, bg);
+  }
+}
+
+}  // namespace
+
 void AppendSgr(std::string& out, const Style& style) {
   out += "\x1B[0";
   if (style.fg >= 0) {
     out += ';';
-    if (style.fg < 8) {
-      AppendNumber(out, 30 + style.fg);
-    } else if (style.fg < 16) {
-      AppendNumber(out, 90 + style.fg - 8);
-    } else {
-      out += "38;5;";
-      AppendNumber(out, style.fg);
-    }
+    AppendFg(out, style.fg);
   }
   if (style.bg >= 0) {
     out += ';';
-    if (style.bg < 8) {
-      AppendNumber(out, 40 + style.bg);
-    } else if (style.bg < 16) {
-      AppendNumber(out, 100 + style.bg - 8);
-    } else {
-      out += "48;5;";
-      AppendNumber(out, style.bg);
-    }
+    AppendBg(out, style.bg);
   }
   if (style.bold) {
     out += ";1";
@@ -74,6 +87,44 @@ void AppendSgr(std::string& out, const Style& style) {
   if (style.reverse) {
     out += ";7";
   }
+  out += 'm';
+}
+
+void AppendSgrChange(std::string& out, const Style& from, const Style& to) {
+  bool lost = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+              (from.reverse && !to.reverse) || (to.fg < 0 && from.fg >= 0) ||
+              (to.bg < 0 && from.bg >= 0);
+  if (lost) {
+    AppendSgr(out, to);
+    return;
+  }
+  std::string parts;
+  auto next = [&parts]() -> std::string& {
+    if (!parts.empty()) {
+      parts += ';';
+    }
+    return parts;
+  };
+  if (to.fg != from.fg) {
+    AppendFg(next(), to.fg);
+  }
+  if (to.bg != from.bg) {
+    AppendBg(next(), to.bg);
+  }
+  if (to.bold && !from.bold) {
+    next() += '1';
+  }
+  if (to.blink && !from.blink) {
+    next() += '5';
+  }
+  if (to.reverse && !from.reverse) {
+    next() += '7';
+  }
+  if (parts.empty()) {
+    return;
+  }
+  out += "\x1B[";
+  out += parts;
   out += 'm';
 }
 
@@ -89,9 +140,51 @@ void Painter::Invalidate() {
   col_ = -1;
 }
 
-void Painter::MoveTo(int row, int col, std::string& out) {
+namespace {
+
+int Digits(int n) {
+  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
+
+std::size_t GlyphBytes(std::uint8_t code) {
+  char32_t g = kCp866Glyph[code];
+  return g < 0x80 ? 1 : g < 0x800 ? 2 : 3;
+}
+
+}  // namespace
+
+// Takes the cheapest way to (row, col): re-sending the few unchanged cells in between when
+// they are in the current style, moving forward on the row, or placing the cursor.
+void Painter::MoveTo(const Screen& screen, int row, int col, std::string& out) {
   if (row == row_ && col == col_) {
     return;
+  }
+  std::size_t place = 4 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
+  if (row == row_ && col > col_) {
+    int gap = col - col_;
+    std::size_t forward = 3 + (gap > 1 ? Digits(gap) : 0);
+    std::size_t resend = 0;
+    for (int c = col_; c < col && resend <= std::min(place, forward); ++c) {
+      const Cell& cell = screen.cells[row][c];
+      resend = StyleOf(cell.attr, caps.colours) == style_ ? resend + GlyphBytes(cell.ch)
+                                                          : std::string::npos;
+    }
+    if (styleKnown_ && resend <= std::min(place, forward)) {
+      for (int c = col_; c < col; ++c) {
+        AppendGlyph(out, screen.cells[row][c].ch);
+      }
+      col_ = col;
+      return;
+    }
+    if (forward < place) {
+      out += "\x1B[";
+      if (gap > 1) {
+        AppendNumber(out, gap);
+      }
+      out += 'C';
+      col_ = col;
+      return;
+    }
   }
   out += "\x1B[";
   AppendNumber(out, row + 1);
@@ -111,13 +204,15 @@ void Painter::Paint(const Screen& screen, std::string& out) {
       if (valid_ && shown_[r][c] == cell) {
         continue;
       }
-      MoveTo(r, c, out);
+      MoveTo(screen, r, c, out);
       Style style = StyleOf(cell.attr, caps.colours);
-      if (!styleKnown_ || !(style == style_)) {
+      if (!styleKnown_) {
         AppendSgr(out, style);
-        style_ = style;
-        styleKnown_ = true;
+      } else {
+        AppendSgrChange(out, style_, style);
       }
+      style_ = style;
+      styleKnown_ = true;
       AppendGlyph(out, cell.ch);
       shown_[r][c] = cell;
       // After the last column the cursor waits to wrap; where it is then differs between
@@ -147,7 +242,7 @@ void Painter::Paint(const Screen& screen, std::string& out) {
   if (shape_ != CursorShape::kHidden) {
     int row = screen.cursorRow < 0 ? 0 : screen.cursorRow >= kRows ? kRows - 1 : screen.cursorRow;
     int col = screen.cursorCol < 0 ? 0 : screen.cursorCol >= kCols ? kCols - 1 : screen.cursorCol;
-    MoveTo(row, col, out);
+    MoveTo(screen, row, col, out);
   }
 }
 

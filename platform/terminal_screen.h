@@ -35,6 +35,8 @@ struct Style {
 Style StyleOf(std::uint8_t attr, int colours);
 // An SGR sequence that sets exactly this style.
 void AppendSgr(std::string& out, const Style& style);
+// The shortest SGR sequence that turns `from` into `to` (nothing when they are equal).
+void AppendSgrChange(std::string& out, const Style& from, const Style& to);
 // The glyph of a CP866 code in UTF-8; never a control character.
 void AppendGlyph(std::string& out, std::uint8_t code);
 
@@ -58,7 +60,7 @@ struct Painter {
   void Invalidate();
 
  private:
-  void MoveTo(int row, int col, std::string& out);
+  void MoveTo(const Screen& screen, int row, int col, std::string& out);
   Cell shown_[kRows][kCols];
   bool valid_ = false;
   Style style_;

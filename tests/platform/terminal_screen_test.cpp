@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <string>
+#include <tuple>
 
 #include "platform/cp866.h"
 
@@ -162,7 +163,7 @@ TEST(TerminalPainter, SendsOnlyWhatChanged) {
   screen.cells[5][10] = {0x80, 0x1E};
   out.clear();
   painter.Paint(screen, out);
-  EXPECT_EQ(out, "\x1B[6;11H\x1B[0;93;44mА");
+  EXPECT_EQ(out, "\x1B[6;11H\x1B[93;44mА");
 
   // A highlight moving from one menu line to the next.
   for (int c = 20; c < 50; ++c) {
@@ -182,6 +183,48 @@ TEST(TerminalPainter, SendsOnlyWhatChanged) {
             std::size_t{pc::kRows * pc::kCols});
 }
 
+TEST(TerminalPainter, TakesTheShortestWayToTheNextChange) {
+  pc::Screen screen = Blank();
+  screen.cursorShape = pc::CursorShape::kHidden;
+  screen.cells[6][1].attr = 0x70;
+  pc::term::Painter painter;
+  std::string out;
+  painter.Paint(screen, out);
+
+  // One unchanged blank between two changes is sent again rather than skipped.
+  screen.cells[3][10].ch = 'a';
+  screen.cells[3][12].ch = 'b';
+  // A long stretch is skipped by moving forward; a new row needs the cursor placed.
+  screen.cells[3][40].ch = 'c';
+  screen.cells[4][0].ch = 'd';
+  // A cell of another colour is stepped over, not sent again in the wrong one.
+  screen.cells[6][0].ch = 'e';
+  screen.cells[6][2].ch = 'f';
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "\x1B[4;11Ha b\x1B[27Cc\x1B[5Hd\x1B[7He\x1B[Cf");
+}
+
+TEST(TerminalColours, SgrChanges) {
+  const Style plain{7, 0, false, false, false};
+  const Style bright{15, 0, false, false, false};
+  const Style bold{7, 0, true, false, false};
+  const Style blinking{7, 1, false, true, false};
+  const std::tuple<Style, Style, std::string> cases[] = {
+      {plain, plain, ""},
+      {plain, bright, "\x1B[97m"},
+      {plain, bold, "\x1B[1m"},
+      {bold, plain, "\x1B[0;37;40m"},  // bold cannot be taken back alone everywhere
+      {plain, blinking, "\x1B[41;5m"},
+      {blinking, plain, "\x1B[0;37;40m"},
+  };
+  for (const auto& [from, to, sgr] : cases) {
+    std::string out;
+    pc::term::AppendSgrChange(out, from, to);
+    EXPECT_EQ(out, sgr);
+  }
+}
+
 TEST(TerminalPainter, CursorShapeAndPlace) {
   pc::Screen screen = Blank();
   pc::term::Painter painter;
@@ -198,7 +241,7 @@ TEST(TerminalPainter, CursorShapeAndPlace) {
   screen.cursorCol = 5;
   out.clear();
   painter.Paint(screen, out);
-  EXPECT_EQ(out, "<big>\x1B[12;6H");
+  EXPECT_EQ(out, "<big>\x1B[5C");
 
   screen.cursorShape = pc::CursorShape::kHidden;
   out.clear();
