@@ -189,12 +189,12 @@ void CloseTable(ResultTable& table) {
 
 namespace {
 
-struct FieldSpec {
+struct ResultField {
   std::string_view name;
   char type;
   int length;
 };
-constexpr FieldSpec kResultFields[] = {
+constexpr ResultField kResultFields[] = {
     {"NAME", 'C', 16}, {"FAM", 'C', 16},  {"OTS", 'C', 16},  {"WORK", 'C', 16}, {"SEX", 'C', 1},
     {"YEAR", 'N', 6},  {"ENTRO", 'N', 2}, {"NEYRO", 'N', 2}, {"DOSTO", 'N', 2},
 };
@@ -207,7 +207,7 @@ bool HasResultLayout(const ResultTable& t) {
   std::uint32_t offset = 0;
   for (int i = 0; i < kResultFieldCount; ++i) {
     const auto& d = t.fields[static_cast<std::size_t>(i)];
-    const FieldSpec& f = kResultFields[i];
+    const ResultField& f = kResultFields[i];
     std::uint8_t name[11] = {};
     std::copy(f.name.begin(), f.name.end(), name);
     if (!std::equal(name, name + 11, d.begin()) || d[11] != static_cast<std::uint8_t>(f.type) ||
@@ -233,7 +233,7 @@ void AppendResult(const std::string& dataDir, const TestRun& run) {
   long record = OpenTable(table, name);
   if (record == -1) {
     for (int i = 0; i < kResultFieldCount; ++i) {
-      const FieldSpec& f = kResultFields[i];
+      const ResultField& f = kResultFields[i];
       DefineField(table, i + 1, f.name, f.type, f.length, 0);
     }
     CreateTable(table, name);
