@@ -19,10 +19,21 @@ answer() {
 
 repeat() { printf "%.0s$1" $(seq "$2"); }
 
+# expect_window_row ROW: the row is blank and blue on magenta over the window's 58 columns,
+# black on either side.
+expect_window_row() {
+  local want got
+  want=$'\e[37m\e[40m'"$(repeat ' ' 7)"$'\e[34m\e[45m'"$(repeat ' ' 58)"$'\e[37m\e[40m'
+  got=$(_tmux capture-pane -p -e -t e2e -S "$1" -E "$1")
+  [ "$got" = "$want" ] || e2e_fail "row $1 is not the window's blank row: $(printf %q "$got")"
+}
+
 tmux_start "$(e2e_tempdir)"
 tmux_run "$bin"
 tmux_wait_for "Т Е С Т   Н А   К О М М У Н И К А Б Е Л Ь Н О С Т Ь"
 tmux_wait_for '"да" -Y, "нет" -N, "иногда" -S  и нажать <ENTER>'
+expect_window_row 8
+expect_window_row 19
 tmux_keys Space
 tmux_wait_for "║  1. Вам предстоит деловая встреча"
 expect_not "Т Е С Т"
