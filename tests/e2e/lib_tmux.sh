@@ -144,20 +144,28 @@ tmux_wait_prompt() {
   done
 }
 
+# e2e_check_modes TEXT: the output of `stty -a` shows line editing, echo, signals and the
+# usual line ends on.
+e2e_check_modes() {
+  local modes m
+  modes=" $(printf '%s\n' "$1" | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|icrnl|opost)' | tr '\n' ' ')"
+  for m in icanon echo isig icrnl opost; do
+    [[ $modes == *" $m "* ]] || e2e_fail "terminal mode $m is off after the program:$modes"
+  done
+}
+
 # The terminal is as a shell expects it: line editing, echo and signals on, visible cursor,
-# no pointer reports, no alternate screen.
+# no pointer reports, no alternate screen. An interactive bash puts back its own modes after
+# a program killed by a signal; to see what such a program left, run it as
+# `bash -c 'PROGRAM; s=$?; stty -a >FILE; exit $s'` and check FILE with e2e_check_modes.
 tmux_check_sane() {
   local flags
   flags=$(_tmux display-message -p -t e2e \
     'cursor=#{cursor_flag} mouse=#{mouse_any_flag} alternate=#{alternate_on}')
   [[ $flags == "cursor=1 mouse=0 alternate=0" ]] || e2e_fail "terminal left in a wrong state: $flags"
-  tmux_run "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|icrnl|opost)' | tr '\n' ' '; echo '<stty''-modes>'"
-  tmux_wait_for "<stty-modes>"
-  local modes
-  modes=$(tmux_capture | grep -F "<stty-modes>" | tail -1)
-  for m in icanon echo isig icrnl opost; do
-    [[ " $modes" == *" $m "* ]] || e2e_fail "terminal mode $m is off after the program: $modes"
-  done
+  tmux_run "stty -a; echo '<stty''-end>'"
+  tmux_wait_for "<stty-end>"
+  e2e_check_modes "$(tmux_capture)"
 }
 
 # The exit status of the last command run in the shell.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# zor ended by SIGTERM, SIGINT and SIGHUP while it waits for a key: each time the terminal is
+# given back (modes, cursor, no pointer reports), the shell prompt returns below the screen
+# and the status says which signal ended it.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+
+tmux_start "$dir"
+shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')
+# stty runs as soon as zor has ended, before the interactive shell can mend the modes.
+for sig in TERM INT HUP; do
+  tmux_run "clear; bash --norc --noprofile -c '\"$bin\"; s=\$?; stty -a >\"$dir/modes\"; exit \$s'"
+  tmux_wait_for "Не найден файл ZOR.INI!"
+  wrapper_pid=$(pgrep -P "$shell_pid" | head -1)
+  zor_pid=$(pgrep -P "${wrapper_pid:-0}" | head -1)
+  [ -n "$zor_pid" ] || e2e_fail "zor's process was not found"
+  kill -s "$sig" "$zor_pid"
+  tmux_wait_prompt
+  tmux_capture | grep -qF "Не найден файл ZOR.INI!" || e2e_fail "the last screen was not left"
+  status=$(tmux_last_status)
+  [ "$status" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "status $status after SIG$sig"
+  e2e_check_modes "$(cat "$dir/modes")"
+  tmux_check_sane
+done
+echo "ok"
