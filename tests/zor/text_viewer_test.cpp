@@ -68,6 +68,14 @@ TEST_F(Viewer, FrameTitleAndAShortText) {
   EXPECT_EQ(zortest::ToneHz(), (std::vector<int>{523, 587}));
 }
 
+TEST_F(Viewer, RowsWithoutALineKeepTheFrameColours) {
+  View({key::kEsc}, Numbered(1));
+  EXPECT_EQ(headless::Attr(kTop, kLeft), 0x70);
+  EXPECT_EQ(headless::Attr(kTop, kRight), 0x70);
+  EXPECT_EQ(headless::Attr(kTop + 1, kLeft), 0x71);
+  EXPECT_EQ(headless::Attr(kBottom, kRight), 0x71);
+}
+
 TEST_F(Viewer, ExactlyAWindowfulCannotScroll) {
   View({key::kDown, key::kCtrlPgDn, key::kEsc}, Numbered(3));
   EXPECT_EQ(Line(kTop), Padded("строка 0"));

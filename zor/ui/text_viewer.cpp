@@ -40,11 +40,15 @@ struct Viewer {
     PutText(row, left + 1, Width() - 1, scheme.viewerText, shown.substr(0, Width() - 1));
   }
 
-  void Redraw() const {
-    ClearRect(top, left, bottom, right, scheme.viewerText);
+  void DrawLines() const {
     for (int i = first; i < std::min(Count(), first + Height()); ++i) {
       DrawLine(i, top + i - first);
     }
+  }
+
+  void Redraw() const {
+    ClearRect(top, left, bottom, right, scheme.viewerText);
+    DrawLines();
   }
 
   void DrawMarks() const {
@@ -74,7 +78,8 @@ pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const s
   PutTitle(top - 1, left - 1, right + 1, title, scheme.viewerTitle);
   Viewer v{top, left, bottom, right, lines};
   const int lastOffset = maxWidth - v.Width() + 1;
-  v.Redraw();
+  // The frame has blanked the area; rows without a line keep its colours until a redraw.
+  v.DrawLines();
   for (;;) {
     v.DrawMarks();
     const pc::KeyCode key = pc::WaitKey();
