@@ -220,9 +220,18 @@ TEST_F(Instruction, AnEmptyInstructionOpensAnEmptyViewer) {
   const Frame& viewing = At(0);
   EXPECT_LT(viewing.atMs, 100u);
   EXPECT_EQ(viewing.Span(24, 0, 80), Row80(kViewerHint));
-  EXPECT_EQ(viewing.Typed(), 20 * 76);
+  // The viewer's frame blanks the area in its own colours, and no line is drawn over it.
+  EXPECT_EQ(viewing.Typed(), 0);
   EXPECT_EQ(viewing.Span(2, 2, 76), std::string(76, ' '));
   EXPECT_EQ(viewing.Span(22, 74, 2), "══");
+}
+
+TEST_F(Instruction, AKeyTypedAheadOfAnEmptyInstructionClosesIt) {
+  fixture::WriteFile("lyrques.mbt", BankWithInstruction(129, {}));
+  Start(headless::Script().Gap(0).Key(pc::key::kEnter), 1);
+  Show(zor::TestKind::kLeary);
+  EXPECT_EQ(headless::NowMs(), 0u);
+  EXPECT_TRUE(headless::Tones().empty());
 }
 
 struct MissingCase {

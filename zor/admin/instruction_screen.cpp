@@ -41,9 +41,8 @@ constexpr int kTypeDelayMs = 10;
 constexpr int kTextTop = 2, kTextLeft = 2, kTextBottom = 21, kTextRight = 77;
 constexpr int kDisplayWidth = 75;
 
-// Types the lines from row 2 down, scrolling when they pass row 21. Returns false when a key
-// came in while typing.
-bool TypeLines(const std::vector<std::string>& lines, bool click) {
+// Types the lines from row 2 down, scrolling when they pass row 21, until a key comes in.
+void TypeLines(const std::vector<std::string>& lines, bool click) {
   int row = kTextTop;
   for (const std::string& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -53,7 +52,7 @@ bool TypeLines(const std::vector<std::string>& lines, bool click) {
       }
       pc::SleepMs(kTypeDelayMs);
       if (pc::KeyWaiting()) {
-        return false;
+        return;
       }
     }
     if (++row == kTextBottom + 1) {
@@ -61,7 +60,6 @@ bool TypeLines(const std::vector<std::string>& lines, bool click) {
       row = kTextBottom;
     }
   }
-  return true;
 }
 
 }  // namespace
@@ -88,13 +86,15 @@ void ShowInstruction(TestKind test) {
 
   PutText(24, 0, 80, scheme.hintLine,
           "            Если Вы уже знакомы с инструкцией, нажмите любую клавишу."_cp);
-  if (TypeLines(lines, of.clickPerCharacter)) {
+  TypeLines(lines, of.clickPerCharacter);
+  // A key pressed while typing, or before an empty instruction, closes the screen.
+  if (pc::KeyWaiting()) {
+    pc::WaitKey();
+  } else {
     PutText(24, 0, 80, scheme.hintLine,
             "     Для просмотра используйте клавиши:↑,↓,<PgUp>и<PgDn>. Закончить:<ESC>. "_cp);
     static constexpr pc::KeyCode kExit[] = {pc::key::kEsc};
     ViewText(kTextTop, kTextLeft, kTextBottom, kTextRight, lines, kDisplayWidth, kTitle, kExit);
-  } else {
-    pc::WaitKey();
   }
   lines.clear();
   CloseTextBank(bank);
