@@ -188,4 +188,76 @@ TEST(BankDecompiler, DamagedBanksAreReportedNotWritten) {
   EXPECT_FALSE(bankc::DecompileBank("lyrcomm.mbt", good.substr(0, 20)).errors.empty());
 }
 
+// Bank bytes laid out by hand: the bodies (stored bytes, terminators included) in the order
+// given by `order`, the index pointing at each.
+std::string HandBank(const std::vector<std::string>& bodies, const std::vector<int>& order) {
+  std::string bank(2 + 4 * bodies.size(), '\0');
+  bank[0] = static_cast<char>(bodies.size());
+  for (int k : order) {
+    std::size_t at = bank.size();
+    for (int i = 0; i < 4; ++i) {
+      bank[2 + 4 * static_cast<std::size_t>(k) + static_cast<std::size_t>(i)] =
+          static_cast<char>((at >> (8 * i)) & 0xFF);
+    }
+    bank += bodies[static_cast<std::size_t>(k)];
+  }
+  return bank;
+}
+
+// "x" a line of the body of text k: stored 'x' + 41h, then the two terminators.
+std::vector<std::string> EightBodies() {
+  std::vector<std::string> bodies;
+  for (int k = 0; k < 8; ++k) {
+    bodies.push_back(std::string(static_cast<std::size_t>(k + 1), '\xB9') + "\xFB\x41");
+  }
+  return bodies;
+}
+
+TEST(BankDecompiler, RefusesABankThatWouldNotComeBackByteForByte) {
+  std::vector<int> inOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+  std::string good = HandBank(EightBodies(), inOrder);
+  bankc::Result ok = bankc::DecompileBank("lyrcomm.mbt", good);
+  ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
+  EXPECT_EQ(bankc::CompileBank("lyrcomm.txt", ok.output).output, good);
+
+  std::vector<std::string> junk = EightBodies();
+  junk[3].insert(junk[3].size() - 1, "\xB9\xB9");
+  std::string header = good;
+  header[0] = 9;
+  std::string wide = good;
+  std::vector<std::string> wideBodies = EightBodies();
+  wideBodies[2] = std::string(79, '\xB9') + "\xFB\x41";
+
+  struct Case {
+    std::string bank;
+    std::string says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {HandBank(junk, inOrder), "text 3 has 2 bytes after its last line"},
+           {header, "bytes 0-1"},
+           {good + '\x41', "1 bytes after the last text"},
+           {HandBank(EightBodies(), {7, 6, 5, 4, 3, 2, 1, 0}), "not laid out back to back"},
+           {HandBank(wideBodies, inOrder), "text 2: line of 79 characters"},
+       }) {
+    bankc::Result r = bankc::DecompileBank("dir/lyrcomm.mbt", c.bank);
+    EXPECT_TRUE(r.output.empty()) << c.says;
+    ASSERT_EQ(r.errors.size(), 1u) << c.says;
+    EXPECT_TRUE(r.errors[0].starts_with("dir/lyrcomm.mbt:0: ")) << r.errors[0];
+    EXPECT_NE(r.errors[0].find(c.says), std::string::npos) << r.errors[0];
+  }
+}
+
+TEST(BankCompiler, EveryBadCharacterOfALineIsNamed) {
+  std::string source =
+      MakeSource(8, [](int k) { return k == 4 ? std::string("«текст» — ║\n") : Lyrcomm(k); });
+  bankc::Result r = bankc::CompileBank("lyrcomm.txt", source);
+  ASSERT_EQ(r.errors.size(), 1u);
+  const std::string& e = r.errors[0];
+  EXPECT_TRUE(e.starts_with("lyrcomm.txt:18: character 1 (\"«\") has no CP866 form")) << e;
+  for (const char* part :
+       {"character 7 (\"»\")", "character 9 (\"—\")", "character 11 (\"║\") cannot be stored"}) {
+    EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
+  }
+}
+
 }  // namespace

@@ -77,40 +77,29 @@ struct SourceText {
   std::vector<SourceLine> lines;
 };
 
-// The CP866 form of one text line, or the reason it has none.
-std::optional<std::string> LineToCp866(std::string_view utf8, std::string& why) {
-  // The PC glyphs of the control codes (arrows, triangles) are welcome; raw controls are not.
-  for (unsigned char c : utf8) {
-    if (c < 0x20 || c == 0x7F) {
-      why = "control character " + std::to_string(c) + " (a tab?) in a text line";
-      return std::nullopt;
-    }
-  }
-  if (auto all = pc::ToCp866Strict(utf8)) {
-    for (unsigned char c : *all) {
-      if (!zor::StorableInBank(c)) {
-        why = "the character \"" + pc::GlyphsToUtf8(std::string(1, static_cast<char>(c))) +
-              "\" cannot be stored in a bank";
-        return std::nullopt;
-      }
-    }
-    return all;
-  }
+// The CP866 form of one text line; every character that has none, or that a bank cannot
+// store, adds its reason to `why`.
+std::string LineToCp866(std::string_view utf8, std::vector<std::string>& why) {
+  std::string cp866;
   for (std::size_t i = 0, column = 1; i < utf8.size(); ++column) {
     std::size_t start = i;
-    if (pc::detail::DecodeUtf8(utf8, i) == 0xFFFFFFFF) {
-      why = "malformed UTF-8 at character " + std::to_string(column);
-      return std::nullopt;
-    }
+    char32_t c = pc::detail::DecodeUtf8(utf8, i);
     std::string_view one = utf8.substr(start, i - start);
-    if (!pc::ToCp866Strict(one)) {
-      why = "character " + std::to_string(column) + " (\"" + std::string(one) +
-            "\") has no CP866 form";
-      return std::nullopt;
+    std::string at = "character " + std::to_string(column);
+    // The PC glyphs of the control codes (arrows, triangles) are welcome; raw controls are not.
+    if (c == 0xFFFFFFFF) {
+      why.push_back("malformed UTF-8 at " + at);
+    } else if (c < 0x20 || c == 0x7F) {
+      why.push_back(at + " is the control character " + std::to_string(c) + " (a tab?)");
+    } else if (std::optional<std::string> code = pc::ToCp866Strict(one); !code) {
+      why.push_back(at + " (\"" + std::string(one) + "\") has no CP866 form");
+    } else if (!zor::StorableInBank(static_cast<std::uint8_t>((*code)[0]))) {
+      why.push_back(at + " (\"" + std::string(one) + "\") cannot be stored in a bank");
+    } else {
+      cp866 += *code;
     }
   }
-  why = "malformed UTF-8";
-  return std::nullopt;
+  return cp866;
 }
 
 // "@N" or "@N note": the text number, or -1.
@@ -277,15 +266,19 @@ Result CompileBank(std::string_view path, std::string_view utf8) {
     } else if (body.starts_with('\\')) {
       body.remove_prefix(1);
     }
-    std::string why;
-    std::optional<std::string> cp866 = LineToCp866(body, why);
-    if (!cp866) {
-      report(lineNo, why);
+    std::vector<std::string> why;
+    std::string cp866 = LineToCp866(body, why);
+    if (!why.empty()) {
+      std::string message = why.front();
+      for (std::size_t i = 1; i < why.size(); ++i) {
+        message += "; " + why[i];
+      }
+      report(lineNo, message);
     }
     for (; pendingEmpty > 0; --pendingEmpty) {
       texts.back().lines.push_back({"", lineNo});
     }
-    texts.back().lines.push_back({cp866.value_or(""), lineNo});
+    texts.back().lines.push_back({cp866, lineNo});
   }
   if (!texts.empty()) {
     CheckText(*spec, texts.back(), report);
@@ -319,12 +312,12 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
            std::to_string(spec->count) + " texts");
     return result;
   }
-  std::string source;
+  std::vector<SourceText> texts;
   for (int k = 0; k < spec->count; ++k) {
     std::size_t at = zor::kBankIndexStart + 4 * static_cast<std::size_t>(k);
     std::size_t offset = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16) |
                          (static_cast<std::size_t>(byteAt(at + 3)) << 24);
-    std::vector<std::string> lines;
+    SourceText text{k, k, {}};
     std::string line;
     bool ended = false;
     for (std::size_t i = offset; i < bank.size(); ++i) {
@@ -334,7 +327,7 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
         break;
       }
       if (b == zor::kLineEnd) {
-        lines.push_back(std::move(line));
+        text.lines.push_back({std::move(line), k});
         line.clear();
       } else {
         line += static_cast<char>(zor::LoadBankChar(b));
@@ -345,21 +338,56 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
              (offset >= bank.size() ? " lies past the end of the file" : " has no end"));
       continue;
     }
-    if (k > 0) {
+    if (!line.empty()) {
+      report("text " + std::to_string(k) + " has " + std::to_string(line.size()) +
+             " bytes after its last line, which its source cannot keep");
+    }
+    texts.push_back(std::move(text));
+  }
+  if (!result.errors.empty()) {
+    return result;
+  }
+
+  // The source must compile back to these very bytes: texts its rules refuse, or a layout
+  // other than the compiler's, would not survive the way back.
+  Reporter rules;
+  for (const SourceText& text : texts) {
+    CheckText(*spec, text, rules);
+  }
+  for (const auto& [k, message] : rules.errors) {
+    report("text " + std::to_string(k) + ": " + message);
+  }
+  std::string again = Encode(texts);
+  if (result.errors.empty() && again != bank) {
+    std::size_t differ = 0;
+    while (differ < again.size() && differ < bank.size() && again[differ] == bank[differ]) {
+      ++differ;
+    }
+    report(differ < 2 ? "bytes 0-1 do not hold the number of texts, " + std::to_string(spec->count)
+           : differ == again.size()
+               ? std::to_string(bank.size() - again.size()) + " bytes after the last text"
+               : "the texts are not laid out back to back in their order (byte " +
+                     std::to_string(differ) + ")");
+  }
+  if (!result.errors.empty()) {
+    return result;
+  }
+
+  std::string source;
+  for (const SourceText& text : texts) {
+    if (text.number > 0) {
       source += '\n';
     }
-    source += "@" + std::to_string(k) + "\n";
-    std::size_t lastFull = lines.size();
-    while (lastFull > 0 && lines[lastFull - 1].empty()) {
+    source += "@" + std::to_string(text.number) + "\n";
+    std::size_t lastFull = text.lines.size();
+    while (lastFull > 0 && text.lines[lastFull - 1].text.empty()) {
       --lastFull;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      source += SourceForm(lines[i], i >= lastFull) + "\n";
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+      source += SourceForm(text.lines[i].text, i >= lastFull) + "\n";
     }
   }
-  if (result.errors.empty()) {
-    result.output = std::move(source);
-  }
+  result.output = std::move(source);
   return result;
 }
 

@@ -36,7 +36,9 @@ struct Result {
 
 // `path` names the bank and is the file name the messages carry.
 Result CompileBank(std::string_view path, std::string_view utf8);
-// The bank back in the source form; compiling that gives the same bytes again.
+// The bank back in the source form; compiling that gives the same bytes again. A bank that
+// would not come back byte for byte (bytes that belong to no line, another layout, texts its
+// readers refuse) is reported and not turned back.
 Result DecompileBank(std::string_view path, std::string_view bank);
 
 }  // namespace bankc
