@@ -188,6 +188,21 @@ TEST_F(Browse, AnEmptyList) {
   EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 12), " Всего:   0 ");
 }
 
+TEST_F(Browse, ACursorPastTheEndComesBackOntoTheLastEntry) {
+  // As after a deletion that shortened the list: the bar stands on the last entry.
+  Start(headless::Script().After(100).Key(key::kIns).Key(key::kEnter));
+  zortest::ArmGlimpse();
+  Entries e(3);
+  first_ = 40;
+  cursor_ = 50;
+  EXPECT_EQ(Run(e, -1), key::kEnter);
+  EXPECT_EQ(first_, 2u);
+  EXPECT_EQ(cursor_, 2u);
+  EXPECT_EQ(e.marks, (std::vector<std::uint8_t>{0, 0, 1}));
+  EXPECT_EQ(zortest::GlimpseSpan(kTop, kLeft, 7), "entry 2");
+  EXPECT_EQ(zortest::GlimpseAttr(kTop, kLeft), zor::scheme.listCursor);
+}
+
 TEST_F(Browse, LargeCountsKeepAllTheirDigits) {
   Start(headless::Script().After(100).Key(key::kEsc));
   zortest::ArmGlimpse();

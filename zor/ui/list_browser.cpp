@@ -71,6 +71,8 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
 
   SavedRect hintRow = SaveRect(24, 0, 24, 79);
   ShowHint(firstMarkable >= static_cast<std::int64_t>(count) ? 6 : 7);
+  // A position kept from a longer list comes back onto its last entry.
+  if (count > 0 && cursor >= count) cursor = count - 1;
   if (cursor < first || cursor - first > h - 1) first = cursor;
 
   if (draw) {
