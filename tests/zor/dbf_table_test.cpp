@@ -47,6 +47,12 @@ std::string Database(const std::vector<std::string>& records, bool marker = true
   return bytes;
 }
 
+std::string WithHeaderLength(std::string bytes, std::uint16_t length) {
+  bytes[8] = static_cast<char>(length);
+  bytes[9] = static_cast<char>(length >> 8);
+  return bytes;
+}
+
 class DbfTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +100,11 @@ TEST_F(DbfTableTest, OpeningChecksTheHeader) {
       {"another record size", Database({}), 66, zor::DbfOpenResult::kReadFailed},
       {"a header cut short", Database({}).substr(0, 11), kRecordLength,
        zor::DbfOpenResult::kReadFailed},
+      // Records would start inside the header that appending and packing write.
+      {"a header length below the header itself", WithHeaderLength(Database({" one."}), 11),
+       kRecordLength, zor::DbfOpenResult::kReadFailed},
+      {"the least header length", WithHeaderLength(Database({}), 12), kRecordLength,
+       zor::DbfOpenResult::kOk},
   };
   for (const Case& c : cases) {
     WriteFile(path_, c.bytes);

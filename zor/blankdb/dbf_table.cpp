@@ -148,7 +148,8 @@ DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTabl
   std::uint8_t bytes[kDbfHeaderSize];
   if (std::fread(bytes, 1, sizeof bytes, table.file) == sizeof bytes) {
     table.header = DecodeDbfHeader(bytes);
-    if (table.header.recordLength == recordSize) {
+    // Records that began inside these 12 bytes would be overwritten by every new header.
+    if (table.header.recordLength == recordSize && table.header.headerLength >= kDbfHeaderSize) {
       return DbfOpenResult::kOk;
     }
   }

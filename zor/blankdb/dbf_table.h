@@ -37,8 +37,8 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]);
 enum class DbfOpenResult { kOk, kOpenFailed, kReadFailed };
 
 // Opens the file for reading and writing and reads its header. A header that cannot be read
-// whole, or whose record length is not `recordSize`, is a reading failure; the file is then
-// closed again.
+// whole, whose record length is not `recordSize` or whose header length is below its own 12
+// bytes, is a reading failure; the file is then closed again.
 DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table);
 void DbfClose(DbfTable& table);
 
