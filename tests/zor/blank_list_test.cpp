@@ -89,6 +89,18 @@ TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
       << headless::ScreenText();
 }
 
+TEST_F(BlankListTest, ADamagedCountReadsTheRecordsThatAreThere) {
+  // Memory for the lines is taken for the records of the file, not for what the count says.
+  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
+           Record("Два"_cp, "19910305", "20261213", 'w'),
+       0xFFFFFFF0u);
+  zor::BlankList list;
+  EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);
+  EXPECT_EQ(list.marks.size(), 2u);
+  EXPECT_NE(headless::ScreenText().find("Error DBread ! i=2."), std::string::npos)
+      << headless::ScreenText();
+}
+
 TEST_F(BlankListTest, AnEmptyDatabaseGivesAnEmptyList) {
   Open("", 0);
   zor::BlankList list;

@@ -75,10 +75,20 @@ std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width
   failure = ListFailure::kNone;
   failedAt = 0;
   list.Clear();
+  // Pending writes of the table go out before the records are read past its buffer.
+  std::fflush(table.file);
+  const int fd = fileno(table.file);
+  struct stat st {};
+  std::uint32_t whole = 0;  // records that the file holds completely
+  if (fstat(fd, &st) == 0 && st.st_size > h.headerLength) {
+    whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        count, (static_cast<std::uint64_t>(st.st_size) - h.headerLength) / len));
+  }
+  // Memory for the records there are: a damaged count reserves nothing for records missing.
   try {
-    list.text.reset(static_cast<char*>(AllocateLarge(std::size_t{count} * width)));
-    list.lines.reserve(count);
-    list.marks.assign(count, 0);
+    list.text.reset(static_cast<char*>(AllocateLarge(std::size_t{whole} * width)));
+    list.lines.reserve(whole);
+    list.marks.assign(whole, 0);
   } catch (const std::bad_alloc&) {
     list.Clear();
     failure = ListFailure::kMemory;
@@ -90,15 +100,6 @@ std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width
     list.lines.emplace_back(line, width);
   };
 
-  // Pending writes of the table go out before the records are read past its buffer.
-  std::fflush(table.file);
-  const int fd = fileno(table.file);
-  struct stat st {};
-  std::uint32_t whole = 0;  // records that the file holds completely
-  if (fstat(fd, &st) == 0 && st.st_size > h.headerLength) {
-    whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        count, (static_cast<std::uint64_t>(st.st_size) - h.headerLength) / len));
-  }
   // Blocks small enough to stay in the processor's cache while their lines are built.
   std::vector<char> block(std::max<std::size_t>(1, kBlockBytes / len) * len);
   const std::size_t perBlock = block.size() / len;
