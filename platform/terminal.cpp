@@ -348,19 +348,25 @@ void TerminalBackend::ReadInput() {
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
       hungUp_ = true;
     }
-    return;
+    break;
+  }
+  // Keys typed while the screen cannot be seen are not answered blind. They are dropped
+  // before a pending resize is looked at, so that keys typed before it count as unseen.
+  if (tooSmall_) {
+    inputs_.clear();
   }
 }
 
 bool TerminalBackend::Deliver(InputSink& sink) {
-  bool any = !inputs_.empty() && !tooSmall_;
-  if (!tooSmall_) {
-    for (const term::Input& in : inputs_) {
-      if (in.isKey) {
-        sink.Key(in.key);
-      } else {
-        sink.Pointer(in.pointer);
-      }
+  if (tooSmall_) {
+    inputs_.clear();
+  }
+  bool any = !inputs_.empty();
+  for (const term::Input& in : inputs_) {
+    if (in.isKey) {
+      sink.Key(in.key);
+    } else {
+      sink.Pointer(in.pointer);
     }
   }
   inputs_.clear();
@@ -422,8 +428,8 @@ void TerminalBackend::Suspend() {
 void TerminalBackend::Wait(const Screen& screen, std::uint64_t deadlineMs, InputSink& sink) {
   Present(screen);
   while (true) {
-    HandleSignals();
     ReadInput();
+    HandleSignals();
     std::uint64_t now = MonotonicMs();
     decoder_.Expire(now, inputs_);
     if (Deliver(sink)) {
@@ -450,8 +456,8 @@ void TerminalBackend::Wait(const Screen& screen, std::uint64_t deadlineMs, Input
 }
 
 void TerminalBackend::Poll(InputSink& sink) {
-  HandleSignals();
   ReadInput();
+  HandleSignals();
   decoder_.Expire(MonotonicMs(), inputs_);
   Deliver(sink);
 }

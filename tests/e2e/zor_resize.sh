@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# zor's main menu in a terminal that shrinks below 80x25 and grows again: a notice says the
+# window is too small and keys are not passed on meanwhile; at full size the screen is whole
+# again with the same item highlighted.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+[ -f "$stage/zorit.tit" ] || e2e_skip "no title picture staged in $stage"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+
+tmux_start "$dir"
+tmux_run "$bin"
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Нажмите любую клавишу!"
+tmux_keys Enter
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "──>Работа с базами по тесту ЯМПОЛЬСКОГО."
+
+_tmux resize-window -t e2e -x 60 -y 20
+tmux_wait_for "Окно терминала слишком мало."
+tmux_wait_for "сейчас 60 × 20"
+tmux_wait_gone "Основное меню системы."
+tmux_keys Down Down
+
+_tmux resize-window -t e2e -x 80 -y 25
+tmux_wait_for "Основное меню системы."
+tmux_wait_gone "Окно терминала слишком мало."
+tmux_expect_line 21 "──>Работа с базами по тесту ЯМПОЛЬСКОГО."
+tmux_expect_line 24 "<ESC>- возврат"
+
+# Larger than 80x25 is fine: the screen keeps to the top left corner.
+_tmux resize-window -t e2e -x 100 -y 30
+tmux_wait_for "Основное меню системы."
+tmux_keys Down
+tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЯМПОЛЬСКОГО."
+tmux_expect_line 0 "╔═════"
+
+tmux_keys Escape
+tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+tmux_text "+"
+tmux_wait_prompt
+status=$(tmux_last_status)
+[ "$status" = 0 ] || e2e_fail "zor ended with status $status, 0 expected"
+tmux_check_sane
+echo "ok"
