@@ -33,4 +33,13 @@ cmp "$dir/before.mbt" "$dir/lyrcomm.mbt" || fail "the bank was overwritten"
 
 "$bankc" "$dir/bad/lyrcomm.txt" "$dir/fresh.mbt" 2>/dev/null
 [ ! -e "$dir/fresh.mbt" ] || fail "a bank was written despite errors"
+# A bank with a byte that its source cannot keep: refused, and no source written.
+mkdir "$dir/surplus"
+{ cat "$dir/lyrcomm.mbt"; printf 'A'; } >"$dir/surplus/lyrcomm.mbt"
+if "$bankc" --reverse "$dir/surplus/lyrcomm.mbt" "$dir/surplus.txt" 2>"$dir/errors"; then
+  fail "a bank that would not come back byte for byte is turned back"
+fi
+grep -q "^$dir/surplus/lyrcomm.mbt:0: .*after the last text" "$dir/errors" ||
+  fail "no reason given: $(cat "$dir/errors")"
+[ ! -e "$dir/surplus.txt" ] || fail "a source was written despite errors"
 echo ok
