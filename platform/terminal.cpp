@@ -158,6 +158,22 @@ class TerminalBackend final : public Backend {
   std::uint64_t silentSinceMs_ = 0;
 };
 
+// A file without a name, for what stderr says while the screen is drawn.
+int OpenScratchFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir != nullptr && *dir == '/' ? dir : "/tmp";
+  int fd = open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    return fd;
+  }
+  std::string name = base + "/stderr-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    unlink(name.c_str());
+  }
+  return fd;
+}
+
 // The character set a locale name carries ("ru_RU.KOI8-R@x" gives "KOI8-R").
 std::string CodesetOfName(const char* name) {
   std::string n = name != nullptr ? name : "";
@@ -258,7 +274,7 @@ bool TerminalBackend::Start() {
   // Whatever the program or a library says on stderr would land in the middle of the
   // screen; it is kept aside and shown after the terminal is given back.
   if (isatty(2)) {
-    tmpErr_ = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    tmpErr_ = OpenScratchFile();
     if (tmpErr_ >= 0) {
       savedErr_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
       if (savedErr_ >= 0 && dup2(tmpErr_, 2) >= 0) {
