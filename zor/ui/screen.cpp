@@ -29,7 +29,7 @@ constexpr std::string_view kHints[kHintCount] = {
     "↑↓→←-управление.Выбранные клавиши 'ДА' и 'НЕТ'.<Enter>-закончить <ESC>- прервать"_cp,
 };
 
-// Default corners and sides of DrawFrame, in specification order.
+// Default corners and sides of DrawFrame, in the order of its frame string.
 constexpr std::string_view kFrameDefaults = "┌─┐│┘─└│"_cp;
 
 // Rewrites `count` cells from (row, column) through `edit`, a screen row at a time, so that
