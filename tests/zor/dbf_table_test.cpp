@@ -1,6 +1,7 @@
 #include "zor/blankdb/dbf_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -208,6 +209,18 @@ TEST(DbfSiblingName, ReplacesTheExtensionOfTheFileNameOnly) {
   for (const Case& c : cases) {
     EXPECT_EQ(zor::DbfSiblingName(c.path, ".$$$"), c.expected) << c.path;
   }
+}
+
+TEST_F(DbfTableTest, PackingKeepsTheFilesPermissions) {
+  // A database shared by a group stays writable for the group.
+  const mode_t previous = ::umask(022);
+  Open(Database({"*one.", " two."}));
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write);
+  ASSERT_EQ(zor::DbfPack(table_, path_), 0);
+  ::umask(previous);
+  EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::group_write);
 }
 
 TEST_F(DbfTableTest, PackingInAFolderWithADotPutsItsFilesBesideTheDatabase) {

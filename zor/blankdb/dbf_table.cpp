@@ -1,6 +1,7 @@
 #include "zor/blankdb/dbf_table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +256,11 @@ int DbfPack(DbfTable& table, const std::string& path) {
   std::FILE* out = ops.open(fresh.c_str(), "w+b");
   if (out == nullptr) {
     return 1;
+  }
+  // The rewritten database keeps the permissions of the old one, a group's share included.
+  struct stat old {};
+  if (fstat(fileno(table.file), &old) == 0) {
+    fchmod(fileno(out), old.st_mode & 07777);
   }
   DbfHeader header = table.header;
   if (!WritePacked(table, out, header) || ops.flush(out) != 0 || ops.sync(out) != 0) {
