@@ -242,7 +242,8 @@ bool TerminalBackend::Start() {
   started_ = true;
   painter_.caps = term::LoadCaps(out_);
 
-  std::string emergency = std::string(kMouseOff) + "\x1B[0m" + painter_.caps.normalCursor + "\r\n";
+  std::string emergency =
+      std::string(kMouseOff) + "\x1B[0m" + term::CursorGivenBack(painter_.caps) + "\r\n";
   if (emergency.size() > sizeof g_emergency.bytes) {
     emergency = std::string(kMouseOff) + "\r\n";
   }
@@ -431,7 +432,7 @@ void TerminalBackend::Die(int sig) {
 
 // A stop from outside (Ctrl+Z is a key here): the terminal is given back while stopped.
 void TerminalBackend::Suspend() {
-  Write(std::string(kMouseOff) + "\x1B[0m" + painter_.caps.normalCursor);
+  Write(std::string(kMouseOff) + "\x1B[0m" + term::CursorGivenBack(painter_.caps));
   Write("\x1B[" + std::to_string(kRows) + "H\r\n");
   tcsetattr(out_, TCSANOW, &saved_);
   raise(SIGSTOP);
@@ -586,9 +587,9 @@ void TerminalBackend::Restore(bool keepScreen) {
         last.cursorShape = CursorShape::kNormal;
       }
       painter_.Paint(last, bytes);
-      bytes += "\x1B[0m" + painter_.caps.normalCursor;
+      bytes += "\x1B[0m" + term::CursorGivenBack(painter_.caps);
     } else {
-      bytes += "\x1B[0m" + painter_.caps.normalCursor;
+      bytes += "\x1B[0m" + term::CursorGivenBack(painter_.caps);
       bytes += tooSmall_ ? std::string("\x1B[H\x1B[2J") : "\x1B[" + std::to_string(kRows) + "H\r\n";
     }
     Write(bytes);

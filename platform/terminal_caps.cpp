@@ -46,6 +46,15 @@ Caps LoadCaps(int fd) {
   TakeString("cnorm", caps.normalCursor);
   caps.bigCursor = caps.normalCursor;
   TakeString("cvvis", caps.bigCursor);
+  // Set Style: 0 the terminal's own, 1 a blinking block, 3 a blinking underline, 5 a
+  // blinking bar.
+  const char* style = tigetstr("Ss");
+  if (Given(style)) {
+    caps.defaultStyle = tiparm(style, 0);
+    caps.blockStyle = tiparm(style, 1);
+    caps.underlineStyle = tiparm(style, 3);
+    caps.barStyle = tiparm(style, 5);
+  }
   // Terminals that speak the xterm mouse protocol describe its key; tmux and screen pass
   // it on whatever their description says.
   caps.mouse = Given(tigetstr("kmous")) || NameHas(term, "xterm") || NameHas(term, "screen") ||

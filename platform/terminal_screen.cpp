@@ -128,6 +128,10 @@ void AppendSgrChange(std::string& out, const Style& from, const Style& to) {
   out += 'm';
 }
 
+std::string CursorGivenBack(const Caps& caps) {
+  return caps.normalCursor + caps.defaultStyle;
+}
+
 void AppendGlyph(std::string& out, std::uint8_t code) {
   AppendUtf8(out, kCp866Glyph[code]);
 }
@@ -224,16 +228,21 @@ void Painter::Paint(const Screen& screen, std::string& out) {
   }
   valid_ = true;
   if (!shapeKnown_ || screen.cursorShape != shape_) {
+    // The PC's normal cursor is an underline and its big one a block; the insert cursor
+    // must differ from the block, so it is a bar where styles can be set, and the
+    // terminal's normal cursor where only "visible" and "very visible" exist.
     switch (screen.cursorShape) {
       case CursorShape::kHidden:
         out += caps.hideCursor;
         break;
       case CursorShape::kNormal:
-        out += caps.normalCursor;
+        out += caps.normalCursor + caps.underlineStyle;
         break;
       case CursorShape::kInsert:
+        out += caps.normalCursor + caps.barStyle;
+        break;
       case CursorShape::kBlock:
-        out += caps.bigCursor;
+        out += caps.normalCursor + (caps.blockStyle.empty() ? caps.bigCursor : caps.blockStyle);
         break;
     }
     shape_ = screen.cursorShape;

@@ -44,12 +44,19 @@ void AppendGlyph(std::string& out, std::uint8_t code);
 struct Caps {
   int colours = 8;
   std::string hideCursor = "\x1B[?25l";
-  std::string normalCursor = "\x1B[?25h";
-  std::string bigCursor = "\x1B[?25h";
+  std::string normalCursor = "\x1B[?25h";  // visible, as the terminal shows it by default
+  std::string bigCursor = "\x1B[?25h";     // visible and more so (a block where it can)
+  // Cursor styles of terminals that can set them (DECSCUSR); empty where they cannot.
+  std::string underlineStyle;
+  std::string barStyle;
+  std::string blockStyle;
+  std::string defaultStyle;
   bool mouse = false;  // the terminal reports the pointer when asked
 };
 // Reads the description named by TERM; what it lacks keeps the defaults above.
 Caps LoadCaps(int fd);
+// Bytes that show the cursor as the terminal had it before the program.
+std::string CursorGivenBack(const Caps& caps);
 
 // Keeps what the terminal shows and sends only the cells that changed.
 struct Painter {

@@ -237,11 +237,11 @@ TEST(TerminalPainter, CursorShapeAndPlace) {
   painter.Paint(screen, out);
   EXPECT_EQ(out.substr(out.size() - 13), "<normal>\x1B[12H");
 
-  screen.cursorShape = pc::CursorShape::kInsert;
+  screen.cursorShape = pc::CursorShape::kBlock;
   screen.cursorCol = 5;
   out.clear();
   painter.Paint(screen, out);
-  EXPECT_EQ(out, "<big>\x1B[5C");
+  EXPECT_EQ(out, "<normal><big>\x1B[5C");
 
   screen.cursorShape = pc::CursorShape::kHidden;
   out.clear();
@@ -250,6 +250,38 @@ TEST(TerminalPainter, CursorShapeAndPlace) {
   out.clear();
   painter.Paint(screen, out);
   EXPECT_EQ(out, "");
+}
+
+TEST(TerminalPainter, InsertAndBlockCursorsDiffer) {
+  struct ShapeCase {
+    bool styles;  // the terminal can set cursor styles
+    pc::CursorShape shape;
+    const char* sent;
+  };
+  const ShapeCase cases[] = {
+      {true, pc::CursorShape::kNormal, "<on><underline>"},
+      {true, pc::CursorShape::kInsert, "<on><bar>"},
+      {true, pc::CursorShape::kBlock, "<on><block>"},
+      {false, pc::CursorShape::kNormal, "<on>"},
+      {false, pc::CursorShape::kInsert, "<on>"},
+      {false, pc::CursorShape::kBlock, "<on><very>"},
+  };
+  for (const ShapeCase& c : cases) {
+    pc::term::Painter painter;
+    painter.caps.normalCursor = "<on>";
+    painter.caps.bigCursor = "<very>";
+    if (c.styles) {
+      painter.caps.underlineStyle = "<underline>";
+      painter.caps.barStyle = "<bar>";
+      painter.caps.blockStyle = "<block>";
+    }
+    pc::Screen screen = Blank();
+    screen.cursorShape = c.shape;
+    std::string out;
+    painter.Paint(screen, out);
+    EXPECT_EQ(TextOf(out).substr(pc::kRows * pc::kCols), c.sent)
+        << "styles " << c.styles << ", shape " << static_cast<int>(c.shape);
+  }
 }
 
 TEST(TerminalPainter, TooSmallNoticeFitsTheWidth) {
