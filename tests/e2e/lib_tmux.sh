@@ -16,20 +16,21 @@
 # is skipped (exit 77). The tmux server is private to the test and killed on every way out.
 # Inside tmux TERM is "screen", the terminal description that knows the fewest keys.
 
-E2E_SOCKET="e2e-$$-$RANDOM"
 E2E_PROMPT='e2e-prompt$' # followed by a blank, which capture-pane trims at the line end
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
-_e2e_dirs=()
+# Everything of the test lives here, the tmux socket included, and goes with it.
+E2E_BASE=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || {
+  echo "FAILED: no temporary folder" >&2
+  exit 1
+}
 
 export LC_ALL=C.UTF-8 # so that capture-pane hands back UTF-8
 
-_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+_tmux() { tmux -S "$E2E_BASE/tmux" -f /dev/null "$@"; }
 
 e2e_cleanup() {
-  _tmux kill-server 2>/dev/null
-  rm -f -- "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
-  local d
-  for d in "${_e2e_dirs[@]}"; do rm -rf -- "$d"; done
+  [ -S "$E2E_BASE/tmux" ] && _tmux kill-server 2>/dev/null
+  rm -rf -- "$E2E_BASE"
 }
 trap e2e_cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -51,12 +52,9 @@ e2e_fail() {
 
 command -v tmux >/dev/null 2>&1 || e2e_skip "tmux is not installed (apt-get install tmux)"
 
-# A temporary folder, removed when the test ends.
+# A temporary folder, removed when the test ends (also when called as $(e2e_tempdir)).
 e2e_tempdir() {
-  local d
-  d=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || e2e_fail "no temporary folder"
-  _e2e_dirs+=("$d")
-  printf '%s\n' "$d"
+  mktemp -d "$E2E_BASE/dir.XXXXXX" || e2e_fail "no temporary folder"
 }
 
 # tmux_start [DIR]: a shell in DIR (default: the current one) in a detached 80x25 session.
