@@ -25,9 +25,7 @@ void WriteDatabase(const std::string& path, std::span<const zor::DbfField> field
 class OpenBlankDatabase : public ::testing::Test {
  protected:
   void Start(const headless::Script& script) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(script);
     zortest::ArmGlimpse();
   }
   zortest::ScratchFolder folder_;

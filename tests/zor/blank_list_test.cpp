@@ -11,7 +11,6 @@
 #include "screen_fixture.h"
 #include "zor/blankdb/blank_fields.h"
 #include "zor/blankdb/blank_records.h"
-#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -29,9 +28,7 @@ std::string Record(std::string_view name, const char* birth, const char* fill, c
 class BlankListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(headless::Script());
     zortest::FillPattern();
     before_ = zortest::TakeSnapshot();
   }

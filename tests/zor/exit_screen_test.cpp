@@ -5,7 +5,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -40,9 +39,7 @@ TEST(ExitScreen, DurationWording) {
 class Farewell : public ::testing::Test {
  protected:
   void Start(const headless::Script& script) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(script);
     zortest::FillPattern();
   }
 };

@@ -82,10 +82,7 @@ std::string BankWithInstruction(int count, const std::vector<std::string>& instr
 class Instruction : public ::testing::Test {
  protected:
   void Start(const headless::Script& script, int sound = 0) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::settings.soundOn = static_cast<std::uint8_t>(sound);
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(script, sound);
     zortest::FillPattern();
     before_ = zortest::TakeSnapshot();
     Frames().clear();

@@ -9,7 +9,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 
 namespace {
 
@@ -40,10 +39,7 @@ headless::Script ScriptOf(const std::vector<Step>& steps) {
 }
 
 void Start(const headless::Script& script) {
-  headless::Install(script);
-  zor::SetDefaultSettings();
-  zor::settings.soundOn = 1;
-  zor::ApplyColourScheme('c');
+  zortest::StartScreen(script, 1);
 }
 
 int Chirps() {

@@ -8,7 +8,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 
 namespace {
 
@@ -35,12 +34,7 @@ struct Entries {
 
 class Browse : public ::testing::Test {
  protected:
-  void Start(const headless::Script& script) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::settings.soundOn = 1;
-    zor::ApplyColourScheme('c');
-  }
+  void Start(const headless::Script& script) { zortest::StartScreen(script, 1); }
   pc::KeyCode Run(Entries& e, std::int64_t firstMarkable) {
     return zor::BrowseList(true, kTop, kLeft, kBottom, kRight, first_, cursor_, firstMarkable,
                            "Title"_cp, "Heading"_cp, "  │  "_cp, e.lines, e.marks, true);

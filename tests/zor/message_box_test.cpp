@@ -7,7 +7,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 
 namespace {
 
@@ -20,10 +19,7 @@ using zortest::GlimpseSpan;
 class Windows : public ::testing::Test {
  protected:
   void Start(const headless::Script& script, int sound = 1) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::settings.soundOn = static_cast<std::uint8_t>(sound);
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(script, sound);
     zortest::FillPattern();
     before_ = zortest::TakeSnapshot();
     zortest::ArmGlimpse();

@@ -9,7 +9,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -26,9 +25,7 @@ struct Seen {
 };
 
 void Start(const headless::Script& script, int messageRow) {
-  headless::Install(script);
-  zor::SetDefaultSettings();
-  zor::ApplyColourScheme('c');
+  zortest::StartScreen(script);
   Seen::row = messageRow + 1;
   Seen::rows.clear();
   pc::SetTickHandler(Seen::Tick);

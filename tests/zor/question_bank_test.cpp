@@ -43,9 +43,7 @@ std::string YampolskyBank() {
 class QuestionBank : public ::testing::Test {
  protected:
   void Start(const headless::Script& script = headless::Script()) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(script);
     zortest::FillPattern();
     before_ = zortest::TakeSnapshot();
     zortest::ArmGlimpse();

@@ -1,5 +1,6 @@
-// Helpers of the zor screen tests: whole-screen snapshots, a screen full of distinct cells,
-// a look at the screen while a routine waits, and a scratch working folder.
+// Helpers of the zor screen tests: a fresh screen with the default settings, whole-screen
+// snapshots, a screen full of distinct cells, a look at the screen while a routine waits, and
+// a scratch working folder.
 #pragma once
 
 #include <unistd.h>
@@ -12,10 +13,21 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/screen.h"
 
 namespace zortest {
 
 using Snapshot = std::vector<pc::Cell>;
+
+// The headless screen running the script, the settings at their defaults but for the sound,
+// and the colour scheme of a colour display.
+inline void StartScreen(const headless::Script& script, int sound = 0) {
+  headless::Install(script);
+  zor::SetDefaultSettings();
+  zor::settings.soundOn = static_cast<std::uint8_t>(sound);
+  zor::ApplyColourScheme('c');
+}
 
 // Where a cell lies in a Snapshot.
 inline std::size_t CellIndex(int row, int col) {

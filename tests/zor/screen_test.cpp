@@ -20,11 +20,7 @@ using zortest::TakeSnapshot;
 
 class Screen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
-    zor::ApplyColourScheme('c');
-  }
+  void SetUp() override { zortest::StartScreen(headless::Script()); }
 };
 
 struct SchemeCase {

@@ -8,7 +8,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -32,10 +31,7 @@ class Viewer : public ::testing::Test {
  protected:
   KeyCode View(std::initializer_list<KeyCode> keys, const std::vector<std::string>& lines,
                std::vector<KeyCode> exitKeys = {key::kEsc}, int maxWidth = 19) {
-    headless::Install(headless::Script().Keys(keys));
-    zor::SetDefaultSettings();
-    zor::settings.soundOn = 1;
-    zor::ApplyColourScheme('c');
+    zortest::StartScreen(headless::Script().Keys(keys), 1);
     KeyCode k =
         zor::ViewText(kTop, kLeft, kBottom, kRight, lines, maxWidth, "Заголовок"_cp, exitKeys);
     EXPECT_TRUE(headless::ScriptDone());

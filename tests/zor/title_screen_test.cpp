@@ -9,7 +9,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 #include "zor/shell/exit_screen.h"
 #include "zor/ui/screen.h"
 
@@ -49,12 +48,7 @@ std::string PictureBytes() {
 
 class Title : public ::testing::Test {
  protected:
-  void Start(const headless::Script& script, int sound) {
-    headless::Install(script);
-    zor::SetDefaultSettings();
-    zor::settings.soundOn = static_cast<std::uint8_t>(sound);
-    zor::ApplyColourScheme('c');
-  }
+  void Start(const headless::Script& script, int sound) { zortest::StartScreen(script, sound); }
   static void WritePicture(const std::string& bytes) {
     std::ofstream("zorit.tit", std::ios::binary) << bytes;
   }
