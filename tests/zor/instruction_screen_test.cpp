@@ -91,8 +91,7 @@ class Instruction : public ::testing::Test {
   void Show(zor::TestKind test) {
     zor::ShowInstruction(test);
     pc::SetTickHandler(nullptr);
-    EXPECT_EQ(zortest::TakeSnapshot(), before_) << headless::ScreenText();
-    EXPECT_TRUE(headless::ScriptDone());
+    zortest::ExpectRestored(before_);
     EXPECT_FALSE(pc::KeyWaiting());
   }
   // The first frame taken at or after the time.

@@ -24,10 +24,7 @@ class Windows : public ::testing::Test {
     before_ = zortest::TakeSnapshot();
     zortest::ArmGlimpse();
   }
-  void ExpectScreenUnchanged() {
-    EXPECT_EQ(zortest::TakeSnapshot(), before_) << headless::ScreenText();
-    EXPECT_TRUE(headless::ScriptDone());
-  }
+  void ExpectScreenUnchanged() { zortest::ExpectRestored(before_); }
   // Frame from column 10 to 70 on rows top..bottom, shadow one row lower and one column
   // further right, the cells under the shadow keeping their characters.
   void ExpectWindow(int top, int bottom, std::uint8_t attr) {

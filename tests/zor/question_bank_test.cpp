@@ -48,10 +48,7 @@ class QuestionBank : public ::testing::Test {
     before_ = zortest::TakeSnapshot();
     zortest::ArmGlimpse();
   }
-  void ExpectScreenUnchanged() {
-    EXPECT_EQ(zortest::TakeSnapshot(), before_) << headless::ScreenText();
-    EXPECT_TRUE(headless::ScriptDone());
-  }
+  void ExpectScreenUnchanged() { zortest::ExpectRestored(before_); }
   zortest::ScratchFolder folder_;
   zortest::Snapshot before_;
 };

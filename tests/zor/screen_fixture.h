@@ -3,6 +3,7 @@
 // a scratch working folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -49,6 +50,12 @@ inline void FillPattern() {
       pc::WriteCells(r, c, &cell, 1);
     }
   }
+}
+
+// The routine has put back the screen it found and used up its keys.
+inline void ExpectRestored(const Snapshot& before) {
+  EXPECT_EQ(TakeSnapshot(), before) << headless::ScreenText();
+  EXPECT_TRUE(headless::ScriptDone());
 }
 
 // The screen as it was at the first timer tick of a wait: routines that wait for a key are
