@@ -511,8 +511,10 @@ void TerminalBackend::Bell() {
   Write("\a");
 }
 
-void TerminalBackend::ShowPointer(bool visible) {
-  if (visible && !mouseOn_ && painter_.caps.mouse) {
+// The terminal draws its own pointer. A hidden pointer still reports its button, so the
+// reports start with the program's first word to the pointer, shown or hidden.
+void TerminalBackend::ShowPointer(bool /*visible*/) {
+  if (!mouseOn_ && painter_.caps.mouse) {
     Write(kMouseOn);
     mouseOn_ = true;
   }
