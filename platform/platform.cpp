@@ -17,6 +17,10 @@ struct Machine : InputSink {
   int pendingScan = -1;  // second half of an extended key for ReadChar
   PointerState pointer;
   bool pointerMoved = false;
+  // The left button went down since the pointer was last read. A quick click arrives as a
+  // press and a release together; the PC's programs, reading the button all the time,
+  // would have seen it down.
+  bool pressed = false;
   TickHandler tick = nullptr;
   std::uint64_t tickEpoch = 0;
   std::uint64_t ticksRun = 0;
@@ -24,6 +28,7 @@ struct Machine : InputSink {
   void Key(KeyCode code) override { keys.push_back(code); }
   void Pointer(PointerState state) override {
     if (!(state == pointer)) pointerMoved = true;
+    if (state.left && !pointer.left) pressed = true;
     pointer = state;
   }
 
@@ -70,12 +75,17 @@ void InstallBackend(Backend* backend) {
   m.pendingScan = -1;
   m.pointer = {};
   m.pointerMoved = false;
+  m.pressed = false;
   m.tick = nullptr;
   m.ticksRun = 0;
 }
 
-Backend* CurrentBackend() { return M().backend; }
-const Screen& CurrentScreen() { return M().screen; }
+Backend* CurrentBackend() {
+  return M().backend;
+}
+const Screen& CurrentScreen() {
+  return M().screen;
+}
 
 namespace key {
 KeyCode Ctrl(char letter) {
@@ -183,16 +193,26 @@ void ScrollDown(int top, int left, int bottom, int right, int lines, std::uint8_
   }
 }
 
-void SetCursorShape(CursorShape shape) { M().screen.cursorShape = shape; }
-CursorShape GetCursorShape() { return M().screen.cursorShape; }
+void SetCursorShape(CursorShape shape) {
+  M().screen.cursorShape = shape;
+}
+CursorShape GetCursorShape() {
+  return M().screen.cursorShape;
+}
 void MoveCursor(int row, int col) {
   M().screen.cursorRow = row;
   M().screen.cursorCol = col;
 }
-int CursorRow() { return M().screen.cursorRow; }
-int CursorCol() { return M().screen.cursorCol; }
+int CursorRow() {
+  return M().screen.cursorRow;
+}
+int CursorCol() {
+  return M().screen.cursorCol;
+}
 void SetColourTextMode() {}
-void Present() { B().Present(M().screen); }
+void Present() {
+  B().Present(M().screen);
+}
 
 // ---- keyboard -----------------------------------------------------------------------------
 
@@ -267,8 +287,12 @@ void SleepMs(int ms) {
 
 // ---- clock --------------------------------------------------------------------------------
 
-std::uint64_t MonotonicMs() { return B().MonotonicMs(); }
-std::int64_t CalendarSeconds() { return B().CalendarSeconds(); }
+std::uint64_t MonotonicMs() {
+  return B().MonotonicMs();
+}
+std::int64_t CalendarSeconds() {
+  return B().CalendarSeconds();
+}
 
 DateTime LocalDateTime(std::int64_t calendarSeconds) {
   std::time_t t = static_cast<std::time_t>(calendarSeconds);
@@ -278,15 +302,21 @@ DateTime LocalDateTime(std::int64_t calendarSeconds) {
           tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
 
-DateTime Now() { return LocalDateTime(CalendarSeconds()); }
+DateTime Now() {
+  return LocalDateTime(CalendarSeconds());
+}
 
 // ---- speaker ------------------------------------------------------------------------------
 
 void ToneOn(int hz) {
   if (hz > 18) B().Tone(hz);
 }
-void ToneOff() { B().Tone(0); }
-void Bell() { B().Bell(); }
+void ToneOff() {
+  B().Tone(0);
+}
+void Bell() {
+  B().Bell();
+}
 
 // ---- tick ---------------------------------------------------------------------------------
 
@@ -299,9 +329,15 @@ void SetTickHandler(TickHandler handler) {
 
 // ---- pointer ------------------------------------------------------------------------------
 
-bool PointerPresent() { return B().PointerPresent(); }
-void PointerShow() { B().ShowPointer(true); }
-void PointerHide() { B().ShowPointer(false); }
+bool PointerPresent() {
+  return B().PointerPresent();
+}
+void PointerShow() {
+  B().ShowPointer(true);
+}
+void PointerHide() {
+  B().ShowPointer(false);
+}
 void PointerMove(int x, int y) {
   Machine& m = M();
   m.pointer.x = std::clamp(x, 0, 639);
@@ -310,12 +346,17 @@ void PointerMove(int x, int y) {
 PointerState ReadPointer() {
   Machine& m = M();
   B().Poll(m);
-  return m.pointer;
+  PointerState state = m.pointer;
+  state.left = state.left || m.pressed;
+  m.pressed = false;
+  return state;
 }
 
 // ---- printer ------------------------------------------------------------------------------
 
-bool PrinterReady() { return B().PrinterReady(); }
+bool PrinterReady() {
+  return B().PrinterReady();
+}
 
 namespace {
 struct PrintBuffer {

@@ -44,15 +44,21 @@ inline constexpr KeyCode kCtrlPgDn = 0x7600;
 inline constexpr KeyCode kCtrlHome = 0x7700;
 inline constexpr KeyCode kCtrlEnd = 0x7500;
 inline constexpr KeyCode kCtrlBreak = 0x0000;
-constexpr KeyCode F(int n) { return static_cast<KeyCode>((0x3A + n) << 8); }  // F1..F10
+constexpr KeyCode F(int n) {
+  return static_cast<KeyCode>((0x3A + n) << 8);
+}  // F1..F10
 // Ctrl+letter: character 1..26 with the letter key's scan code.
 KeyCode Ctrl(char letter);
 // The key that types an ASCII character on a US layout (scan code and character).
 KeyCode Ascii(char c);
 }  // namespace key
 
-constexpr std::uint8_t ScanOf(KeyCode k) { return static_cast<std::uint8_t>(k >> 8); }
-constexpr std::uint8_t CharOf(KeyCode k) { return static_cast<std::uint8_t>(k & 0xFF); }
+constexpr std::uint8_t ScanOf(KeyCode k) {
+  return static_cast<std::uint8_t>(k >> 8);
+}
+constexpr std::uint8_t CharOf(KeyCode k) {
+  return static_cast<std::uint8_t>(k & 0xFF);
+}
 
 // ---- screen -------------------------------------------------------------------------------
 void WriteCells(int row, int col, const Cell* cells, int count);
@@ -127,6 +133,8 @@ bool PointerPresent();
 void PointerShow();
 void PointerHide();
 void PointerMove(int x, int y);
+// The pointer now; the left button also reads as down once after a press that was let go
+// before this reading.
 PointerState ReadPointer();
 
 // ---- printer ------------------------------------------------------------------------------

@@ -125,6 +125,12 @@ TEST(ModesMenu, PointerHoverSelectsAndClickChooses) {
   EXPECT_EQ(RunMenu(script, state, options), 4);
   EXPECT_FALSE(headless::PointerVisible());
 
+  // A quick click on the item chooses it.
+  vt3::RunState quick;
+  headless::Script tapped;
+  tapped.Gap(0).Pointer(29 * 8, 11 * 8, true).Pointer(29 * 8, 11 * 8, false);
+  EXPECT_EQ(RunMenu(tapped, quick, options), 3);
+
   vt3::RunState hover;
   headless::Script moved;
   moved.Pointer(29 * 8, 10 * 8, false).Key(kEnter);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "test_support.h"
 
 namespace {
@@ -56,6 +58,21 @@ TEST(Pointer, WaitKeyOrClick) {
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_FALSE(pc::KeyWaiting());
   EXPECT_EQ(headless::NowMs(), 200u);
+
+  // A quick click, its press and release in one report, passes the wait once.
+  vt3test::Start(headless::Script()
+                     .Gap(0)
+                     .Pointer(10, 10, true)
+                     .Pointer(10, 10, false)
+                     .Gap(100)
+                     .Key(pc::key::kEnter),
+                 WithPointer());
+  vt3::WaitKeyOrClick();
+  const std::uint64_t clicked = headless::NowMs();
+  EXPECT_FALSE(headless::ScriptDone());
+  vt3::WaitKeyOrClick();
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_EQ(headless::NowMs(), clicked + 100);
 
   // A button held down passes wait after wait.
   vt3test::Start(headless::Script().Pointer(10, 10, true), WithPointer());
