@@ -49,12 +49,14 @@ void FailIo(int err, IoOperation op, std::string_view path) {
   message += std::to_string(number);
   message += " : ";
   message += pc::ToCp866(path);
-  // On the bottom row of the whole screen, which stays shown after the end.
+  // At the bottom of the whole screen, which stays shown after the end; one line end more
+  // leaves the row below it to the shell's prompt, which would otherwise cover it.
   pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
   pc::con::SetAttr(0x07);
   pc::con::GotoXY(1, pc::kRows);
   pc::con::ClrEol();
   PutCellText(1, pc::kRows, message, 0x4F);
+  pc::con::WriteLn();
   pc::Exit(number);
 }
 

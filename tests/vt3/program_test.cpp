@@ -165,7 +165,12 @@ TEST_F(ProgramTest, UnwritableDataDirectoryEndsWithTheIoError) {
   vt3test::TestRunKeys(s);
   ProgramRun r = RunVt3(s, {"/AUTO", (dir.path / "missing" / "").string()});
   EXPECT_EQ(r.status, 3) << r.error;  // path not found
-  EXPECT_EQ(vt3test::ScreenRow(25).find("Ошибка ввода-вывода 3 : " + dir.path.string()), 0u);
+  EXPECT_EQ(vt3test::ScreenRow(24).find("Ошибка ввода-вывода 3 : " + dir.path.string()), 0u);
+  EXPECT_EQ(headless::Attr(23, 0), 0x4F);
+  // The row under the message is left for what follows the program.
+  EXPECT_EQ(vt3test::ScreenRow(25), std::string(80, ' '));
+  EXPECT_EQ(pc::CursorRow(), 24);
+  EXPECT_EQ(pc::CursorCol(), 0);
 }
 
 TEST_F(ProgramTest, KeysHelpEndsBeforeAnythingElse) {

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# vt3 worked from its menu as an operator does: a test run, the map and the temperament
+# table, the report to a file with a Russian name (and to the archive in the data directory),
+# the interpretation pages, and a report to a folder that does not exist, which ends the
+# program with the I/O error and its number; then a run that ends from the menu.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+bin="${BIN_DIR:-build}/vt3/vt3"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+bin=$(realpath "$bin")
+stage=${WORKDIR_STAGE:-${BIN_DIR:-build}/workdir}
+[ -s "$stage/vt3.int" ] || e2e_skip "$stage/vt3.int was not built"
+
+work=$(e2e_tempdir)
+data=$(e2e_tempdir)
+cp "$stage/vt3.int" "$work/"
+
+field() {
+  tmux_text "$1"
+  tmux_keys Enter
+}
+
+# menu_from FROM TO: moves the menu bar from mode FROM (where the menu opens) to TO and
+# chooses it.
+menu_from() {
+  local from=$1 to=$2
+  tmux_wait_for "РЕЖИМЫ  РАБОТЫ ПРОГРАММЫ"
+  # The menu drops keys that wait behind a command: one key at a time.
+  while ((from < to)); do tmux_keys Down; sleep 0.2; from=$((from + 1)); done
+  while ((from > to)); do tmux_keys Up; sleep 0.2; from=$((from - 1)); done
+  tmux_keys Enter
+}
+
+tmux_start "$work"
+tmux_run "'$bin' '$data/'"
+menu_from 1 1
+tmux_wait_for "Введите Вашу фамилию"
+field gtnhjd
+tmux_wait_for "Введите Ваше имя"
+field bdfy
+tmux_wait_for "Введите Ваше отчество"
+field gtnhjdbx
+tmux_wait_for "Введите Ваш пол (М,Ж)"
+field v
+tmux_wait_for "Место работы"
+field irjkf
+tmux_wait_for "Укажите Ваш год рождения"
+field 1968
+tmux_wait_for "И Н С Т Р У К Ц И Я"
+tmux_keys Enter
+# "Нет" to the first ten neuroticism questions, "Да" to the rest: Е 15, Н 14, Д 3.
+no=" 2 4 7 9 11 14 16 19 21 23 "
+for q in $(seq 1 57); do
+  tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"
+  [[ $no == *" $q "* ]] && tmux_keys Down
+  tmux_keys Enter
+done
+
+menu_from 1 2
+tmux_wait_for "║ Вывод║"
+tmux_wait_for "ОСТОРОЖНИЙ"
+# The point: the row of Н 14 from the vertical axis out to the plotted Е 16.
+tmux_wait_for "│∙∙∙∙"
+tmux_wait_for "Показатели : Е = 15(выше среднего) , Н = 14(выше среднего) , Д =  3(выше"
+tmux_keys Enter
+tmux_wait_for "неуравновешенный, сильный, подвижный"
+tmux_keys Enter
+
+menu_from 2 3
+tmux_wait_for "Укажите имя файла для вывода (PRN)"
+field "отчет.txt"
+tmux_wait_for "<*>    Вывод результатов на печать"
+report="$work/отчет.txt"
+[ -s "$report" ] || e2e_fail "no report file named отчет.txt"
+cmp -s "$report" "$data/vt3.dat" || e2e_fail "the archive does not hold the same report"
+text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
+for want in "  методика ТЕСТ АЙЗЕНКА " "        ПЕТРОВ ИВАН ПЕТРОВИЧ" \
+  "        Место работы, учебы :ШКОЛА" "        Год рождения : 1968" "   КАРТА АЙЗЕНГА"; do
+  [[ $text == *"$want"$'\r'* ]] || e2e_fail "the report has no line \"$want\""
+done
+[[ $text == *$'\r\n'"          ОСТОРОЖНИЙ "* ]] || e2e_fail "the report's map lacks ОСТОРОЖНИЙ"
+[[ $text == *"Д =  3(выше среднего) " ]] ||
+  e2e_fail "the report does not end with the indicators and no line end"
+
+menu_from 3 4
+tmux_wait_for "РЕКОМЕНДАЦИИ ПО ИНТЕРПРЕТАЦИИ РЕЗУЛЬТАТОВ ТЕСТА АЙЗЕНКА"
+tmux_keys Space
+tmux_wait_for "ШКАЛА ДОСТОВЕРНОСТИ (Д)"
+tmux_keys Escape
+size=$(stat -c %s "$data/vt3.dat")
+menu_from 4 3
+tmux_wait_for "Укажите имя файла для вывода (PRN)"
+field "$work/нет такой папки/отчет.txt"
+tmux_wait_prompt
+tmux_wait_for "Ошибка ввода-вывода 3 : $work/нет такой папки/отчет.txt"
+[ "$(tmux_last_status)" = 3 ] || e2e_fail "a report to a missing folder did not end with status 3"
+[ "$(stat -c %s "$data/vt3.dat")" = "$size" ] || e2e_fail "the failed report reached the archive"
+
+# Before any test run the results are refused, and the end of work gives status 0.
+tmux_run "clear; '$bin' '$data/'"
+menu_from 1 3
+tmux_wait_for "Не    выполнен   шаг   тестирования"
+tmux_keys Enter
+tmux_wait_gone "Не    выполнен   шаг   тестирования"
+menu_from 3 5
+tmux_wait_prompt
+[ "$(tmux_last_status)" = 0 ] || e2e_fail "the end of work did not give status 0"
+echo "vt3 ran a test, showed the map, wrote the report and the archive, paged the text and ended on the I/O error"
