@@ -47,10 +47,21 @@ bool AtEnd(std::FILE* file) {
   return false;
 }
 
+// A folder of that name opens as a file here but gives nothing to read.
+std::FILE* OpenText(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return nullptr;
+  if (AtEnd(file) && std::ferror(file) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace
 
 void ShowInterpretation() {
-  std::FILE* file = std::fopen("vt3.int", "rb");
+  std::FILE* file = OpenText("vt3.int");
   if (file == nullptr) {
     ShowFileMissing("vt3.int");
     WaitKeyOrClick();

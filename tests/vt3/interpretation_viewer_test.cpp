@@ -87,6 +87,13 @@ TEST_F(ViewerTest, MissingFileIsReported) {
   EXPECT_EQ(headless::Attr(8, 44), 0x0F);  // the name in white on black
 }
 
+TEST_F(ViewerTest, FolderOfThatNameIsAMissingFile) {
+  std::filesystem::create_directory("vt3.int");
+  EXPECT_FALSE(View({}));
+  EXPECT_NE(headless::ScreenText().find("      Файл  не  найден  :       vt3.int"),
+            std::string::npos);
+}
+
 TEST_F(ViewerTest, ShippedTextHasPagesThatFitTheScreen) {
   const char* stage = std::getenv("WORKDIR_STAGE");
   std::filesystem::path shipped = stage != nullptr
