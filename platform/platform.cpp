@@ -19,8 +19,10 @@ struct Machine : InputSink {
   bool pointerMoved = false;
   // The left button went down since the pointer was last read. A quick click arrives as a
   // press and a release together; the PC's programs, reading the button all the time,
-  // would have seen it down.
+  // would have seen it down. Clicks while the program waits for keys alone go unseen, as
+  // they did there.
   bool pressed = false;
+  bool keysOnly = false;
   TickHandler tick = nullptr;
   std::uint64_t tickEpoch = 0;
   std::uint64_t ticksRun = 0;
@@ -28,7 +30,7 @@ struct Machine : InputSink {
   void Key(KeyCode code) override { keys.push_back(code); }
   void Pointer(PointerState state) override {
     if (!(state == pointer)) pointerMoved = true;
-    if (state.left && !pointer.left) pressed = true;
+    if (!keysOnly && state.left && !pointer.left) pressed = true;
     pointer = state;
   }
 
@@ -46,10 +48,12 @@ struct Machine : InputSink {
   }
 
   // One blocking wait, bounded by the next tick when a handler is hooked.
-  void WaitOnce(std::uint64_t deadlineMs) {
+  void WaitOnce(std::uint64_t deadlineMs, bool forPointer = false) {
     std::uint64_t until = deadlineMs;
     if (tick != nullptr) until = std::min(until, NextTickMs());
+    keysOnly = !forPointer;
     backend->Wait(screen, until, *this);
+    keysOnly = false;
     RunDueTicks();
   }
 };
@@ -76,6 +80,7 @@ void InstallBackend(Backend* backend) {
   m.pointer = {};
   m.pointerMoved = false;
   m.pressed = false;
+  m.keysOnly = false;
   m.tick = nullptr;
   m.ticksRun = 0;
 }
@@ -272,7 +277,7 @@ bool WaitInputUntil(std::uint64_t deadlineMs) {
   Machine& m = M();
   m.pointerMoved = false;
   while (m.keys.empty() && !m.pointerMoved && B().MonotonicMs() < deadlineMs) {
-    m.WaitOnce(deadlineMs);
+    m.WaitOnce(deadlineMs, true);
   }
   return !m.keys.empty();
 }

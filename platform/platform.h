@@ -134,7 +134,7 @@ void PointerShow();
 void PointerHide();
 void PointerMove(int x, int y);
 // The pointer now; the left button also reads as down once after a press that was let go
-// before this reading.
+// before this reading, unless the press came while the program waited for keys alone.
 PointerState ReadPointer();
 
 // ---- printer ------------------------------------------------------------------------------

@@ -74,6 +74,21 @@ TEST(Pointer, WaitKeyOrClick) {
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(headless::NowMs(), clicked + 100);
 
+  // A click while only keys were read is not kept for a later wait.
+  vt3test::Start(headless::Script()
+                     .Gap(0)
+                     .Pointer(10, 10, true)
+                     .Pointer(10, 10, false)
+                     .Gap(100)
+                     .Key(pc::key::kEnter)
+                     .Key(pc::key::kEnter),
+                 WithPointer());
+  pc::WaitKey();
+  const std::uint64_t typed = headless::NowMs();
+  vt3::WaitKeyOrClick();
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_EQ(headless::NowMs(), typed + 100);
+
   // A button held down passes wait after wait.
   vt3test::Start(headless::Script().Pointer(10, 10, true), WithPointer());
   vt3::WaitKeyOrClick();
