@@ -23,8 +23,8 @@ class HeadlessBackend final : public pc::Backend {
   void Present(const pc::Screen&) override {}
 
   void Wait(const pc::Screen&, std::uint64_t deadlineMs, pc::InputSink& sink) override {
-    polls_ = 0;
     if (next_ < events_.size() && events_[next_].atMs <= deadlineMs) {
+      polls_ = 0;
       now_ = std::max(now_, events_[next_].atMs);
       Deliver(sink);
       return;
@@ -33,16 +33,22 @@ class HeadlessBackend final : public pc::Backend {
     if (next_ >= events_.size() && deadlineMs > LastEventMs() + kGraceAfterScriptMs) {
       Fail("the program keeps waiting long after the script is done");
     }
-    now_ = std::max(now_, deadlineMs);
+    // A wait whose deadline has come already (a sleep of 0 ms) is a poll.
+    if (deadlineMs <= now_) {
+      CountPoll();
+      return;
+    }
+    polls_ = 0;
+    now_ = deadlineMs;
   }
 
   void Poll(pc::InputSink& sink) override {
-    if (++polls_ > kMaxPollsWithoutTime) Fail("the program polls without ever letting time pass");
+    CountPoll();
     Deliver(sink);
   }
 
   std::uint64_t MonotonicMs() override {
-    if (++polls_ > kMaxPollsWithoutTime) Fail("the program polls without ever letting time pass");
+    CountPoll();
     return now_;
   }
   std::int64_t CalendarSeconds() override {
@@ -94,11 +100,14 @@ class HeadlessBackend final : public pc::Backend {
     }
   }
 
+  void CountPoll() {
+    if (++polls_ > kMaxPollsWithoutTime) Fail("the program polls without ever letting time pass");
+  }
+
   std::uint64_t LastEventMs() const { return events_.empty() ? 0 : events_.back().atMs; }
 
   [[noreturn]] void Fail(const std::string& why) {
-    throw ScriptError(why + " (virtual time " + std::to_string(now_) + " ms)\n" +
-                      ScreenText());
+    throw ScriptError(why + " (virtual time " + std::to_string(now_) + " ms)\n" + ScreenText());
   }
 
   Options options_;
@@ -186,7 +195,9 @@ std::string RowSpan(int row, int col, int count) {
   return out;
 }
 
-std::string Row(int row) { return RowSpan(row, 0, pc::kCols); }
+std::string Row(int row) {
+  return RowSpan(row, 0, pc::kCols);
+}
 
 std::string ScreenText() {
   std::string out;
@@ -194,14 +205,30 @@ std::string ScreenText() {
   return out;
 }
 
-std::uint8_t Attr(int row, int col) { return pc::CurrentScreen().cells[row][col].attr; }
-pc::Cell CellAt(int row, int col) { return pc::CurrentScreen().cells[row][col]; }
+std::uint8_t Attr(int row, int col) {
+  return pc::CurrentScreen().cells[row][col].attr;
+}
+pc::Cell CellAt(int row, int col) {
+  return pc::CurrentScreen().cells[row][col];
+}
 
-std::vector<Tone> Tones() { return H().tones_; }
-int BellCount() { return H().bells_; }
-std::string Printed() { return H().printed_; }
-std::uint64_t NowMs() { return H().now_; }
-bool ScriptDone() { return H().next_ >= H().events_.size(); }
-bool PointerVisible() { return H().pointerVisible_; }
+std::vector<Tone> Tones() {
+  return H().tones_;
+}
+int BellCount() {
+  return H().bells_;
+}
+std::string Printed() {
+  return H().printed_;
+}
+std::uint64_t NowMs() {
+  return H().now_;
+}
+bool ScriptDone() {
+  return H().next_ >= H().events_.size();
+}
+bool PointerVisible() {
+  return H().pointerVisible_;
+}
 
 }  // namespace headless

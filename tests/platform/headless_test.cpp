@@ -41,6 +41,27 @@ TEST(Headless, BusyPollingFails) {
       headless::ScriptError);
 }
 
+// A sleep of 0 ms waits for nothing: a loop of them lets no time pass either.
+TEST(Headless, PollingThroughWaitsThatEndAtOnceFails) {
+  headless::Install(headless::Script().Key(pc::key::kEnter));
+  EXPECT_THROW(
+      {
+        while (!pc::KeyWaiting()) pc::SleepMs(0);
+      },
+      headless::ScriptError);
+}
+
+TEST(Headless, ShortSleepsInALoopLetTimePass) {
+  headless::Install(headless::Script().After(1000).Key(pc::key::kEnter));
+  int sleeps = 0;
+  while (!pc::KeyWaiting()) {
+    pc::SleepMs(1);
+    ++sleeps;
+  }
+  EXPECT_EQ(sleeps, 1100);
+  EXPECT_EQ(pc::WaitKey(), pc::key::kEnter);
+}
+
 TEST(Headless, ExtendedKeysReadAsTwoCharacters) {
   headless::Install(headless::Script().Keys({pc::key::kUp, pc::key::Ascii('+')}));
   EXPECT_EQ(pc::ReadChar(), 0);
@@ -62,7 +83,9 @@ TEST(Headless, TonesAndSleepsAreRecordedInVirtualTime) {
 }
 
 int ticks = 0;
-void CountTick() { ++ticks; }
+void CountTick() {
+  ++ticks;
+}
 
 TEST(Headless, TickRunsAbout18TimesASecondWhileWaiting) {
   headless::Install(headless::Script().After(900).Key(pc::key::kEnter));
