@@ -157,9 +157,10 @@ Script& Script::Keys(std::initializer_list<pc::KeyCode> codes) {
 }
 
 Script& Script::Text(std::string_view utf8) {
-  for (char ch : pc::ToCp866(utf8)) {
-    auto b = static_cast<unsigned char>(ch);
-    Key(b < 0x80 ? pc::key::Ascii(static_cast<char>(b)) : static_cast<pc::KeyCode>(b));
+  for (std::size_t i = 0; i < utf8.size();) {
+    pc::KeyCode code = pc::key::Typed(pc::detail::DecodeUtf8(utf8, i));
+    if (code == 0) throw ScriptError("a character no key types in Text: " + std::string(utf8));
+    Key(code);
   }
   return *this;
 }

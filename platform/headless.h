@@ -34,7 +34,9 @@ class Script {
   Script& After(std::uint64_t ms);  // moves the next event's time on by ms
   Script& Key(pc::KeyCode code);
   Script& Keys(std::initializer_list<pc::KeyCode> codes);
-  Script& Text(std::string_view utf8);  // types each character (Cyrillic as CP866)
+  // Types each character as the terminal gives it: Cyrillic as CP866 with the scan code of
+  // its key on the Russian layout. A character no key types is a ScriptError.
+  Script& Text(std::string_view utf8);
   Script& Pointer(int x, int y, bool left);
   const std::vector<Event>& events() const { return events_; }
 

@@ -51,6 +51,10 @@ constexpr KeyCode F(int n) {
 KeyCode Ctrl(char letter);
 // The key that types an ASCII character on a US layout (scan code and character).
 KeyCode Ascii(char c);
+// The key that types a Unicode character: ASCII as Ascii gives it, Cyrillic as its CP866 code
+// with the scan code of its key on the Russian layout, other CP866 characters with scan code
+// 0; 0 for a character with no CP866 form or whose CP866 code is a control code.
+KeyCode Typed(char32_t c);
 }  // namespace key
 
 constexpr std::uint8_t ScanOf(KeyCode k) {

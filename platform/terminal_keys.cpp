@@ -141,40 +141,6 @@ constexpr std::array<KeyCode, 32> kControlKeys = [] {
   return t;
 }();
 
-// The Russian layout: the letters on the keys of each row, from the row's first scan code.
-struct LayoutRow {
-  std::uint8_t firstScan;
-  std::u32string_view letters;
-};
-constexpr LayoutRow kRussianRows[] = {
-    {0x10, U"ЙЦУКЕНГШЩЗХЪ"},
-    {0x1E, U"ФЫВАПРОЛДЖЭ"},
-    {0x2C, U"ЯЧСМИТЬБЮ"},
-    {0x29, U"Ё"},
-    {0x04, U"№"},
-};
-
-char32_t UpperCyrillic(char32_t c) {
-  if (c >= U'а' && c <= U'я') {
-    return c - (U'а' - U'А');
-  }
-  if (c == U'ё') {
-    return U'Ё';
-  }
-  return c;
-}
-
-std::uint8_t RussianScan(char32_t c) {
-  char32_t upper = UpperCyrillic(c);
-  for (const LayoutRow& row : kRussianRows) {
-    std::size_t at = row.letters.find(upper);
-    if (at != std::u32string_view::npos) {
-      return static_cast<std::uint8_t>(row.firstScan + at);
-    }
-  }
-  return 0;
-}
-
 // Length of the UTF-8 sequence that starts with `lead`; 0 for a byte that starts none.
 std::size_t Utf8Length(unsigned char lead) {
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -252,14 +218,7 @@ KeyCode PcCodeOfChar(char32_t c) {
   if (c == 0x7F) {
     return key::kBackspace;
   }
-  if (c < 0x7F) {
-    return key::Ascii(static_cast<char>(c));
-  }
-  int code = Cp866Of(c);
-  if (code < 0x80) {
-    return 0;  // no CP866 form, or one of the PC glyphs of control codes
-  }
-  return static_cast<KeyCode>((RussianScan(c) << 8) | code);
+  return key::Typed(c);
 }
 
 std::uint64_t KeyDecoder::Deadline() const {

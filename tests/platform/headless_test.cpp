@@ -62,6 +62,16 @@ TEST(Headless, ShortSleepsInALoopLetTimePass) {
   EXPECT_EQ(pc::WaitKey(), pc::key::kEnter);
 }
 
+TEST(Headless, TextTypesCyrillicWithTheScanCodesOfItsKeys) {
+  headless::Install(headless::Script().Text("Щё№ a"));
+  EXPECT_EQ(pc::WaitKey(), 0x1899);
+  EXPECT_EQ(pc::WaitKey(), 0x29F1);
+  EXPECT_EQ(pc::WaitKey(), 0x04FC);
+  EXPECT_EQ(pc::WaitKey(), 0x3920);
+  EXPECT_EQ(pc::WaitKey(), 0x1E61);
+  EXPECT_THROW(headless::Script().Text("€"), headless::ScriptError);
+}
+
 TEST(Headless, ExtendedKeysReadAsTwoCharacters) {
   headless::Install(headless::Script().Keys({pc::key::kUp, pc::key::Ascii('+')}));
   EXPECT_EQ(pc::ReadChar(), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/headless.h"
 
 namespace {
 
@@ -253,6 +254,23 @@ TEST(TerminalKeys, CompleteSequencesNeedNoDelay) {
   decoder.Feed("\x1B[5;5~\x1BOP", 0, out);
   EXPECT_EQ(Shown(out), Shown({K(key::kCtrlPgUp), K(key::F(1))}));
   EXPECT_EQ(decoder.Deadline(), pc::kNoDeadline);
+}
+
+// A test types text as a person does at the terminal: the same key codes, scan codes included.
+TEST(TerminalKeys, HeadlessTextTypesWhatTheTerminalDecodes) {
+  for (int code = 0x20; code < 0x100; ++code) {
+    if (code == 0x7F) {
+      continue;
+    }
+    std::string utf8;
+    pc::AppendUtf8(utf8, pc::kCp866Glyph[static_cast<std::size_t>(code)]);
+    std::vector<Input> typed = Decode({{utf8}});
+    headless::Script script;
+    const auto& events = script.Text(utf8).events();
+    ASSERT_EQ(typed.size(), 1u) << utf8;
+    ASSERT_EQ(events.size(), 1u) << utf8;
+    EXPECT_EQ(events[0].key, typed[0].key) << utf8;
+  }
 }
 
 TEST(TerminalKeys, EveryCp866LetterHasItsRussianKey) {
