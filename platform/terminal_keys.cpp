@@ -133,6 +133,7 @@ constexpr std::array<KeyCode, 32> kControlKeys = [] {
   t[0x08] = key::kBackspace;
   t[0x09] = key::kTab;
   t[0x0D] = key::kEnter;
+  t[0x0A] = key::kEnter;  // tmux sends the keypad's Enter as LF, the same byte as Ctrl+J
   t[0x1B] = key::kEsc;
   t[0x1C] = 0x2B1C;  // Ctrl+Backslash
   t[0x1D] = 0x1B1D;  // Ctrl+]

@@ -183,6 +183,7 @@ const std::vector<Case>& Cases() {
       {"Alt+Cyrillic has no PC code", {{"\x1B\xD0\xB9"}}, {}},
       // plain keys
       {"Enter", {{"\r"}}, {K(key::kEnter)}},
+      {"keypad Enter through tmux", {{"\n"}}, {K(key::kEnter)}},
       {"Tab", {{"\t"}}, {K(key::kTab)}},
       {"Backspace as DEL", {{"\x7F"}}, {K(key::kBackspace)}},
       {"Backspace as BS", {{"\x08"}}, {K(key::kBackspace)}},
