@@ -60,10 +60,11 @@ e2e_tempdir() {
 # tmux_start [DIR]: a shell in DIR (default: the current one) in a detached 80x25 session.
 tmux_start() {
   local dir=${1:-$PWD}
-  _tmux new-session -d -s e2e -x 80 -y 25 -c "$dir" \
-    "env PS1='$E2E_PROMPT ' HISTFILE=/dev/null bash --norc --noprofile -i" ||
+  # The terminal type is set before the session, whose shell takes it as TERM.
+  _tmux start-server \; set-option -g default-terminal screen \; set-option -g status off \; \
+    new-session -d -s e2e -x 80 -y 25 -c "$dir" \
+    "env PS1='$E2E_PROMPT ' HISTFILE=/dev/null bash --norc --noprofile -i" >/dev/null ||
     e2e_fail "tmux could not start a session"
-  _tmux set-option -g status off >/dev/null
   _tmux set-option -g window-size manual >/dev/null
   _tmux resize-window -t e2e -x 80 -y 25 >/dev/null
   tmux_wait_for "$E2E_PROMPT"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zor ended by SIGTERM, SIGINT and SIGHUP while it waits for a key, and by a crash (SIGSEGV,
 # SIGABRT): each time the terminal is given back (modes, cursor, no pointer reports), the
-# shell prompt returns and the status says which signal ended it.
+# shell prompt returns and the status says which signal ended it. Closing the pane ends it.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 
@@ -29,5 +29,17 @@ for sig in TERM INT HUP SEGV ABRT; do
   [ "$status" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "status $status after SIG$sig"
   e2e_check_modes "$(cat "$dir/modes")"
   tmux_check_sane
+done
+
+# Closing the pane hangs the terminal up: zor ends instead of going on without a terminal.
+tmux_run "clear; $bin"
+tmux_wait_for "Не найден файл ZOR.INI!"
+zor_pid=$(pgrep -P "$shell_pid" | head -1)
+[ -n "$zor_pid" ] || e2e_fail "zor's process was not found"
+_tmux kill-pane -t e2e
+start=$SECONDS
+while [ -e "/proc/$zor_pid" ] && [ "$(awk '{ print $3 }' "/proc/$zor_pid/stat" 2>/dev/null)" != Z ]; do
+  ((SECONDS - start >= E2E_TIMEOUT)) && { echo "FAILED: zor went on after its pane was closed" >&2; exit 1; }
+  sleep 0.05
 done
 echo "ok"
