@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp866.h"
 
@@ -257,8 +258,16 @@ void Painter::Paint(const Screen& screen, std::string& out) {
 
 namespace {
 
-// Appends `text` word-wrapped to `width` columns, one line per row from `row`.
-int AppendWrapped(std::string& out, std::string_view text, int row, int width) {
+// Whether a line may break at the blank text[at]: not inside a size ("80 × 25").
+bool Breakable(std::string_view text, std::size_t at) {
+  constexpr std::string_view kTimes = "×";
+  return text.substr(at + 1, kTimes.size()) != kTimes &&
+         (at < kTimes.size() || text.substr(at - kTimes.size(), kTimes.size()) != kTimes);
+}
+
+// `text` word-wrapped to `width` columns, a line longer than the width cut at it.
+std::vector<std::string_view> Wrapped(std::string_view text, int width) {
+  std::vector<std::string_view> lines;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && text[i] == ' ') {
@@ -269,7 +278,7 @@ int AppendWrapped(std::string& out, std::string_view text, int row, int width) {
     int n = 0;
     std::size_t j = i;
     while (j < text.size() && n < width) {
-      if (text[j] == ' ') {
+      if (text[j] == ' ' && Breakable(text, j)) {
         lastBreak = j;
       }
       std::size_t k = j;
@@ -278,31 +287,55 @@ int AppendWrapped(std::string& out, std::string_view text, int row, int width) {
       ++n;
     }
     std::size_t lineEnd = j;
-    if (j < text.size() && text[j] != ' ' && lastBreak != std::string_view::npos) {
+    if (j < text.size() && !(text[j] == ' ' && Breakable(text, j)) &&
+        lastBreak != std::string_view::npos) {
       lineEnd = lastBreak;
     }
     if (lineEnd == lineStart) {
       break;
     }
-    out += "\x1B[";
-    AppendNumber(out, row + 1);
-    out += 'H';
-    out.append(text.substr(lineStart, lineEnd - lineStart));
-    ++row;
+    lines.push_back(text.substr(lineStart, lineEnd - lineStart));
     i = lineEnd;
   }
-  return row;
+  return lines;
 }
 
 }  // namespace
 
 std::string TooSmallNotice(int cols, int rows) {
+  int width = std::max(cols, 1);
+  int height = std::max(rows, 1);
+  const std::string need = "80 × 25";
+  const std::string now = std::to_string(cols) + " × " + std::to_string(rows);
+  // From the fullest notice down to the shortest, the first that fits the rows is shown; the
+  // last is cut to them. Each notice is one or more paragraphs.
+  const std::vector<std::string> notices[] = {
+      {"Окно терминала слишком мало.", "Нужно не меньше " + need + " знаков, сейчас " + now + ".",
+       "Увеличьте окно, и работа продолжится."},
+      {"Окно слишком мало: нужно " + need + ", сейчас " + now + "."},
+      {"Нужно " + need + ", сейчас " + now + "."},
+      {"Нужно " + need + "."},
+      {need},
+  };
+  std::vector<std::string_view> lines;
+  for (const std::vector<std::string>& notice : notices) {
+    lines.clear();
+    for (const std::string& paragraph : notice) {
+      std::vector<std::string_view> more = Wrapped(paragraph, width);
+      lines.insert(lines.end(), more.begin(), more.end());
+    }
+    if (static_cast<int>(lines.size()) <= height) {
+      break;
+    }
+  }
+  lines.resize(std::min(lines.size(), static_cast<std::size_t>(height)));
   std::string out = "\x1B[0m\x1B[H\x1B[2J";
-  int width = cols < 1 ? 1 : cols;
-  std::string size = std::to_string(cols) + " × " + std::to_string(rows);
-  int row = AppendWrapped(out, "Окно терминала слишком мало.", 0, width);
-  row = AppendWrapped(out, "Нужно не меньше 80 × 25 знаков, сейчас " + size + ".", row, width);
-  AppendWrapped(out, "Увеличьте окно, и работа продолжится.", row, width);
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    out += "\x1B[";
+    AppendNumber(out, static_cast<int>(row) + 1);
+    out += 'H';
+    out.append(lines[row]);
+  }
   return out;
 }
 

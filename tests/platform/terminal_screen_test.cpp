@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cwchar>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -284,23 +285,57 @@ TEST(TerminalPainter, InsertAndBlockCursorsDiffer) {
   }
 }
 
-TEST(TerminalPainter, TooSmallNoticeFitsTheWidth) {
-  std::string notice = pc::term::TooSmallNotice(30, 10);
-  std::string text;
-  std::size_t longest = 0;
-  for (std::size_t at = 0; (at = notice.find('H', at)) != std::string::npos; ++at) {
-    std::size_t end = notice.find('\x1B', at);
-    std::string line = notice.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-    std::size_t chars = 0;
-    for (char ch : line) {
-      chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }
-    longest = std::max(longest, chars);
-    text += line + " ";
+// The rows of the notice as the terminal shows them: row number (from 1) to its text.
+std::map<int, std::string> NoticeRows(const std::string& notice) {
+  const std::string clear = "\x1B[0m\x1B[H\x1B[2J";
+  EXPECT_EQ(notice.substr(0, clear.size()), clear);
+  std::map<int, std::string> rows;
+  std::size_t at = clear.size();
+  while (at < notice.size()) {
+    EXPECT_EQ(notice.substr(at, 2), "\x1B[");
+    std::size_t h = notice.find('H', at);
+    int row = std::stoi(notice.substr(at + 2, h - at - 2));
+    std::size_t end = std::min(notice.find('\x1B', h), notice.size());
+    std::string text = notice.substr(h + 1, end - h - 1);
+    EXPECT_EQ(rows.count(row), 0u) << "row " << row << " written twice";
+    rows[row] = text;
+    at = end;
   }
-  EXPECT_LE(longest, 30u) << text;
-  EXPECT_NE(text.find("80 × 25"), std::string::npos) << text;
-  EXPECT_NE(text.find("30 × 10"), std::string::npos) << text;
+  return rows;
+}
+
+TEST(TerminalPainter, TooSmallNoticeFitsTheTerminal) {
+  struct Case {
+    int cols, rows;
+    std::vector<const char*> shows;  // what the notice must say at this size
+  };
+  const Case cases[] = {
+      {79, 25, {"Окно терминала слишком мало.", "сейчас 79 × 25.", "работа продолжится."}},
+      {80, 24, {"Окно терминала слишком мало.", "сейчас 80 × 24."}},
+      {30, 10, {"80 × 25", "30 × 10", "Увеличьте"}},
+      {20, 5, {"слишком мало", "80 × 25", "20 × 5"}},
+      {12, 3, {"80 × 25"}},
+      {40, 1, {"80 × 25", "40 × 1"}},
+      {4, 1, {"80 ×"}},
+  };
+  for (const Case& c : cases) {
+    std::map<int, std::string> rows = NoticeRows(pc::term::TooSmallNotice(c.cols, c.rows));
+    std::string text;
+    for (const auto& [row, line] : rows) {
+      EXPECT_GE(row, 1);
+      EXPECT_LE(row, c.rows) << line;
+      std::size_t chars = 0;
+      for (char ch : line) {
+        chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+      }
+      EXPECT_LE(chars, static_cast<std::size_t>(c.cols)) << line;
+      text += line + " ";
+    }
+    for (const char* part : c.shows) {
+      EXPECT_NE(text.find(part), std::string::npos)
+          << c.cols << "x" << c.rows << " lacks \"" << part << "\": " << text;
+    }
+  }
 }
 
 }  // namespace
