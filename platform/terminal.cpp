@@ -96,7 +96,7 @@ void OnSignal(int sig) {
   errno = savedErrno;
 }
 
-constexpr int kLoopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kLoopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 const char* ProgramName() {
@@ -399,6 +399,7 @@ void TerminalBackend::HandleSignals() {
         case SIGINT:
         case SIGTERM:
         case SIGHUP:
+        case SIGQUIT:
           Die(sigs[i]);
         case SIGTSTP:
           Suspend();

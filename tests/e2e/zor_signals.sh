@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# zor ended by SIGTERM, SIGINT and SIGHUP while it waits for a key, and by a crash (SIGSEGV,
-# SIGABRT): each time the terminal is given back (modes, cursor, no pointer reports), the
-# shell prompt returns and the status says which signal ended it. Closing the pane ends it.
+# zor ended by SIGTERM, SIGINT, SIGHUP and SIGQUIT while it waits for a key, and by a crash
+# (SIGSEGV, SIGABRT): each time the terminal is given back (modes, cursor, no pointer
+# reports), the shell prompt returns and the status says which signal ended it. Closing the
+# pane ends it.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 
@@ -16,7 +17,7 @@ dir=$(e2e_tempdir)
 tmux_start "$dir"
 shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')
 # stty runs as soon as zor has ended, before the interactive shell can mend the modes.
-for sig in TERM INT HUP SEGV ABRT; do
+for sig in TERM INT HUP QUIT SEGV ABRT; do
   tmux_run "clear; bash --norc --noprofile -c 'ulimit -c 0; \"$bin\"; s=\$?; stty -a >\"$dir/modes\"; exit \$s'"
   tmux_wait_for "Не найден файл ZOR.INI!"
   wrapper_pid=$(pgrep -P "$shell_pid" | head -1)
