@@ -1,0 +1,162 @@
+#include "zor/results/report_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "screen_fixture.h"
+#include "zor/settings/settings.h"
+
+namespace {
+
+namespace key = pc::key;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Report : public ::testing::Test {
+ protected:
+  zortest::ScratchFolder folder_;
+
+  static void Start(const headless::Script& script, int device,
+                    const headless::Options& options = {}) {
+    headless::Install(script, options);
+    zor::SetDefaultSettings();
+    zor::settings.outputDevice = static_cast<std::uint8_t>(device);
+    zor::ApplyColourScheme('c');
+  }
+
+  // A small report: two lines on one page.
+  static void WriteSmallReport() {
+    std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+    if (!out) return;
+    zor::WritePageHeader(*out, 1, "Иванов"_cp.data(), "01.02.80", "03.04.26");
+    zor::WriteLine(*out, "строка"_cp);
+    zor::CloseReportOutput(std::move(*out));
+  }
+};
+
+constexpr char kHeader[] =
+    "                                                     Страница номер :   1\r\n"
+    "\r\n"
+    "       Фамилия Имя Отчество :                             Иванов\r\n"
+    "    День рождения : 01.02.80   Дата анкетирования : 03.04.26\r\n"
+    "\r\n";
+
+TEST_F(Report, ToAFileLinesEndWithCrLfAndTheReportWithAFormFeed) {
+  Start(headless::Script().Key(key::Ascii('+')), 1);
+  zortest::Snapshot before = zortest::TakeSnapshot();
+  WriteSmallReport();
+  EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")), std::string("\r\n") + kHeader + "строка\r\n\f");
+  EXPECT_TRUE(headless::Printed().empty());
+  zortest::ExpectRestored(before);
+}
+
+TEST_F(Report, TheFileQuestionAndTheNoticeWhileWriting) {
+  Start(headless::Script().After(200).Key(key::kEnter), 1);
+  zortest::ArmGlimpse();
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  ASSERT_TRUE(out);
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Будете выводить текст в файл (+/-) ?"),
+            std::string::npos);
+  EXPECT_EQ(zortest::GlimpseSpan(12, 39, 1), "+");
+  EXPECT_NE(headless::RowSpan(14, 11, 58).find("Печатается текст! Не трогайте клавиатуру !"),
+            std::string::npos);
+  zor::CloseReportOutput(std::move(*out));
+  EXPECT_EQ(headless::RowSpan(14, 11, 58).find("Печатается"), std::string::npos);
+}
+
+TEST_F(Report, DecliningWritesNothing) {
+  Start(headless::Script().Key(key::Ascii('-')), 1);
+  WriteSmallReport();
+  EXPECT_FALSE(std::filesystem::exists("report.txt"));
+}
+
+TEST_F(Report, AFileThatCannotBeMadeIsReported) {
+  std::filesystem::create_directory("report.txt");
+  Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc), 1);
+  zortest::ArmGlimpse(250);
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод в файл не возможен! Извините."),
+            std::string::npos);
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+TEST_F(Report, ToThePrinterWithItsSetUpCommands) {
+  Start(headless::Script().After(200).Key(key::kEsc), 0);
+  zortest::ArmGlimpse();
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Будете выводить на печать (+/-) ?"),
+            std::string::npos);
+  EXPECT_EQ(pc::ToUtf8(headless::Printed()),
+            std::string("\x1b@\x1bl\x05\r\n") + kHeader + "строка\r\n\f");
+  EXPECT_FALSE(std::filesystem::exists("report.txt"));
+}
+
+TEST_F(Report, APrinterNotReadyIsAskedAboutWithNoAsTheDefault) {
+  headless::Options notReady;
+  notReady.printerReady = false;
+  Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEnter), 0, notReady);
+  zortest::ArmGlimpse(250);
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Принтер не готов !!! Продолжим (+/-) ?"),
+            std::string::npos);
+  EXPECT_EQ(zortest::GlimpseSpan(12, 39, 1), "-");
+  EXPECT_TRUE(headless::Printed().empty());
+}
+
+TEST_F(Report, APrinterNotReadyTakesTheReportWhenTheUserGoesOn) {
+  headless::Options notReady;
+  notReady.printerReady = false;
+  Start(headless::Script().Keys({key::Ascii('+'), key::Ascii('+')}), 0, notReady);
+  WriteSmallReport();
+  EXPECT_NE(headless::Printed().find("строка"_cp), std::string::npos);
+}
+
+TEST_F(Report, AReportThePrinterRefusedIsReported) {
+  headless::Options refusing;
+  refusing.printerAccepts = false;
+  Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc), 0, refusing);
+  zortest::ArmGlimpse(250);
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод на принтер не возможен! Извините."),
+            std::string::npos);
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// Lines numbered from 1, then the pages they fell on.
+TEST_F(Report, CommentPagesBreakAfterEvery51stLine) {
+  Start(headless::Script().Key(key::Ascii('+')), 1);
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  ASSERT_TRUE(out);
+  zor::CommentLines lines;
+  for (int i = 1; i <= 120; ++i) lines.push_back("L" + std::to_string(i));
+  int page = 1;
+  zor::WriteCommentPages(*out, lines, page, [](zor::ReportOutput& o, int p) {
+    zor::WriteLine(o, "header " + std::to_string(p));
+  });
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(page, 3);
+  zor::CloseReportOutput(std::move(*out));
+
+  std::string text = pc::ToUtf8(ReadFile("report.txt"));
+  std::string continued =
+      "\f\r\nheader 2\r\n        Текст по анализируемому тесту (продолжение).\r\n\r\n";
+  EXPECT_NE(text.find("L51\r\n" + continued + "L52\r\n"), std::string::npos);
+  EXPECT_NE(text.find("L102\r\n\f\r\nheader 3\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 7), "L120\r\n\f");
+  std::size_t pages = 0;
+  for (char c : text) pages += c == '\f';
+  EXPECT_EQ(pages, 3U);
+}
+
+}  // namespace

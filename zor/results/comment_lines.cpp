@@ -1,0 +1,56 @@
+#include "zor/results/comment_lines.h"
+
+#include <utility>
+
+#include "zor/admin/bank_format.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+#include "zor/ui/strings.h"
+#include "zor/ui/text_viewer.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kTextTop = 5, kTextLeft = 6, kTextBottom = 20, kTextRight = 73;
+constexpr int kViewerWidth = 67;
+constexpr int kHintRow = 22, kHintCol = 4, kFrameMend = 73;
+
+}  // namespace
+
+bool OpenCommentBank(TextBank& bank, char (&folder)[kFolderBuffer], std::string_view fileName,
+                     std::string_view openError) {
+  RemoveBlanks(folder);
+  if (OpenTextBank(bank, std::string(folder) + std::string(fileName))) {
+    return true;
+  }
+  ShowMessage(2, openError);
+  return false;
+}
+
+void AddCommentLine(CommentLines& lines, std::string line) {
+  if (lines.size() < kMaxCommentLines) {
+    lines.push_back(std::move(line));
+  }
+}
+
+void AddCommentText(CommentLines& lines, TextBank& bank, int k) {
+  if (lines.size() >= kMaxCommentLines) {
+    return;
+  }
+  int room = static_cast<int>(kMaxCommentLines - lines.size());
+  for (std::string& line : ReadText(bank, k, kCommentChars, room)) {
+    lines.push_back(std::move(line));
+  }
+}
+
+pc::KeyCode ShowCommentText(const CommentLines& lines, std::span<const pc::KeyCode> exitKeys) {
+  PutText(kHintRow, kHintCol, 0, scheme.hintLine,
+          "  Для просмотра Вы можете использовать клавиши : ↑, ↓, <PgUp> и <PgDn>.  "_cp);
+  pc::KeyCode key = ViewText(kTextTop, kTextLeft, kTextBottom, kTextRight, lines, kViewerWidth,
+                             "Текст по анализируемому тесту."_cp, exitKeys);
+  PutText(kHintRow, kHintCol, kFrameMend, scheme.viewerFrame, std::string(kFrameMend, '\xCD'));
+  return key;
+}
+
+}  // namespace zor

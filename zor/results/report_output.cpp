@@ -1,0 +1,126 @@
+#include "zor/results/report_output.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/platform.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/message_box.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kAskRow = 10;
+constexpr int kNoticeRow = 13;
+constexpr std::string_view kFileFailed = "Вывод в файл не возможен! Извините."_cp;
+constexpr std::string_view kPrinterFailed = "Вывод на принтер не возможен! Извините."_cp;
+// Reset, then a left margin of five columns.
+constexpr std::string_view kPrinterSetUp = "\x1b@\x1bl\x05";
+
+void Write(ReportOutput& out, std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), out.stream);
+}
+
+std::optional<ReportOutput> OpenStream(std::string_view fileName) {
+  if (settings.outputDevice == 1) {
+    if (AskKey(kAskRow, "Будете выводить текст в файл (+/-) ?"_cp, "+-", '+') == '-') {
+      return std::nullopt;
+    }
+    std::FILE* file = std::fopen(std::string(fileName).c_str(), "wb");
+    if (file == nullptr) {
+      ShowMessage(kAskRow, kFileFailed);
+      return std::nullopt;
+    }
+    return ReportOutput{file, false, {}};
+  }
+  if (AskKey(kAskRow, "Будете выводить на печать (+/-) ?"_cp, "+-", '+') == '-') {
+    return std::nullopt;
+  }
+  if (!IsPrinterReady() &&
+      AskKey(kAskRow, "Принтер не готов !!! Продолжим (+/-) ?"_cp, "+-", '-') == '-') {
+    return std::nullopt;
+  }
+  std::FILE* printer = pc::OpenPrinter();
+  if (printer == nullptr) {
+    ShowMessage(kAskRow, kPrinterFailed);
+    return std::nullopt;
+  }
+  return ReportOutput{printer, true, {}};
+}
+
+}  // namespace
+
+bool IsPrinterReady() {
+  return pc::PrinterReady();
+}
+
+std::optional<ReportOutput> OpenReportOutput(std::string_view fileName) {
+  std::optional<ReportOutput> out = OpenStream(fileName);
+  if (!out) {
+    return out;
+  }
+  out->notice = OpenWaitBox(kNoticeRow, "Печатается текст! Не трогайте клавиатуру !"_cp);
+  if (out->toPrinter) {
+    Write(*out, kPrinterSetUp);
+  }
+  WriteLine(*out);
+  return out;
+}
+
+void CloseReportOutput(ReportOutput output) {
+  WriteFormFeed(output);
+  bool delivered = false;
+  if (output.toPrinter) {
+    delivered = pc::ClosePrinter(output.stream);
+  } else {
+    delivered = std::ferror(output.stream) == 0;
+    delivered = std::fclose(output.stream) == 0 && delivered;
+  }
+  CloseWaitBox(kNoticeRow, std::move(output.notice));
+  // Write errors do not stop a report, but a report that did not arrive is not kept quiet.
+  if (!delivered) {
+    ShowMessage(kAskRow, output.toPrinter ? kPrinterFailed : kFileFailed);
+  }
+}
+
+void WriteLine(ReportOutput& out, std::string_view text) {
+  Write(out, text);
+  Write(out, "\r\n");
+}
+
+void WriteFormFeed(ReportOutput& out) {
+  Write(out, "\f");
+}
+
+void WritePageHeader(ReportOutput& out, int page, const char* fullName, const char* birthDate,
+                     const char* fillDate) {
+  WriteLine(out, FormatLine(
+                     "                                                     Страница номер : %3i"_cp,
+                     page));
+  WriteLine(out);
+  WriteLine(out, FormatLine("       Фамилия Имя Отчество : %34.34s"_cp, fullName));
+  WriteLine(out, FormatLine("    День рождения : %8.8s   Дата анкетирования : %8.8s"_cp, birthDate,
+                            fillDate));
+  WriteLine(out);
+}
+
+void WriteCommentPages(ReportOutput& out, CommentLines& lines, int& page,
+                       const std::function<void(ReportOutput&, int)>& writeHeader) {
+  int onPage = 0;
+  for (const std::string& line : lines) {
+    WriteLine(out, line);
+    if (++onPage == kCommentLinesPerPage) {
+      WriteFormFeed(out);
+      ++page;
+      onPage = 0;
+      WriteLine(out);
+      writeHeader(out, page);
+      WriteLine(out, kTextPageContinued);
+      WriteLine(out);
+    }
+  }
+  lines.clear();
+}
+
+}  // namespace zor

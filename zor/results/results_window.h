@@ -1,0 +1,29 @@
+// The frame shared by the results windows of the three tests: the double frame, the hint, the
+// row of digit keys with the labels of their entries, and the work area between them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace zor {
+
+// Labels of the digits 1-9 and 0, in that order, six characters each; an entry that is not
+// offered is given as an empty label and shows as six blanks.
+using ResultLabels = std::array<std::string_view, 10>;
+
+// Frame over rows 0-22, hint 4 on row 24, the digit row on row 23 with the labels.
+void DrawResultsFrame(const ResultLabels& labels);
+// Title on row 1; on rows 2 and 3 the respondent's name and the two dates (zero-terminated
+// fields of a blank).
+void PutRespondentRows(std::string_view title, const char* fullName, const char* birthDate,
+                       const char* fillDate);
+// Blanks rows 4-21, columns 1-78.
+void BlankWorkArea();
+
+// The digit a key stands for: a main-keyboard digit or F1-F10 (F10 is 0); -1 for any other
+// key, keypad digits among them.
+int ResultDigit(pc::KeyCode key);
+
+}  // namespace zor
