@@ -1,0 +1,17 @@
+// The interpretation of a Lüscher choice: the eight positions of the card order form five
+// pairs of colours, and each pair picks one text of luscomm.mbt.
+#pragma once
+
+#include <string>
+
+#include "zor/blankdb/blank_records.h"
+
+namespace zor {
+
+// Ordered pairs of two different colours 0-7, numbered 0-55: (0,1), (0,2), ..., (7,6).
+int PairIndex(int a, int b);
+
+// " +c1+c2 xc3xc4 =c5=c6 -c7-c8 +c1-c8 " with the digits of the card order.
+std::string FormatChoiceCode(const LuscherBlank& blank);
+
+}  // namespace zor
