@@ -52,6 +52,7 @@ class HeadlessBackend final : public pc::Backend {
     return now_;
   }
   std::int64_t CalendarSeconds() override {
+    CountPoll();
     return options_.calendarStart + static_cast<std::int64_t>(now_ / 1000);
   }
 
@@ -127,6 +128,13 @@ HeadlessBackend& H() {
   return *b;
 }
 
+void CheckCell(int row, int col) {
+  if (row < 0 || row >= pc::kRows || col < 0 || col >= pc::kCols) {
+    throw std::out_of_range("no screen cell at row " + std::to_string(row) + ", column " +
+                            std::to_string(col));
+  }
+}
+
 }  // namespace
 
 void Script::Push(Event e) {
@@ -189,6 +197,7 @@ int Run(const std::function<void()>& program) {
 }
 
 std::string RowSpan(int row, int col, int count) {
+  CheckCell(row, col);
   std::string out;
   for (int c = col; c < col + count && c < pc::kCols; ++c) {
     pc::AppendUtf8(out, pc::kCp866Glyph[pc::CurrentScreen().cells[row][c].ch]);
@@ -207,9 +216,11 @@ std::string ScreenText() {
 }
 
 std::uint8_t Attr(int row, int col) {
+  CheckCell(row, col);
   return pc::CurrentScreen().cells[row][col].attr;
 }
 pc::Cell CellAt(int row, int col) {
+  CheckCell(row, col);
   return pc::CurrentScreen().cells[row][col];
 }
 

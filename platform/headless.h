@@ -69,6 +69,7 @@ void Install(const Script& script, const Options& options = {});
 int Run(const std::function<void()>& program);
 
 // The screen as people read it: glyphs in UTF-8, one row without trailing line break.
+// A row or column off the screen throws std::out_of_range.
 std::string Row(int row);
 std::string RowSpan(int row, int col, int count);
 std::string ScreenText();  // all 25 rows, each followed by '\n'

@@ -51,6 +51,27 @@ TEST(Headless, PollingThroughWaitsThatEndAtOnceFails) {
       headless::ScriptError);
 }
 
+TEST(Headless, WaitingForTheCalendarClockWithoutSleepingFails) {
+  headless::Install(headless::Script());
+  std::int64_t start = pc::CalendarSeconds();
+  EXPECT_THROW(
+      {
+        while (pc::CalendarSeconds() == start) {
+        }
+      },
+      headless::ScriptError);
+}
+
+TEST(Headless, CellsOffTheScreenAreRefused) {
+  headless::Install(headless::Script());
+  EXPECT_EQ(headless::RowSpan(24, 78, 5), "  ");
+  EXPECT_THROW(headless::Row(25), std::out_of_range);
+  EXPECT_THROW(headless::Row(-1), std::out_of_range);
+  EXPECT_THROW(headless::RowSpan(0, -1, 2), std::out_of_range);
+  EXPECT_THROW(headless::Attr(0, 80), std::out_of_range);
+  EXPECT_THROW(headless::CellAt(25, 0), std::out_of_range);
+}
+
 TEST(Headless, ShortSleepsInALoopLetTimePass) {
   headless::Install(headless::Script().After(1000).Key(pc::key::kEnter));
   int sleeps = 0;
