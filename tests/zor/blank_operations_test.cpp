@@ -1,0 +1,243 @@
+#include "zor/blankdb/blank_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "screen_fixture.h"
+#include "zor/blankdb/blank_database.h"
+#include "zor/blankdb/blank_fields.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/blankdb/dbf_table.h"
+#include "zor/ui/screen.h"
+
+namespace {
+
+using pc::key::Ascii;
+using pc::key::kDown;
+using pc::key::kEnd;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::key::kIns;
+
+// Every distinct screen seen at a timer tick, so the windows of a run can be looked for.
+std::vector<std::string>& Screens() {
+  static std::vector<std::string> screens;
+  return screens;
+}
+
+void KeepScreen() {
+  std::string text = headless::ScreenText();
+  if (Screens().empty() || Screens().back() != text) {
+    Screens().push_back(std::move(text));
+  }
+}
+
+bool Seen(std::string_view text) {
+  for (const std::string& s : Screens()) {
+    if (s.find(text) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string YampolskyRecord(const char* name) {
+  zor::YampolskyBlank blank;
+  std::strcpy(blank.fullName, name);
+  std::strcpy(blank.birthDate, "05.03.91");
+  std::strcpy(blank.fillDate, "13.12.26");
+  std::memset(blank.answers, '+', zor::kYampolskyQuestions);
+  std::string record(zor::yampolsky_record::kSize, ' ');
+  zor::BlankToRecord(blank, record.data());
+  return record;
+}
+
+std::string LearyRecord(char kind, const std::string& rater, const std::string& rated, char sex) {
+  zor::LearyBlank blank;
+  blank.ratingKind = kind;
+  std::strcpy(blank.raterName, rater.c_str());
+  std::strcpy(blank.ratedName, rated.c_str());
+  std::strcpy(blank.birthDate, "05.03.91");
+  std::strcpy(blank.fillDate, "        ");
+  blank.sex = sex;
+  std::memset(blank.answers, '-', zor::kLearyStatements);
+  std::string record(zor::leary_record::kSize, ' ');
+  zor::BlankToRecord(blank, record.data());
+  return record;
+}
+
+// A database file of the test holding the records.
+void WriteDatabase(zor::TestKind test, std::span<const std::string> records) {
+  std::span<const zor::DbfField> fields = zor::kYampolskyFields;
+  if (test == zor::TestKind::kLeary) {
+    fields = zor::kLearyFields;
+  } else if (test == zor::TestKind::kLuscher) {
+    fields = zor::kLuscherFields;
+  }
+  const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
+  const std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
+  std::ofstream(db.fileName, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
+  for (const std::string& r : records) {
+    ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
+  }
+  zor::DbfClose(table);
+}
+
+// The names of the records the file holds now, in order, with their deletion flags.
+std::vector<std::string> StoredNames(zor::TestKind test) {
+  const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
+  zor::DbfTable table;
+  std::vector<std::string> names;
+  if (zor::DbfOpen(db.fileName, db.recordSize, table) != zor::DbfOpenResult::kOk) {
+    return names;
+  }
+  std::string record(db.recordSize, ' ');
+  for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
+    EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
+    std::string name = record.substr(1, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(record[0] == '*' ? "*" + name : name);
+  }
+  zor::DbfClose(table);
+  return names;
+}
+
+class BlankOperations : public ::testing::Test {
+ protected:
+  // The records are dated by the clock of the machine.
+  void SetUp() override { headless::Install(headless::Script()); }
+  void Start(const headless::Script& script) {
+    zortest::StartScreen(script);
+    zortest::FillPattern();
+    before_ = zortest::TakeSnapshot();
+    Screens().clear();
+    pc::SetTickHandler(KeepScreen);
+  }
+  void WriteYampolsky(std::initializer_list<const char*> names) {
+    std::vector<std::string> records;
+    for (const char* n : names) {
+      records.push_back(YampolskyRecord(n));
+    }
+    WriteDatabase(zor::TestKind::kYampolsky, records);
+  }
+  zortest::ScratchFolder folder_;
+  zortest::Snapshot before_;
+};
+
+TEST_F(BlankOperations, DeletingWithoutMarksTakesTheBlankUnderTheCursor) {
+  WriteYampolsky({"Anna", "Boris", "Vera"});
+  Start(headless::Script().Keys({kDown, kEnter, Ascii('+'), kEsc}));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_TRUE(Seen("Будет удален ОДИН бланк (+/-) ?"));
+  EXPECT_TRUE(Seen("Удаление бланков"));
+  EXPECT_TRUE(Seen("Всего:   3"));
+  EXPECT_TRUE(Seen("Всего:   2"));
+  EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Anna", "Vera"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, DeletingMarkedBlanksIgnoresTheCursor) {
+  WriteYampolsky({"Anna", "Boris", "Vera", "Gleb", "Dina"});
+  Start(headless::Script().Keys(
+      {kIns, kDown, kIns, kDown, kDown, kIns, kDown, kEnter, Ascii('+'), kEsc}));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_TRUE(Seen("Будет удалено   3 бланков (+/-) ?"));
+  EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Vera", "Dina"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, DecliningADeletionKeepsTheFileAndTheMarks) {
+  WriteYampolsky({"Anna", "Boris"});
+  // The glimpse after the question is the list again, the mark still on the first line.
+  Start(headless::Script().Keys({kIns, kEnter, Ascii('-')}).After(200).Key(kEsc));
+  zortest::ArmGlimpse(headless::NowMs() + 350);
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Anna", "Boris"}));
+  EXPECT_EQ(zortest::GlimpseSpan(11, 17, 4), "Anna");
+  EXPECT_EQ(zortest::GlimpseAttr(11, 30), zor::scheme.listCursorMarked);
+  EXPECT_EQ(zortest::GlimpseAttr(12, 30), zor::scheme.listText);
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, AfterDeletingTheLastBlankTheCursorStandsOnTheNewLast) {
+  WriteYampolsky({"Anna", "Boris", "Vera"});
+  // The second Enter deletes the blank under the kept cursor.
+  Start(headless::Script().Keys({kEnd, kEnter, Ascii('+'), kEnter, Ascii('+'), kEsc}));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Anna"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToDelete) {
+  WriteYampolsky({});
+  Start(headless::Script().Keys({kEnter, kEnter, kEsc}));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_TRUE(Seen("Простите, но удалять НЕЧЕГО! И так ничего НЕТ!"));
+  EXPECT_TRUE(StoredNames(zor::TestKind::kYampolsky).empty());
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, OpeningFailuresEndTheOperation) {
+  struct Case {
+    const char* what;
+    zor::TestKind test;
+    std::uint32_t countedExtra;  // records the header counts beyond those in the file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no file", zor::TestKind::kLuscher, 0, "Ошибка открытия файла с тестами (lustest.dbf) !"},
+      {"a count beyond the records", zor::TestKind::kYampolsky, 2,
+       "Ошибка чтения из файла с тестами (tyatest.dbf) !"},
+  };
+  for (const Case& c : cases) {
+    if (c.countedExtra > 0) {
+      WriteYampolsky({"Anna"});
+      std::fstream f(zor::BlankDatabaseOf(c.test).fileName,
+                     std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(4);
+      f.put(static_cast<char>(1 + c.countedExtra));
+    }
+    Start(headless::Script().Key(kEnter));
+    EXPECT_FALSE(zor::DeleteBlanks(c.test)) << c.what;
+    EXPECT_TRUE(Seen(c.message)) << c.what;
+    EXPECT_TRUE(headless::ScriptDone()) << c.what;
+  }
+}
+
+TEST_F(BlankOperations, LearyLinesCutBothNamesUnderTheirHeading) {
+  const std::string rater("Соколова-Вишневская Александра Петровна"_cp);
+  const std::string rated("Ким Олег"_cp);
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('1', rater, rated, 'w')});
+  Start(headless::Script().Key(kEsc));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kLeary));
+  EXPECT_TRUE(
+      Seen("║  │  Фамилия И.О. кто       │  Фамилия И.О. о ком     │ДеньРож.│ДатаЗап.│Пол║"));
+  EXPECT_TRUE(
+      Seen("║ 1│Соколова-Вишневская Алекс│Ким Олег                 │05.03.91│  .  .  │ w ║"));
+  EXPECT_TRUE(
+      Seen("║  │                         │                         │        │        │   ║"));
+  zortest::ExpectRestored(before_);
+}
+
+TEST(LearyBlankLine, IsTheWidthOfTheHeading) {
+  headless::Install(headless::Script());
+  const std::string record = LearyRecord('0', "A", "B", 'm');
+  std::string line(zor::kLearyLineWidth, '?');
+  zor::BuildLearyBlankLine(record.data(), line.data());
+  EXPECT_EQ(pc::GlyphsToUtf8(line),
+            " 0│A                        │B                        │05.03.91│  .  .  │ m ");
+}
+
+}  // namespace

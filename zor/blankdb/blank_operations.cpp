@@ -1,0 +1,214 @@
+#include "zor/blankdb/blank_operations.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "zor/blankdb/blank_database.h"
+#include "zor/blankdb/blank_operations_steps.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/ui/list_browser.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/strings.h"
+
+namespace zor {
+
+namespace {
+
+constexpr char kColumn = '\xB3';  // │
+constexpr int kListTop = 11;
+constexpr int kListBottom = 22;
+constexpr int kListRight = 78;
+constexpr int kAreaTop = 9;
+constexpr int kAreaBottom = 23;
+constexpr int kAreaRight = 79;
+
+// By TestKind: Yampolsky, Leary, Lüscher.
+constexpr BlankListLayout kListLayouts[] = {
+    {16, "        Фамилия Имя Отчество             │ДеньРож.│ДатаЗап.│Пол"_cp,
+     "                                         │        │        │   "_cp, 5},
+    {3, "  │  Фамилия И.О. кто       │  Фамилия И.О. о ком     │ДеньРож.│ДатаЗап.│Пол"_cp,
+     "  │                         │                         │        │        │   "_cp, 6},
+    {16, "        Фамилия Имя Отчество             │ДеньРож.│ДатаЗап.│Пол"_cp,
+     "                                         │        │        │   "_cp, 5},
+};
+
+std::string Named(std::string_view text, TestKind test) {
+  return std::string(text) + " (" + BlankDatabaseOf(test).fileName + ") !";
+}
+
+std::uint32_t LoadList(BlankSession& session) {
+  if (session.test == TestKind::kLeary) {
+    return LoadLearyBlankList(session.table, session.list);
+  }
+  return LoadBlankList(session.table, session.list);
+}
+
+// An index beyond the last line becomes the last line's (0 for an empty list).
+void KeepInside(std::uint32_t& index, std::size_t count) {
+  const auto last = count == 0 ? 0U : static_cast<std::uint32_t>(count - 1);
+  index = std::min(index, last);
+}
+
+std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%3u", n);
+  return std::string(before) + number + std::string(after);
+}
+
+}  // namespace
+
+const BlankListLayout& ListLayoutOf(TestKind test) {
+  return kListLayouts[static_cast<int>(test)];
+}
+
+bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session) {
+  session.test = test;
+  session.first = 0;
+  session.cursor = 0;
+  if (!OpenBlankDatabase(test, session.table)) {
+    return false;
+  }
+  if (steps.recordBuffer) {
+    try {
+      session.record.assign(session.table.header.recordLength, ' ');
+    } catch (const std::bad_alloc&) {
+      ShowMessage(10, "Ошибка выделения памяти !"_cp);
+      DbfClose(session.table);
+      return false;
+    }
+  }
+  if (steps.list && LoadList(session) != session.table.header.recordCount) {
+    ShowMessage(10, Named("Ошибка чтения из файла с тестами"_cp, test));
+    CloseSession(session);
+    return false;
+  }
+  return true;
+}
+
+void CloseSession(BlankSession& session) {
+  session.list.Clear();
+  session.record = {};
+  DbfClose(session.table);
+}
+
+SavedRect SaveListArea(const BlankSession& session) {
+  return SaveRect(kAreaTop, ListLayoutOf(session.test).left - 1, kAreaBottom, kAreaRight);
+}
+
+void RestoreListArea(const BlankSession& session, SavedRect saved) {
+  RestoreRect(std::move(saved), kAreaTop, ListLayoutOf(session.test).left - 1, kAreaBottom,
+              kAreaRight);
+}
+
+KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking) {
+  const BlankListLayout& layout = ListLayoutOf(session.test);
+  BlankList& list = session.list;
+  const std::int64_t firstMarkable = marking ? -1 : static_cast<std::int64_t>(list.lines.size());
+  return BrowseList(true, kListTop, layout.left, kListBottom, kListRight, session.first,
+                    session.cursor, firstMarkable, title, layout.heading, layout.filler, list.lines,
+                    list.marks, true);
+}
+
+void PackAndReload(BlankSession& session) {
+  session.list.Clear();
+  DbfPack(session.table, BlankDatabasePath(session.test));
+  if (LoadList(session) != session.table.header.recordCount) {
+    pc::con::Write("\nError get string.");
+    pc::Exit(1);
+  }
+  KeepInside(session.cursor, session.list.lines.size());
+  KeepInside(session.first, session.list.lines.size());
+}
+
+void BuildLearyBlankLine(const char* record, char* line) {
+  namespace r = leary_record;
+  char* out = line;
+  auto put = [&out](const char* from, std::size_t n) {
+    std::memcpy(out, from, n);
+    out += n;
+  };
+  *out++ = ' ';
+  *out++ = record[r::kRatingKind];
+  *out++ = kColumn;
+  put(record + r::kRaterName, 25);
+  *out++ = kColumn;
+  put(record + r::kRatedName, 25);
+  *out++ = kColumn;
+  put(DbfDateToText(record + r::kBirthDate).data(), kDateWidth);
+  *out++ = kColumn;
+  put(DbfDateToText(record + r::kFillDate).data(), kDateWidth);
+  *out++ = kColumn;
+  *out++ = ' ';
+  *out++ = record[r::kSex];
+  *out = ' ';
+}
+
+std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list) {
+  SavedRect box = OpenWaitBox(5, "Идет просмотр базы."_cp);
+  ListFailure failure;
+  std::uint32_t failedAt;
+  const std::uint32_t built =
+      BuildListLines(table, list, kLearyLineWidth, BuildLearyBlankLine, failure, failedAt);
+  if (failure == ListFailure::kMemory) {
+    CloseWaitBox(5, std::move(box));
+    ShowMessage(5, "Нет места в памяти."_cp);
+    return 0;
+  }
+  if (failure == ListFailure::kRead) {
+    ShowMessage(5, "Error DBread !");
+  }
+  CloseWaitBox(5, std::move(box));
+  return built;
+}
+
+bool DeleteBlanks(TestKind test) {
+  BlankSession session;
+  if (!OpenSession(test, {.recordBuffer = false, .list = true}, session)) {
+    return false;
+  }
+  SavedRect area = SaveListArea(session);
+  DbfTable& table = session.table;
+  BlankList& list = session.list;
+  for (;;) {
+    const KeyCode key = BrowseBlanks(session, "Удаление бланков"_cp, true);
+    if (key == pc::key::kEsc) {
+      break;
+    }
+    if (key != pc::key::kEnter) {
+      continue;
+    }
+    if (table.header.recordCount == 0) {
+      ShowMessage(5, "Простите, но удалять НЕЧЕГО! И так ничего НЕТ!"_cp);
+      continue;
+    }
+    std::uint32_t marked = 0;
+    for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
+      if (list.marks[i] != 0) {
+        DbfMarkDeleted(table, i);
+        ++marked;
+      }
+    }
+    std::string question;
+    if (marked > 0) {
+      question = CountQuestion("Будет удалено "_cp, marked, " бланков (+/-) ?"_cp);
+    } else {
+      DbfMarkDeleted(table, session.cursor);
+      question = "Будет удален ОДИН бланк (+/-) ?"_cp;
+    }
+    if (AskKey(5, question, "+-", '-') == '-') {
+      DbfUnmarkAll(table);
+      continue;
+    }
+    PackAndReload(session);
+  }
+  RestoreListArea(session, std::move(area));
+  CloseSession(session);
+  return true;
+}
+
+}  // namespace zor

@@ -1,0 +1,27 @@
+// The operations on a test's blank database. Each opens the file, does its work and closes it
+// again; after every change the file is packed, so between operations it holds live records
+// only. Failures are shown in windows; the result says whether the file could be opened.
+#pragma once
+
+#include <cstdint>
+
+#include "zor/admin/test_kind.h"
+#include "zor/blankdb/blank_list.h"
+#include "zor/blankdb/dbf_table.h"
+
+namespace zor {
+
+// Lists the test's blanks, and deletes the marked ones, or the one under the cursor.
+bool DeleteBlanks(TestKind test);
+
+// Width of a Leary list line: kind, both names cut to 25, the dates and the sex.
+inline constexpr std::size_t kLearyLineWidth = 76;
+
+// The list line of a Leary record.
+void BuildLearyBlankLine(const char* record, char* line);
+
+// The list of a Leary database, under a wait window; failures are shown on row 5. Returns
+// the number of lines built.
+std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list);
+
+}  // namespace zor

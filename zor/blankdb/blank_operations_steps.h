@@ -1,0 +1,59 @@
+// The steps the blank operations share: opening the database, the list of blanks and its
+// window, packing after a change, closing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "zor/admin/test_kind.h"
+#include "zor/blankdb/blank_list.h"
+#include "zor/blankdb/dbf_table.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+// Where each test's list lies: text rows 11-22, columns left..78, under a frame and heading
+// that reach rows 9-23, columns left-1..79.
+struct BlankListLayout {
+  int left;
+  std::string_view heading;
+  std::string_view filler;
+  int saveQuestionRow;  // of "Запишем исправления (+/-) ?"
+};
+
+const BlankListLayout& ListLayoutOf(TestKind test);
+
+// One operation's hold on the database: the open file, the record buffer and the list with
+// its position.
+struct BlankSession {
+  TestKind test = TestKind::kYampolsky;
+  DbfTable table;
+  std::vector<char> record;
+  BlankList list;
+  std::uint32_t first = 0;
+  std::uint32_t cursor = 0;
+};
+
+struct OpenSteps {
+  bool recordBuffer;
+  bool list;
+};
+
+// Opens the file and takes what the operation needs; a failure is shown on row 10 and
+// leaves the file closed.
+bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session);
+void CloseSession(BlankSession& session);
+
+// The list area the browser draws over, saved and put back around an operation's list loop.
+SavedRect SaveListArea(const BlankSession& session);
+void RestoreListArea(const BlankSession& session, SavedRect saved);
+
+// One call of the list browser with the operation's title; marking on or off.
+KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking);
+
+// Packs the file and builds the list anew, the position kept inside it. A list that cannot
+// be rebuilt whole ends the program.
+void PackAndReload(BlankSession& session);
+
+}  // namespace zor
