@@ -1,0 +1,336 @@
+#include "zor/admin/questionnaire.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/platform.h"
+#include "zor/admin/question_bank.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kGridRows = 14;
+using GridTemplate = std::array<std::string_view, kGridRows>;
+
+constexpr GridTemplate kYampolskyGrid = {
+    "   Тест   │      1 2 3 4 5 6 7 8 9 1 1 1 1 1 1 1 1 1 1 2 2 2 2 2 2 2 2 2 2 3 "_cp,
+    "          │                        0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 "_cp,
+    "  ЯМПОЛЬ- │   0 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "   СКОГО  │  30 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │  60 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │  90 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │ 120 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │     ├─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┼─┤"_cp,
+    "          │ 150 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "номер     │ 180 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "вопроса : │ 210 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │ 240 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ ├─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┘"_cp,
+    "          │     └─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┘"_cp,
+    "══════════╧══════════════════════════════════════════════════════════════════"_cp,
+};
+
+constexpr GridTemplate kLearyGrid = {
+    "   Тест   │      1 2 3 4 5 6 7 8 9 1 1 1 1 1 1 1 1 1 1 2 2 2 2 2 2 2 2 2 2 3 "_cp,
+    "          │                        0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 "_cp,
+    "   ЛИРИ   │   0 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │  30 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │  60 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │  90 │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │ │"_cp,
+    "          │ 120 │ │ │ │ │ │ │ │ ├─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┴─┘"_cp,
+    "          │     └─┴─┴─┴─┴─┴─┴─┴─┘"_cp,
+    "          │"_cp,
+    "номер     │"_cp,
+    "вопроса : │"_cp,
+    "          │"_cp,
+    "          │"_cp,
+    "══════════╧══════════════════════════════════════════════════════════════════"_cp,
+};
+
+// What the two questionnaires do not share.
+struct Sheet {
+  int questions;
+  const GridTemplate& grid;
+  int lowerFromRow;  // grid rows from this one stand one screen row lower, under the separator
+  int textTop;
+  int textBottom;
+};
+
+constexpr int kRowCells = 30;
+constexpr Sheet kYampolskySheet = {static_cast<int>(kYampolskyQuestions), kYampolskyGrid, 5, 16,
+                                   18};
+constexpr Sheet kLearySheet = {static_cast<int>(kLearyStatements), kLearyGrid, kGridRows, 17, 17};
+
+struct AnswerSymbols {
+  char yes;
+  char no;
+};
+
+// Indexed by answerSymbols of the settings.
+constexpr std::array<AnswerSymbols, 5> kAnswerSymbols = {{
+    {"↑"_cp[0], "↓"_cp[0]},
+    {"▲"_cp[0], "▼"_cp[0]},
+    {"▀"_cp[0], "▄"_cp[0]},
+    {'y', 'n'},
+    {"д"_cp[0], "н"_cp[0]},
+}};
+
+constexpr std::string_view kStopQuestion = "Вы действительно хотите закончить (+/-) ?"_cp;
+
+// The cursor block and the numeric keypad cannot be answer keys.
+constexpr KeyCode kFirstKeypadKey = 0x4700;
+constexpr KeyCode kLastKeypadKey = 0x5300;
+
+// The timer bar: 16 blocks at row 21 from column 32, refilled in the next colour.
+constexpr int kBarRow = 21;
+constexpr int kBarLeft = 32;
+constexpr int kBarBlocks = 16;
+constexpr std::uint8_t kBarFrameAttr = 0x0F;
+constexpr std::uint8_t kFirstBarColour = 9;
+constexpr std::uint8_t kLastBarColour = 14;
+constexpr char kBlock = '\xDB';
+
+const Sheet& SheetOf(TestKind test) {
+  return test == TestKind::kLeary ? kLearySheet : kYampolskySheet;
+}
+
+int CellRow(const Sheet& sheet, int q) {
+  int r = q / kRowCells;
+  return 2 + r + (r >= sheet.lowerFromRow ? 1 : 0);
+}
+
+int CellCol(int q) {
+  return 18 + 2 * (q % kRowCells);
+}
+
+void PutSymbol(const Sheet& sheet, int q, char symbol) {
+  PutCell(CellRow(sheet, q), CellCol(q), scheme.questionKeys, symbol);
+}
+
+void Mark(const Sheet& sheet, int q) {
+  RecolourRun(0, CellRow(sheet, q), CellCol(q), scheme.questionMark, 1);
+}
+
+void Unmark(const Sheet& sheet, int q) {
+  RecolourRun(0, CellRow(sheet, q), CellCol(q), scheme.questionKeys, 1);
+}
+
+std::string Format(const char* format, unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// Asks for the key of one answer until a usable one is pressed; false when the respondent
+// confirmed stopping instead.
+bool ChooseAnswerKey(std::string_view answer, KeyCode& chosen) {
+  for (;;) {
+    KeyCode key =
+        ShowNotice(15, "Выберите клавишу, которая будет соответствовать"_cp, answer, "ответу."_cp);
+    if (key == pc::key::kEsc) {
+      if (AskKey(15, kStopQuestion, "+-", '-') == '+') {
+        return false;
+      }
+    } else if (key >= kFirstKeypadKey && key <= kLastKeypadKey) {
+      PlaySignal(2);
+      ShowMessage(15, "Используйте клавиши основной клавиатуры !"_cp);
+    } else {
+      chosen = key;
+      return true;
+    }
+  }
+}
+
+// Every question as three lines; a Leary statement stands on the middle one.
+bool LoadQuestionTexts(TestKind test, std::vector<QuestionLines>& texts) {
+  if (test == TestKind::kLeary) {
+    auto statements = std::make_unique<LearyStatements>();
+    if (!LoadLearyStatements(*statements)) {
+      return false;
+    }
+    texts.resize(statements->size());
+    for (std::size_t k = 0; k < statements->size(); ++k) {
+      texts[k][1] = std::move((*statements)[k]);
+    }
+    return true;
+  }
+  auto questions = std::make_unique<YampolskyQuestions>();
+  if (!LoadYampolskyQuestions(*questions)) {
+    return false;
+  }
+  texts.assign(std::make_move_iterator(questions->begin()),
+               std::make_move_iterator(questions->end()));
+  return true;
+}
+
+void DrawFixedParts(KeyCode yesKey, KeyCode noKey, AnswerSymbols symbols) {
+  DrawDoubleFrame(15, 5, 19, 72, scheme.questionGrid);
+  DrawDoubleFrame(20, 10, 23, 24, scheme.questionGrid);
+  PutCell(21, 15, scheme.questionKeys, static_cast<char>(pc::CharOf(yesKey)));
+  PutCell(21, 19, scheme.questionCounter, symbols.yes);
+  PutText(22, 12, 0, scheme.questionKeys, "клавиша ДА"_cp);
+  DrawDoubleFrame(20, 56, 23, 70, scheme.questionGrid);
+  PutCell(21, 61, scheme.questionKeys, static_cast<char>(pc::CharOf(noKey)));
+  PutCell(21, 65, scheme.questionCounter, symbols.no);
+  PutText(22, 58, 0, scheme.questionKeys, "клавиша НЕТ"_cp);
+  PutText(20, 34, 0, scheme.questionKeys, "Время (сек.)"_cp);
+  ShowHint(9);
+}
+
+void ShowQuestion(const Sheet& sheet, int q, const QuestionLines& text) {
+  PutText(11, 5, 4, scheme.questionCounter, Format("%3u", static_cast<unsigned>(q + 1)));
+  Mark(sheet, q);
+  ClearRect(sheet.textTop, 6, sheet.textBottom, 71, scheme.questionCounter);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!text[i].empty()) {
+      PutText(16 + static_cast<int>(i), 7, 64, scheme.questionCounter, text[i]);
+    }
+  }
+}
+
+std::uint64_t ClockSecond() {
+  return pc::MonotonicMs() / 1000;
+}
+
+// Adds a block to the bar every second until a key is waiting.
+void RunTimer() {
+  std::uint64_t second = ClockSecond();
+  std::uint8_t colour = kFirstBarColour;
+  int blocks = 0;
+  unsigned elapsed = 0;
+  PutText(kBarRow, kBarLeft, 0, kBarFrameAttr, "████████████████"_cp);
+  while (!pc::WaitKeyUntil((second + 1) * 1000)) {
+    second = ClockSecond();
+    PutCell(kBarRow, kBarLeft + blocks, colour, kBlock);
+    ++blocks;
+    ++elapsed;
+    PutText(22, 36, 6, scheme.questionCounter, Format("%6u", elapsed));
+    if (blocks >= kBarBlocks) {
+      PlaySignal(2);
+      blocks = 0;
+      colour = colour == kLastBarColour ? kFirstBarColour : static_cast<std::uint8_t>(colour + 1);
+    }
+  }
+}
+
+int FirstUnanswered(const char* answers, int count) {
+  for (int q = 0; q < count; ++q) {
+    if (answers[q] != '+' && answers[q] != '-') {
+      return q;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
+  const Sheet& sheet = SheetOf(test);
+  const int last = sheet.questions - 1;
+  if (newBlank) {
+    std::fill(answers, answers + sheet.questions, ' ');
+  }
+  for (int row = 0; row < kGridRows; ++row) {
+    PutText(row, 1, 78, scheme.questionGrid, sheet.grid[static_cast<std::size_t>(row)]);
+  }
+  KeyCode yesKey = 0;
+  KeyCode noKey = 0;
+  if (!ChooseAnswerKey("ДА"_cp, yesKey) || !ChooseAnswerKey("НЕТ"_cp, noKey)) {
+    return AnswersEnd::kInterrupted;
+  }
+  // A damaged settings file may hold any byte here.
+  AnswerSymbols symbols =
+      kAnswerSymbols[settings.answerSymbols < kAnswerSymbols.size() ? settings.answerSymbols : 0];
+  std::vector<QuestionLines> texts;
+  if (!LoadQuestionTexts(test, texts)) {
+    return AnswersEnd::kInterrupted;
+  }
+  if (!newBlank) {
+    for (int q = 0; q <= last; ++q) {
+      if (answers[q] == '+') {
+        PutSymbol(sheet, q, symbols.yes);
+      } else if (answers[q] == '-') {
+        PutSymbol(sheet, q, symbols.no);
+      }
+    }
+  }
+  DrawFixedParts(yesKey, noKey, symbols);
+
+  int q = 0;
+  for (;;) {
+    ShowQuestion(sheet, q, texts[static_cast<std::size_t>(q)]);
+    RunTimer();
+    ClearRect(21, 32, 22, 50, scheme.questionGrid);
+    KeyCode key = pc::WaitKey();
+    if (key == yesKey || key == noKey) {
+      bool yes = key == yesKey;
+      PutSymbol(sheet, q, yes ? symbols.yes : symbols.no);
+      answers[q] = yes ? '+' : '-';
+      if (q < last) {
+        ++q;
+      }
+      continue;
+    }
+    switch (key) {
+      case pc::key::kUp:
+        Unmark(sheet, q);
+        if (q >= kRowCells) {
+          q -= kRowCells;
+        }
+        break;
+      case pc::key::kLeft:
+        Unmark(sheet, q);
+        if (q > 0) {
+          --q;
+        }
+        break;
+      case pc::key::kDown:
+        Unmark(sheet, q);
+        if (q + kRowCells <= last) {
+          q += kRowCells;
+        }
+        break;
+      case pc::key::kRight:
+        Unmark(sheet, q);
+        if (q < last) {
+          ++q;
+        }
+        break;
+      case pc::key::kEsc:
+        if (AskKey(12, kStopQuestion, "+-", '+') == '+') {
+          return AnswersEnd::kInterrupted;
+        }
+        break;
+      case pc::key::kEnter: {
+        Unmark(sheet, q);
+        int gap = FirstUnanswered(answers, sheet.questions);
+        if (gap == sheet.questions) {
+          return AnswersEnd::kDone;
+        }
+        ShowMessage(12, "Необходимо заполнить все поля бланка !"_cp);
+        if (AskKey(12, "Продолжим ответы на вопросы (+/-) ?"_cp, "+-", '+') == '-') {
+          return AnswersEnd::kDone;
+        }
+        q = gap;
+        break;
+      }
+      default:
+        PlaySignal(2);
+        break;
+    }
+  }
+}
+
+}  // namespace zor
