@@ -93,11 +93,12 @@ constexpr std::string_view kStopQuestion = "Вы действительно хо
 constexpr KeyCode kFirstKeypadKey = 0x4700;
 constexpr KeyCode kLastKeypadKey = 0x5300;
 
-// The timer bar: 16 blocks at row 21 from column 32, refilled in the next colour.
+// The timer bar: 16 white blocks at row 21 from column 32, coloured one a second and refilled
+// in the next colour.
 constexpr int kBarRow = 21;
 constexpr int kBarLeft = 32;
 constexpr int kBarBlocks = 16;
-constexpr std::uint8_t kBarFrameAttr = 0x0F;
+constexpr std::uint8_t kEmptyBarAttr = 0x0F;
 constexpr std::uint8_t kFirstBarColour = 9;
 constexpr std::uint8_t kLastBarColour = 14;
 constexpr char kBlock = '\xDB';
@@ -210,7 +211,7 @@ void RunTimer() {
   std::uint8_t colour = kFirstBarColour;
   int blocks = 0;
   unsigned elapsed = 0;
-  PutText(kBarRow, kBarLeft, 0, kBarFrameAttr, "████████████████"_cp);
+  PutText(kBarRow, kBarLeft, 0, kEmptyBarAttr, "████████████████"_cp);
   while (!pc::WaitKeyUntil((second + 1) * 1000)) {
     second = ClockSecond();
     PutCell(kBarRow, kBarLeft + blocks, colour, kBlock);
