@@ -4,6 +4,7 @@
 
 #include "platform/cp866.h"
 #include "zor/settings/settings.h"
+#include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"
 #include "zor/shell/title_screen.h"
 #include "zor/ui/menu.h"
@@ -69,7 +70,7 @@ struct Screens {
   void (*simpleRun)(int test);
   bool (*settingsDialog)();  // true when the changed settings are to be kept
 };
-constexpr Screens kScreens{nullptr, nullptr, nullptr};
+constexpr Screens kScreens{nullptr, nullptr, [] { return RunSettingsDialog() == kSettingsSaved; }};
 
 void DrawMainScreen() {
   LoadSettings();
@@ -117,7 +118,7 @@ bool RunAction(const MainEntry& entry) {
       return false;
     }
     case Action::kSettingsDialog:
-      if (kScreens.settingsDialog == nullptr || !kScreens.settingsDialog()) {
+      if (!kScreens.settingsDialog()) {
         return false;
       }
       SaveSettings();
