@@ -3,8 +3,43 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "zor/admin/text_bank.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
 
 namespace zor {
+
+namespace {
+
+constexpr int kColours = 8;
+constexpr int kBankTexts = 281;  // 0-279 the interpretations, 280 the instruction
+
+struct PairBlock {
+  int first, second;  // positions 1-8 in the card order
+  int textBase;
+  std::string_view heading1, heading2;
+};
+
+// In the order the text is assembled: the four functional pairs, then the first and last.
+constexpr std::array<PairBlock, 5> kBlocks = {{
+    {1, 2, 0, "      Желаемые цели (или поведение, продиктованное               "_cp,
+     "                желаемыми целями).                               "_cp},
+    {3, 4, 56, "         Cуществующее положение вещей; поведение,                "_cp,
+     "          уместное при данном положении вещей.                   "_cp},
+    {5, 6, 112, "         Cдерживаемые свойства, или поведение,                   "_cp,
+     "         неуместное при данном положении вещей.                  "_cp},
+    {7, 8, 168, "          Отрицаемые или подавляемые свойства,                   "_cp,
+     "              или несущие тревогу свойства.                      "_cp},
+    {1, 8, 224, "                Актуальные  проблемы.                            "_cp,
+     "                                                                 "_cp},
+}};
+
+}  // namespace
 
 int PairIndex(int a, int b) {
   return b < a ? 7 * a + b : 7 * a + b - 1;
@@ -16,6 +51,36 @@ std::string FormatChoiceCode(const LuscherBlank& blank) {
   std::snprintf(code.data(), code.size(), " +%c+%c x%cx%c =%c=%c -%c-%c +%c-%c ", c[0], c[1], c[2],
                 c[3], c[4], c[5], c[6], c[7], c[0], c[7]);
   return code.data();
+}
+
+int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
+  TextBank bank;
+  if (!OpenCommentBank(bank, settings.lusTextPath, "luscomm.mbt",
+                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp)) {
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  std::array<int, kColours> colour{};
+  for (std::size_t k = 0; k < colour.size(); ++k) {
+    colour[k] = blank.cardOrder[k] - '0';
+  }
+  ReadIndex(bank, kBankTexts);
+  for (const PairBlock& block : kBlocks) {
+    AddCommentLine(lines, "");
+    if (settings.userLevel == 1) {
+      AddCommentLine(lines, std::string(block.heading1));
+      AddCommentLine(lines, std::string(block.heading2));
+      AddCommentLine(lines, "");
+    }
+    int a = colour[static_cast<std::size_t>(block.first - 1)];
+    int b = colour[static_cast<std::size_t>(block.second - 1)];
+    if (a >= 0 && a < kColours && b >= 0 && b < kColours && a != b) {
+      AddCommentText(lines, bank, block.textBase + PairIndex(a, b));
+    }
+  }
+  CloseTextBank(bank);
+  CloseWaitBox(2, std::move(wait));
+  return static_cast<int>(lines.size());
 }
 
 }  // namespace zor

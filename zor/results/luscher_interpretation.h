@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zor/blankdb/blank_records.h"
+#include "zor/results/comment_lines.h"
 
 namespace zor {
 
@@ -13,5 +14,10 @@ int PairIndex(int a, int b);
 
 // " +c1+c2 xc3xc4 =c5=c6 -c7-c8 +c1-c8 " with the digits of the card order.
 std::string FormatChoiceCode(const LuscherBlank& blank);
+
+// Appends the five blocks of the choice's text (with headings at the expert level) and
+// returns the number of lines; 0 when luscomm.mbt cannot be opened (the user has been told).
+// A pair of a damaged order that is not two different colours gets no text.
+int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines);
 
 }  // namespace zor

@@ -1,0 +1,119 @@
+#include "zor/results/luscher_results.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "zor/results/comment_lines.h"
+#include "zor/results/luscher_interpretation.h"
+#include "zor/results/report_output.h"
+#include "zor/results/results_window.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+namespace key = pc::key;
+
+bool IsExpert() {
+  return settings.userLevel == 1;
+}
+
+// A main-keyboard digit: scan code 02h for 1 up to 0Bh for 0.
+constexpr pc::KeyCode Digit(int d) {
+  return static_cast<pc::KeyCode>(((d == 0 ? 0x0B : d + 1) << 8) | ('0' + d));
+}
+
+// The keys that end the text; a non-expert's list ends after F10.
+constexpr std::array<pc::KeyCode, 9> kTextExitKeys = {
+    key::kEsc, Digit(1), key::F(1), Digit(2), key::F(2), Digit(0), key::F(10), Digit(3), key::F(3)};
+constexpr std::size_t kNonExpertExitKeys = 7;
+
+// After the code screen only the window's own keys count.
+pc::KeyCode WaitWindowKey() {
+  for (;;) {
+    pc::KeyCode k = pc::WaitKey();
+    int digit = ResultDigit(k);
+    if (k == key::kEsc || (digit >= 0 && digit <= 3)) {
+      return k;
+    }
+  }
+}
+
+}  // namespace
+
+pc::KeyCode ShowLuscherText(const LuscherBlank& blank) {
+  CommentLines lines;
+  if (BuildLuscherComments(blank, lines) == 0) {
+    return key::kEsc;
+  }
+  std::span<const pc::KeyCode> exitKeys(kTextExitKeys);
+  return ShowCommentText(lines, IsExpert() ? exitKeys : exitKeys.first(kNonExpertExitKeys));
+}
+
+void ShowChoiceCode(const LuscherBlank& blank) {
+  PutText(10, 15, 0, scheme.viewerFrame, "Строка кода выбора :"_cp);
+  PutText(10, 36, 0, scheme.viewerText, FormatChoiceCode(blank));
+}
+
+void PrintLuscherReport(const LuscherBlank& blank) {
+  std::optional<ReportOutput> out = OpenReportOutput("lusprn.txt");
+  if (!out) {
+    return;
+  }
+  int page = 1;
+  auto header = [&blank](ReportOutput& o, int number) {
+    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
+  };
+  header(*out, page);
+  if (IsExpert()) {
+    WriteLine(*out, FormatLine("    Строка кода выбора : %s"_cp, FormatChoiceCode(blank).c_str()));
+    WriteLine(*out);
+  }
+  WriteLine(*out, kTextPageTitle);
+  WriteLine(*out);
+  CommentLines lines;
+  BuildLuscherComments(blank, lines);
+  WriteCommentPages(*out, lines, page, header);
+  CloseReportOutput(std::move(*out));
+}
+
+void ShowLuscherResults(const LuscherBlank& blank) {
+  SavedRect saved = SaveRect(0, 0, 24, 79);
+  bool expert = IsExpert();
+  DrawResultsFrame(
+      {"Текст "_cp, "Печать"_cp, expert ? "ЧислЗн"_cp : "", "", "", "", "", "", "", "Выход "_cp});
+  PutRespondentRows("Результаты теста ЛЮШЕРА."_cp, blank.fullName, blank.birthDate, blank.fillDate);
+  int entry = 1;
+  for (;;) {
+    BlankWorkArea();
+    pc::KeyCode k = key::kEsc;
+    switch (entry) {
+      case 1:
+        k = ShowLuscherText(blank);
+        break;
+      case 2:
+        PrintLuscherReport(blank);
+        k = Digit(1);  // the text follows every report
+        break;
+      default:
+        ShowChoiceCode(blank);
+        k = WaitWindowKey();
+        break;
+    }
+    int digit = ResultDigit(k);
+    if (k == key::kEsc || digit == 0) {
+      break;
+    }
+    if (digit == 1 || digit == 2 || (digit == 3 && expert)) {
+      entry = digit;
+    }
+  }
+  RestoreRect(std::move(saved), 0, 0, 24, 79);
+}
+
+}  // namespace zor
