@@ -1,0 +1,125 @@
+#include "zor/results/yampolsky_scoring.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "zor/results/yampolsky_results.h"
+#include "zor/results/yampolsky_tables.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+using Int16 = std::int16_t;
+
+Int16 I16(int value) {
+  return static_cast<Int16>(value);
+}
+
+// Answers equal to `answer` among the first entries of the list, at most `items` of them.
+int CountKeyed(const YampolskyBlank& blank, const std::array<std::uint16_t, kKeyListLength>& list,
+               int items, char answer) {
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(kKeyListLength) && i < items; ++i) {
+    std::uint16_t question = list[static_cast<std::size_t>(i)];
+    if (question == 0) {
+      break;
+    }
+    count += blank.answers[question - 1] == answer;
+  }
+  return count;
+}
+
+void ScoreKeyed(const YampolskyBlank& blank, YampolskyResult& r, int s) {
+  const YampolskyScaleKey& key = kYampolskyScaleTable[static_cast<std::size_t>(s)].key;
+  int raw = CountKeyed(blank, key.yes, key.items, '+') + CountKeyed(blank, key.no, key.items, '-');
+  r.rawScores[s] = I16(raw);
+  if (key.items >= 16) {
+    r.percents[s] = I16(raw * 5);
+  } else if (key.items >= 11) {
+    r.percents[s] = I16(raw * 67 / 10);
+  } else {
+    r.percents[s] = I16(raw * 10);
+  }
+}
+
+// The order of `count` values starting at `from`, as positions 0, 1, ... plus `from`.
+template <std::size_t N>
+void Rank(const Int16* values, int from, Int16 (&order)[N]) {
+  Int16 scratch[N];
+  for (std::size_t i = 0; i < N; ++i) {
+    scratch[i] = values[static_cast<std::size_t>(from) + i];
+    order[i] = I16(static_cast<int>(i));
+  }
+  SortWithIndex(scratch, order, 0, static_cast<int>(N) - 1);
+  for (Int16& s : order) {
+    s = I16(s + from);
+  }
+}
+
+}  // namespace
+
+void SortWithIndex(Int16* values, Int16* order, int first, int last) {
+  int i = first;
+  int j = last;
+  const Int16 x = values[(first + last) / 2];
+  do {
+    while (values[i] < x) {
+      ++i;
+    }
+    while (x < values[j]) {
+      --j;
+    }
+    if (i <= j) {
+      std::swap(values[i], values[j]);
+      std::swap(order[i], order[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (first < j) {
+    SortWithIndex(values, order, first, j);
+  }
+  if (i < last) {
+    SortWithIndex(values, order, i, last);
+  }
+}
+
+YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank) {
+  YampolskyResult r{};
+  const Int16* p = r.percents;
+  for (int s = 0; s <= 10; ++s) {
+    ScoreKeyed(blank, r, s);
+  }
+  r.percents[11] = I16((p[0] + p[1] + p[2]) / 3);
+  r.percents[12] = I16((p[3] + p[4] + p[5] + p[6]) / 4);
+  r.percents[13] = I16((p[7] + p[8] + p[9] + p[10]) / 4);
+  for (int s = 14; s <= 20; ++s) {
+    ScoreKeyed(blank, r, s);
+  }
+  r.percents[21] = I16((p[11] + p[12] + p[13]) / 3);
+  r.percents[22] = I16((p[15] - p[14]) / 2);
+  r.percents[23] = I16((p[17] - p[16] - p[18]) / 3);
+  r.percents[24] = I16((p[19] + p[20]) / 2);
+  for (std::size_t s = 0; s < kYampolskyScales; ++s) {
+    const YampolskyNorm& norm = kYampolskyScaleTable[s].norm;
+    r.zScores[s] = I16((r.percents[s] - norm.mean) * 10 / norm.sd);
+  }
+  Rank(r.percents, 0, r.orderByPercent);
+  Rank(r.zScores, 0, r.orderByZ);
+  Rank(r.zScores, 0, r.orderLevel1);
+  Rank(r.zScores, 11, r.orderLevel2);
+  Rank(r.zScores, 21, r.orderLevel3);
+  return r;
+}
+
+void ScoreYampolsky(YampolskyBlank blank) {
+  const YampolskyResult result = ComputeYampolskyResult(blank);
+  SavedRect saved = SaveRect(0, 0, 24, 79);
+  ShowYampolskyResults(blank, result);
+  RestoreRect(std::move(saved), 0, 0, 24, 79);
+}
+
+}  // namespace zor
