@@ -14,7 +14,8 @@
 #
 # A failed check prints what it expected and the screen, then exits 1; without tmux the test
 # is skipped (exit 77). The tmux server is private to the test and killed on every way out.
-# Inside tmux TERM is "screen", the terminal description that knows the fewest keys.
+# Inside tmux TERM is "screen", the terminal description that knows the fewest keys
+# (E2E_TERM names another).
 
 E2E_PROMPT='e2e-prompt$' # followed by a blank, which capture-pane trims at the line end
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
@@ -61,7 +62,7 @@ e2e_tempdir() {
 tmux_start() {
   local dir=${1:-$PWD}
   # The terminal type is set before the session, whose shell takes it as TERM.
-  _tmux start-server \; set-option -g default-terminal screen \; set-option -g status off \; \
+  _tmux start-server \; set-option -g default-terminal "${E2E_TERM:-screen}" \; set-option -g status off \; \
     new-session -d -s e2e -x 80 -y 25 -c "$dir" \
     "env PS1='$E2E_PROMPT ' HISTFILE=/dev/null bash --norc --noprofile -i" >/dev/null ||
     e2e_fail "tmux could not start a session"
