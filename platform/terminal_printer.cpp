@@ -31,7 +31,13 @@ std::string PrintableText(std::string_view cp866) {
   kept.reserve(cp866.size());
   for (std::size_t i = 0; i < cp866.size(); ++i) {
     auto b = static_cast<unsigned char>(cp866[i]);
-    if (b == '\r') {
+    if (b == 0x1B) {
+      // A printer command: ESC, its letter, and the column count of the margin commands.
+      if (i + 1 < cp866.size() && (cp866[i + 1] == 'l' || cp866[i + 1] == 'Q')) {
+        ++i;
+      }
+      ++i;
+    } else if (b == '\r') {
       if (i + 1 < cp866.size() && cp866[i + 1] == '\n') {
         continue;
       }

@@ -19,7 +19,8 @@ struct PrinterTarget {
 PrinterTarget ChoosePrinter(const char* psyPrinter);
 
 // A CP866 report as UTF-8 text for the spooler: CR LF and lone CR end lines as LF, form
-// feeds and tabs stay, other control codes (printer commands, the end-of-file mark) go.
+// feeds and tabs stay, printer commands (ESC sequences) and other control codes (the
+// end-of-file mark) go.
 std::string PrintableText(std::string_view cp866);
 
 // Whether `lpstat -d` and `lpstat -a` (in the C locale) name a default destination that
