@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/headless.h"
@@ -177,6 +178,33 @@ TEST_F(YampolskyReport, TheChartsRankEveryScaleFromTheTop) {
     ++rows;
   }
   EXPECT_EQ(rows, 25U);
+}
+
+TEST_F(YampolskyReport, LongCommentsRunOverPagesAndStopAt400Lines) {
+  // Seven blocks of an empty line and 60 text lines would be 427 lines: 400 are kept, on
+  // seven pages of 51 lines and an eighth of 43.
+  for (const char* bank : {"tyacommh.mbt", "tyacomml.mbt"}) {
+    std::vector<std::string> lines(60, "строка");
+    std::string body;
+    for (const std::string& line : lines) body += fixture::Stored(line) + '\xFB';
+    fixture::WriteFile(bank, fixture::Bank(std::vector<std::string>(25, body + 'A')));
+  }
+  std::string text = Print('+', 0);
+  auto count = [&text](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("строка\r\n"), 400U - 7U);
+  EXPECT_EQ(count("Текст по анализируемому тесту (продолжение).\r\n"), 7U);
+  EXPECT_EQ(count("\f"), 8U);
+  std::size_t last = text.find(
+      "\f\r\n                                                     Страница номер :   8\r\n\r\n"
+      "       Фамилия Имя Отчество :               Петров Пётр Петрович\r\n");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(text.find("Страница номер :   9"), std::string::npos);
 }
 
 TEST_F(YampolskyReport, AMissingBankLeavesTheTextPageEmpty) {
