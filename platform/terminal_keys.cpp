@@ -321,8 +321,13 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, bool settle, std::vecto
   }
   auto b = static_cast<unsigned char>(next);
   if (b < 0x80) {
-    PushKey(AltOf(next), out);
-    return 2;
+    if (KeyCode alt = AltOf(next); alt != 0) {
+      PushKey(alt, out);
+      return 2;
+    }
+    // No Alt form: Esc and a key that came with it in one read (a slow link bunches them).
+    PushKey(key::kEsc, out);
+    return 1;
   }
   // Alt with a non-ASCII character: no PC key; the whole character is dropped.
   std::size_t n = Utf8Length(b);

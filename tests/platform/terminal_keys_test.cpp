@@ -180,6 +180,10 @@ const std::vector<Case>& Cases() {
       {"Esc, digit within the delay", {{"\x1B"}, {"5", 20}}, {K(key::F(5))}},
       {"Esc, digit after the delay", {{"\x1B"}, {"5", 60}}, {K(key::kEsc), K(0x0635)}},
       {"Alt+x", {{"\x1Bx"}}, {K(0x2D00)}},
+      {"Alt+=", {{"\x1B="}}, {K(0x8300)}},
+      {"Esc and Enter in one read", {{"\x1B\r"}}, {K(key::kEsc), K(key::kEnter)}},
+      {"Esc and + in one read", {{"\x1B+"}}, {K(key::kEsc), K(0x0D2B)}},
+      {"Esc and Backspace in one read", {{"\x1B\x7F"}}, {K(key::kEsc), K(key::kBackspace)}},
       {"Alt+Cyrillic has no PC code", {{"\x1B\xD0\xB9"}}, {}},
       // plain keys
       {"Enter", {{"\r"}}, {K(key::kEnter)}},
