@@ -1,6 +1,7 @@
 #include "platform/terminal_printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -97,6 +98,48 @@ TEST(TerminalPrinter, CommandsGetTheTextAndTheirStatusCounts) {
   // A command that reads nothing while a long report is written is a failure, not a crash.
   EXPECT_FALSE(pc::term::Print({PrinterTarget::Kind::kCommand, "exec 0<&-; exit 0"},
                                std::string(1 << 20, 'x')));
+}
+
+// The spooler's own commands, played by scripts on PATH: lpstat answers as CUPS does in the C
+// locale, lp keeps what it is given.
+struct FakeSpooler {
+  TempDir dir;
+  std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  explicit FakeSpooler(const std::string& lpstatDefault, const std::string& lpstatAccepting) {
+    Script("lpstat",
+           "[ \"$LC_ALL\" = C ] || exit 9\n"
+           "case \"$1\" in -d) printf '" +
+               lpstatDefault + "' ;; -a) printf '" + lpstatAccepting + "' ;; esac\n");
+    Script("lp", "cat > '" + dir.path + "/job'\n");
+    setenv("PATH", (dir.path + ":" + oldPath).c_str(), 1);
+  }
+  ~FakeSpooler() { setenv("PATH", oldPath.c_str(), 1); }
+  void Script(const std::string& name, const std::string& body) {
+    std::string file = dir.path + "/" + name;
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    chmod(file.c_str(), 0755);
+  }
+  std::string Job() const { return Slurp(dir.path + "/job"); }
+};
+
+TEST(TerminalPrinter, TheSpoolerIsReadyWithADefaultThatAcceptsAndGetsUtf8) {
+  const PrinterTarget spooler = pc::term::ChoosePrinter(nullptr);
+  {
+    FakeSpooler cups("system default destination: office\\n",
+                     "office accepting requests since Mon\\n");
+    EXPECT_TRUE(pc::term::PrinterReady(spooler));
+    EXPECT_TRUE(pc::term::Print(spooler, std::string("Отчёт №1\r\n\x1A"_cp)));
+    EXPECT_EQ(cups.Job(), "Отчёт №1\n");
+  }
+  {
+    FakeSpooler cups("system default destination: office\\n",
+                     "office not accepting requests since Mon -\\n");
+    EXPECT_FALSE(pc::term::PrinterReady(spooler));
+  }
+  {
+    FakeSpooler cups("no system default destination\\n", "");
+    EXPECT_FALSE(pc::term::PrinterReady(spooler));
+  }
 }
 
 }  // namespace
