@@ -37,10 +37,6 @@ constexpr BlankListLayout kListLayouts[] = {
      "                                         │        │        │   "_cp, 5},
 };
 
-std::string Named(std::string_view text, TestKind test) {
-  return std::string(text) + " (" + BlankDatabaseOf(test).fileName + ") !";
-}
-
 std::uint32_t LoadList(BlankSession& session) {
   if (session.test == TestKind::kLeary) {
     return LoadLearyBlankList(session.table, session.list);
@@ -61,6 +57,11 @@ std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_
 }
 
 }  // namespace
+
+std::string ReadFailedText(TestKind test) {
+  return std::string("Ошибка чтения из файла с тестами"_cp) + " (" + BlankDatabaseOf(test).fileName +
+         ") !";
+}
 
 const BlankListLayout& ListLayoutOf(TestKind test) {
   return kListLayouts[static_cast<int>(test)];
@@ -83,7 +84,7 @@ bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session) {
     }
   }
   if (steps.list && LoadList(session) != session.table.header.recordCount) {
-    ShowMessage(10, Named("Ошибка чтения из файла с тестами"_cp, test));
+    ShowMessage(10, ReadFailedText(test));
     CloseSession(session);
     return false;
   }

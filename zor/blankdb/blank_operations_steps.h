@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct OpenSteps {
   bool recordBuffer;
   bool list;
 };
+
+// "Ошибка чтения из файла с тестами (tyatest.dbf) !" with the test's file.
+std::string ReadFailedText(TestKind test);
 
 // Opens the file and takes what the operation needs; a failure is shown on row 10 and
 // leaves the file closed.

@@ -1,0 +1,139 @@
+#include <string_view>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "zor/admin/instruction_screen.h"
+#include "zor/blankdb/blank_operations.h"
+#include "zor/blankdb/blank_operations_screens.h"
+#include "zor/blankdb/blank_operations_steps.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/ui/list_browser.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
+constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
+
+// The form and then the answer screen over the whole screen, which is put back afterwards.
+// A stored blank's answers are only shown when the user asks for them. Returns whether the
+// input was lost.
+template <typename Blank>
+bool EditBlank(bool stored, Blank& blank) {
+  SavedRect screen = SaveRect(0, 0, 24, 79);
+  bool lost = FillForm(stored, blank);
+  if (!lost && (!stored || AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+')) {
+    ClearRect(0, 0, 24, 79, scheme.screen);
+    lost = AnswerSheet(!stored, blank);
+  }
+  RestoreRect(std::move(screen), 0, 0, 24, 79);
+  return lost;
+}
+
+template <typename Blank>
+bool AddBlankOf(TestKind test, bool simpleMode) {
+  BlankSession session;
+  if (!OpenSession(test, {.recordBuffer = true, .list = false}, session)) {
+    return false;
+  }
+  if (simpleMode) {
+    ShowInstruction(test);
+  }
+  Blank blank;
+  if (EditBlank(false, blank)) {
+    ShowMessage(10, kInputLost);
+    CloseSession(session);
+    return false;
+  }
+  BlankToRecord(blank, session.record.data());
+  if (DbfAppendRecord(session.table, session.record.data()) != 0) {
+    ShowMessage(10, kAppendFailed);
+    CloseSession(session);
+    return false;
+  }
+  DbfClose(session.table);
+  if (simpleMode) {
+    ShowBlankResults(blank, session.record.data());
+  }
+  return true;
+}
+
+template <typename Blank>
+bool CorrectBlankOf(TestKind test) {
+  BlankSession session;
+  if (!OpenSession(test, {.recordBuffer = true, .list = true}, session)) {
+    return false;
+  }
+  DbfTable& table = session.table;
+  char* record = session.record.data();
+  SavedRect area = SaveListArea(session);
+  for (;;) {
+    const KeyCode key = BrowseBlanks(session, "Исправление бланков"_cp, false);
+    if (key == pc::key::kEsc) {
+      break;
+    }
+    if (key != pc::key::kEnter) {
+      continue;
+    }
+    if (table.header.recordCount == 0) {
+      ShowMessage(5, "Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"_cp);
+      continue;
+    }
+    if (DbfReadRecord(table, record, session.cursor) != 0) {
+      ShowMessage(10, ReadFailedText(test));
+      continue;
+    }
+    Blank blank;
+    RecordToBlank(record, blank);
+    if (EditBlank(true, blank)) {
+      ShowMessage(10, kInputLost);
+      continue;
+    }
+    if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
+        '-') {
+      ShowMessage(10, kInputLost);
+      continue;
+    }
+    BlankToRecord(blank, record);
+    if (DbfAppendRecord(table, record) != 0) {
+      ShowMessage(10, kAppendFailed);
+      continue;
+    }
+    DbfMarkDeleted(table, session.cursor);
+    PackAndReload(session);
+  }
+  RestoreListArea(session, std::move(area));
+  CloseSession(session);
+  return true;
+}
+
+}  // namespace
+
+bool AddBlank(TestKind test, bool simpleMode) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return AddBlankOf<YampolskyBlank>(test, simpleMode);
+    case TestKind::kLeary:
+      return AddBlankOf<LearyBlank>(test, simpleMode);
+    case TestKind::kLuscher:
+      break;
+  }
+  return AddBlankOf<LuscherBlank>(test, simpleMode);
+}
+
+bool CorrectBlank(TestKind test) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return CorrectBlankOf<YampolskyBlank>(test);
+    case TestKind::kLeary:
+      return CorrectBlankOf<LearyBlank>(test);
+    case TestKind::kLuscher:
+      break;
+  }
+  return CorrectBlankOf<LuscherBlank>(test);
+}
+
+}  // namespace zor
