@@ -60,6 +60,17 @@ std::string YampolskyRecord(const char* name) {
   return record;
 }
 
+std::string LuscherRecord(const char* name, const char* order) {
+  zor::LuscherBlank blank;
+  std::strcpy(blank.fullName, name);
+  std::strcpy(blank.birthDate, "05.03.91");
+  std::strcpy(blank.fillDate, "13.12.26");
+  std::memcpy(blank.cardOrder, order, zor::kLuscherCards);
+  std::string record(zor::luscher_record::kSize, ' ');
+  zor::BlankToRecord(blank, record.data());
+  return record;
+}
+
 std::string LearyRecord(char kind, const std::string& rater, const std::string& rated, char sex) {
   zor::LearyBlank blank;
   blank.ratingKind = kind;
@@ -92,6 +103,23 @@ void WriteDatabase(zor::TestKind test, std::span<const std::string> records) {
     ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
   }
   zor::DbfClose(table);
+}
+
+// The Lüscher records the file holds now: name and card order.
+std::vector<std::string> StoredCards() {
+  const zor::BlankDatabase db = zor::BlankDatabaseOf(zor::TestKind::kLuscher);
+  zor::DbfTable table;
+  std::vector<std::string> stored;
+  EXPECT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
+  std::string record(db.recordSize, ' ');
+  for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
+    EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
+    std::string name = record.substr(1, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    stored.push_back(name + " " + record.substr(zor::luscher_record::kCardOrder, 8));
+  }
+  zor::DbfClose(table);
+  return stored;
 }
 
 // The names of the records the file holds now, in order, with their deletion flags.
@@ -228,6 +256,71 @@ TEST_F(BlankOperations, LearyLinesCutBothNamesUnderTheirHeading) {
       Seen("║ 1│Соколова-Вишневская Алекс│Ким Олег                 │05.03.91│  .  .  │ w ║"));
   EXPECT_TRUE(
       Seen("║  │                         │                         │        │        │   ║"));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, ACorrectedBlankMovesToTheEnd) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210"),
+                                         LuscherRecord("Boris", "01234567")});
+  // The form and the cards are kept as they stand; the blank is stored anew.
+  headless::Script script;
+  script.Gap(300).Keys({kEnter, Ascii('+'), Ascii('+'), kEnter, Ascii('+'), kEsc});
+  Start(script);
+  EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Исправление бланков"));
+  EXPECT_TRUE(Seen("Будем исправлять бланк ответов (+/-) ?"));
+  EXPECT_TRUE(Seen("Запишем исправления (+/-) ?"));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Boris 01234567", "Anna 76543210"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, ACorrectionNotConfirmedChangesNothing) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210"),
+                                         LuscherRecord("Boris", "01234567")});
+  // The answers are left alone ('-'); the correction is not stored ('-').
+  Start(headless::Script().Gap(300).Keys(
+      {kDown, kEnter, Ascii('+'), Ascii('-'), Ascii('-'), kEnter, kEsc}));
+  EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210", "Boris 01234567"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, AbandonedCardsLoseTheCorrection) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210")});
+  // Esc on the stored choice and '+' to its question abandon the cards.
+  Start(
+      headless::Script().Gap(1000).Keys({kEnter, Ascii('+'), Ascii('+'), Ascii('-'), kEsc, kEsc,
+                                         kEsc, kEsc, kEsc, kEsc, kEsc, Ascii('+'), kEnter, kEsc}));
+  EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_FALSE(Seen("Запишем исправления (+/-) ?"));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, TheLearySaveQuestionStandsLower) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm')});
+  Start(headless::Script()
+            .Keys({kEnter, Ascii('+'), Ascii('-')})
+            .After(200)
+            .Keys({Ascii('-'), kEnter, kEsc}));
+  zortest::ArmGlimpse(450);
+  EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLeary));
+  EXPECT_NE(zortest::GlimpseSpan(7, 0, 80).find("Запишем исправления (+/-) ?"), std::string::npos)
+      << zortest::GlimpseSpan(7, 0, 80);
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToCorrect) {
+  WriteDatabase(zor::TestKind::kLuscher, std::vector<std::string>{});
+  Start(headless::Script().Keys({kEnter, kEnter, kEsc}));
+  EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"));
   zortest::ExpectRestored(before_);
 }
 

@@ -59,8 +59,8 @@ std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_
 }  // namespace
 
 std::string ReadFailedText(TestKind test) {
-  return std::string("Ошибка чтения из файла с тестами"_cp) + " (" + BlankDatabaseOf(test).fileName +
-         ") !";
+  return std::string("Ошибка чтения из файла с тестами"_cp) + " (" +
+         BlankDatabaseOf(test).fileName + ") !";
 }
 
 const BlankListLayout& ListLayoutOf(TestKind test) {

@@ -11,9 +11,6 @@
 
 namespace zor {
 
-// Fills in a new blank and stores it. The simple test run shows the instruction first and
-// the results after the blank is stored.
-bool AddBlank(TestKind test, bool simpleMode);
 // Lists the test's blanks; the one chosen is corrected and stored anew at the end.
 bool CorrectBlank(TestKind test);
 // Lists the test's blanks, and deletes the marked ones, or the one under the cursor.

@@ -3,8 +3,6 @@
 #include "zor/admin/card_selection.h"
 #include "zor/admin/personal_data_form.h"
 #include "zor/admin/questionnaire.h"
-#include "zor/results/luscher_results.h"
-#include "zor/results/yampolsky_scoring.h"
 
 namespace zor {
 
@@ -30,14 +28,6 @@ bool AnswerSheet(bool isNew, LearyBlank& blank) {
 
 bool AnswerSheet(bool isNew, LuscherBlank& blank) {
   return ChooseCards(isNew, blank.cardOrder);
-}
-
-void ShowBlankResults(const YampolskyBlank& blank, const char* /*record*/) {
-  ScoreYampolsky(blank);
-}
-
-void ShowBlankResults(const LuscherBlank& blank, const char* /*record*/) {
-  ShowLuscherResults(blank);
 }
 
 }  // namespace zor

@@ -120,7 +120,9 @@ BoxEnd RunPullDown(int test, int bar, int& selection) {
 
 void DispatchDatabaseWork(int test, int barEntry, int boxEntry) {
   const auto kind = static_cast<TestKind>(test - 1);
-  if (barEntry == 0 && boxEntry == 2) {
+  if (barEntry == 0 && boxEntry == 1) {
+    CorrectBlank(kind);
+  } else if (barEntry == 0 && boxEntry == 2) {
     DeleteBlanks(kind);
   } else if (barEntry == kExitEntry) {
     ShowAuthorCredit();

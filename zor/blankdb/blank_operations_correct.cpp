@@ -18,49 +18,6 @@ namespace {
 constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
 constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
 
-// The form and then the answer screen over the whole screen, which is put back afterwards.
-// A stored blank's answers are only shown when the user asks for them. Returns whether the
-// input was lost.
-template <typename Blank>
-bool EditBlank(bool stored, Blank& blank) {
-  SavedRect screen = SaveRect(0, 0, 24, 79);
-  bool lost = FillForm(stored, blank);
-  if (!lost && (!stored || AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+')) {
-    ClearRect(0, 0, 24, 79, scheme.screen);
-    lost = AnswerSheet(!stored, blank);
-  }
-  RestoreRect(std::move(screen), 0, 0, 24, 79);
-  return lost;
-}
-
-template <typename Blank>
-bool AddBlankOf(TestKind test, bool simpleMode) {
-  BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = true, .list = false}, session)) {
-    return false;
-  }
-  if (simpleMode) {
-    ShowInstruction(test);
-  }
-  Blank blank;
-  if (EditBlank(false, blank)) {
-    ShowMessage(10, kInputLost);
-    CloseSession(session);
-    return false;
-  }
-  BlankToRecord(blank, session.record.data());
-  if (DbfAppendRecord(session.table, session.record.data()) != 0) {
-    ShowMessage(10, kAppendFailed);
-    CloseSession(session);
-    return false;
-  }
-  DbfClose(session.table);
-  if (simpleMode) {
-    ShowBlankResults(blank, session.record.data());
-  }
-  return true;
-}
-
 template <typename Blank>
 bool CorrectBlankOf(TestKind test) {
   BlankSession session;
@@ -111,18 +68,6 @@ bool CorrectBlankOf(TestKind test) {
 }
 
 }  // namespace
-
-bool AddBlank(TestKind test, bool simpleMode) {
-  switch (test) {
-    case TestKind::kYampolsky:
-      return AddBlankOf<YampolskyBlank>(test, simpleMode);
-    case TestKind::kLeary:
-      return AddBlankOf<LearyBlank>(test, simpleMode);
-    case TestKind::kLuscher:
-      break;
-  }
-  return AddBlankOf<LuscherBlank>(test, simpleMode);
-}
 
 bool CorrectBlank(TestKind test) {
   switch (test) {
