@@ -19,6 +19,9 @@ constexpr std::string_view kPrinterFailed = "Вывод на принтер не
 constexpr std::string_view kPrinterSetUp = "\x1b@\x1bl\x05";
 
 void Write(ReportOutput& out, std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
   std::fwrite(bytes.data(), 1, bytes.size(), out.stream);
 }
 
