@@ -1,0 +1,16 @@
+// The Leary report to lyrprn.txt or the printer: at the expert level a page of the numbers,
+// then the comment on the octant of point T.
+#pragma once
+
+#include "zor/blankdb/blank_records.h"
+#include "zor/results/report_output.h"
+
+namespace zor {
+
+// The seven lines at the top of every page.
+void WriteLearyPageHeader(ReportOutput& out, int page, const LearyScores& scores);
+
+// Asks, writes the whole report and ends it; nothing when declined or the output fails.
+void PrintLearyReport(const LearyScores& scores);
+
+}  // namespace zor

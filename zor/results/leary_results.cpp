@@ -1,0 +1,179 @@
+#include "zor/results/leary_results.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "zor/admin/text_bank.h"
+#include "zor/results/leary_report.h"
+#include "zor/results/leary_tables.h"
+#include "zor/results/report_output.h"
+#include "zor/results/results_window.h"
+#include "zor/settings/settings.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+namespace key = pc::key;
+
+constexpr int kLearyComments = 8;
+constexpr int kRaterWidth = 36;
+
+bool Expert() {
+  return settings.userLevel == 1;
+}
+
+// The viewer's exit keys; a non-expert's list ends after F10.
+std::array<pc::KeyCode, 10> TextExitKeys() {
+  std::array<pc::KeyCode, 10> keys{
+      key::kEsc,       key::Ascii('1'), key::F(1),       key::Ascii('2'), key::F(2),
+      key::Ascii('0'), key::F(10),      key::Ascii('3'), key::F(3),       0};
+  if (!Expert()) {
+    keys[7] = 0;
+  }
+  return keys;
+}
+
+void DrawWindow(const LearyScores& s) {
+  DrawResultsFrame({"Текст "_cp,
+                    "Печать"_cp,
+                    Expert() ? "ЧислЗн"_cp : std::string_view{},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    {},
+                    "Выход "_cp});
+  PutText(0, 29, 0, scheme.title, " Результаты теста ЛИРИ "_cp);
+  PutText(1, 5, 0, scheme.viewerFrame, "Фамилия И.О. кто   :"_cp);
+  PutText(1, 26, kRaterWidth, scheme.viewerText, s.raterName);
+  PutText(1, 63, 0, scheme.viewerText, RatingKindText(s.ratingKind));
+  PutText(2, 5, 0, scheme.viewerFrame, "Фамилия И.О. о ком :"_cp);
+  PutText(2, 26, 0, scheme.viewerText, s.ratedName);
+  PutText(3, 10, 0, scheme.viewerFrame, "День рождения :"_cp);
+  PutText(3, 26, 0, scheme.viewerText, s.birthDate);
+  PutText(3, 40, 0, scheme.viewerFrame, "Дата анкетирования :"_cp);
+  PutText(3, 61, 0, scheme.viewerText, s.fillDate);
+}
+
+bool Leaves(pc::KeyCode k) {
+  return k == key::kEsc || ResultDigit(k) == 0;
+}
+
+// After the numbers: Esc or one of the window's digits, any other key refused.
+pc::KeyCode WaitMenuKey() {
+  for (;;) {
+    pc::KeyCode k = pc::WaitKey();
+    int digit = ResultDigit(k);
+    if (k == key::kEsc || (digit >= 0 && digit <= 3)) {
+      return k;
+    }
+    PlaySignal(2);
+  }
+}
+
+}  // namespace
+
+std::string_view RatingKindText(char ratingKind) {
+  return ratingKind == '0' ? "Реальная оценка"_cp : "Оценка идеала  "_cp;
+}
+
+std::string CountLine(std::string_view label, int count) {
+  return FormatLine("%s│%2u│"_cp, std::string(label).c_str(), static_cast<unsigned>(count));
+}
+
+std::string IndexLine(const LearyScores& s, int which) {
+  switch (which) {
+    case 0:
+      return FormatLine("DOM= %4i  │  %4i │"_cp, s.dominance, s.normDominance);
+    case 1:
+      return FormatLine("LOV= %4i  │  %4i │"_cp, s.love, s.normLove);
+    case 2:
+      return FormatLine("AIN= %4i  │   --  │"_cp, s.meanIntensity);
+    default:
+      return FormatLine("NIC= %4i  │   --  │"_cp, s.agreedCount);
+  }
+}
+
+void ShowLearyResults(const LearyScores& scores) {
+  DrawWindow(scores);
+  int entry = 1;
+  for (;;) {
+    BlankWorkArea();
+    pc::KeyCode k = 0;
+    switch (entry) {
+      case 1:
+        k = ShowLearyText(scores);
+        break;
+      case 2:
+        PrintLearyReport(scores);
+        k = key::Ascii('1');
+        break;
+      default:
+        ShowLearyNumbers(scores);
+        k = WaitMenuKey();
+        break;
+    }
+    int digit = ResultDigit(k);
+    if (digit == 1 || digit == 2 || (digit == 3 && Expert())) {
+      entry = digit;
+    }
+    if (Leaves(k)) {
+      return;
+    }
+  }
+}
+
+pc::KeyCode ShowLearyText(const LearyScores& scores) {
+  CommentLines lines;
+  if (BuildLearyComments(scores.pointOctant, lines) == 0) {
+    return key::kEsc;
+  }
+  std::array<pc::KeyCode, 10> keys = TextExitKeys();
+  return ShowCommentText(lines, keys);
+}
+
+void ShowLearyNumbers(const LearyScores& s) {
+  PutText(4, 25, 0, scheme.screen, "  Числовые характеристики.  "_cp);
+  PutText(5, 1, 0, scheme.viewerFrame, "         По секторам              │SS│"_cp);
+  PutText(5, 40, 0, scheme.viewerFrame, "         По октантам               │SS│"_cp);
+  for (int i = 0; i < kLearySectors; ++i) {
+    PutText(6 + i, 1, 0, scheme.viewerFrame, CountLine(SectorLabel(i), s.sectorCounts[i]));
+  }
+  for (int k = 0; k < kLearyOctants; ++k) {
+    PutText(6 + k, 40, 0, k == s.pointOctant ? scheme.viewerText : scheme.viewerFrame,
+            CountLine(OctantLabel(k), s.octantSums[k]));
+  }
+  PutText(14, 43, 0, scheme.viewerFrame, "Помечен октант с точкой T"_cp);
+  PutText(15, 45, 0, scheme.viewerText, AdaptiveFormLabel(s.adaptiveLevel));
+  PutText(16, 40, 0, scheme.viewerFrame, "═══════ Характеристики : ════"_cp);
+  PutText(17, 45, 0, scheme.viewerFrame, "    Числен.│Нормир.│"_cp);
+  for (int i = 0; i < kIndexLines; ++i) {
+    PutText(18 + i, 45, 0, scheme.viewerText, IndexLine(s, i));
+  }
+}
+
+int BuildLearyComments(int octant, CommentLines& lines) {
+  TextBank bank;
+  if (!OpenCommentBank(bank, settings.lyrTextPath, "lyrcomm.mbt",
+                       "Ошибка при открытии файла текстов (LYRCOMM.MBT)."_cp)) {
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  ReadIndex(bank, kLearyComments);
+  AddCommentLine(lines, "");
+  if (Expert()) {
+    AddCommentLine(lines, FormatLine("  %s", std::string(OctantLabel(octant)).c_str()));
+    AddCommentLine(lines, "");
+  }
+  AddCommentText(lines, bank, octant);
+  CloseTextBank(bank);
+  CloseWaitBox(2, std::move(wait));
+  return static_cast<int>(lines.size());
+}
+
+}  // namespace zor
