@@ -148,4 +148,21 @@ TEST(Console, WritesWrapAndScrollInTheWindow) {
   EXPECT_EQ(headless::Attr(8, 7), 0x15);
 }
 
+TEST(Console, LineInputTakesBackspaceAndIgnoresKeysWithoutACharacter) {
+  headless::Install(headless::Script()
+                        .Key(pc::key::kBackspace)
+                        .Text("аб")
+                        .Keys({pc::key::kBackspace, pc::key::kUp, pc::key::kEsc, pc::key::F(1)})
+                        .Text("в12")
+                        .Key(pc::key::kEnter));
+  pc::con::SetWindow(1, 1, 80, 25);
+  pc::con::SetAttr(0x07);
+  pc::con::ClrScr();
+  pc::con::Write("> ");
+  EXPECT_EQ(pc::con::ReadLn(3), std::string("ав1"_cp));
+  EXPECT_EQ(headless::RowSpan(0, 0, 7), "> ав1  ");
+  EXPECT_EQ(pc::con::WhereX(), 1);
+  EXPECT_EQ(pc::con::WhereY(), 2);
+}
+
 }  // namespace
