@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <span>
@@ -16,6 +17,7 @@
 #include "zor/blankdb/blank_fields.h"
 #include "zor/blankdb/blank_records.h"
 #include "zor/blankdb/dbf_table.h"
+#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -71,11 +73,12 @@ std::string LuscherRecord(const char* name, const char* order) {
   return record;
 }
 
+// The names in UTF-8.
 std::string LearyRecord(char kind, const std::string& rater, const std::string& rated, char sex) {
   zor::LearyBlank blank;
   blank.ratingKind = kind;
-  std::strcpy(blank.raterName, rater.c_str());
-  std::strcpy(blank.ratedName, rated.c_str());
+  std::strcpy(blank.raterName, pc::ToCp866(rater).c_str());
+  std::strcpy(blank.ratedName, pc::ToCp866(rated).c_str());
   std::strcpy(blank.birthDate, "05.03.91");
   std::strcpy(blank.fillDate, "        ");
   blank.sex = sex;
@@ -158,6 +161,11 @@ class BlankOperations : public ::testing::Test {
       records.push_back(YampolskyRecord(n));
     }
     WriteDatabase(zor::TestKind::kYampolsky, records);
+  }
+  // The text banks that come with the program, for the instruction and the results.
+  static void UseShippedTexts() {
+    std::snprintf(zor::settings.lusTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
+    std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
   }
   zortest::ScratchFolder folder_;
   zortest::Snapshot before_;
@@ -244,8 +252,8 @@ TEST_F(BlankOperations, OpeningFailuresEndTheOperation) {
 }
 
 TEST_F(BlankOperations, LearyLinesCutBothNamesUnderTheirHeading) {
-  const std::string rater("Соколова-Вишневская Александра Петровна"_cp);
-  const std::string rated("Ким Олег"_cp);
+  const std::string rater = "Соколова-Вишневская Александра Петровна";
+  const std::string rated = "Ким Олег";
   WriteDatabase(zor::TestKind::kLeary,
                 std::vector<std::string>{LearyRecord('1', rater, rated, 'w')});
   Start(headless::Script().Key(kEsc));
@@ -322,6 +330,145 @@ TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToCorrect) {
   EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
   EXPECT_TRUE(Seen("Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"));
   zortest::ExpectRestored(before_);
+}
+
+// Seven cards one after another (the last goes down by itself), then the choice confirmed.
+headless::Script& ChooseCards(headless::Script& script) {
+  return script.Gap(1000).Keys(
+      {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, Ascii('+')});
+}
+
+TEST_F(BlankOperations, AddingFromTheMenuStoresTheBlankWithoutInstructionOrResults) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210")});
+  headless::Script script;
+  script.Text("Boris").Key(kEnter).Text("+");
+  Start(ChooseCards(script));
+  EXPECT_TRUE(zor::AddBlank(zor::TestKind::kLuscher, false));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210", "Boris 01234567"}));
+  EXPECT_FALSE(Seen("Результаты теста ЛЮШЕРА."));
+  EXPECT_FALSE(Seen("luscomm.mbt"));
+  zortest::ExpectRestored(before_);
+}
+
+// How many blanks the Lüscher file held when its results were first on the screen.
+int& StoredAtResults() {
+  static int stored = -1;
+  return stored;
+}
+
+void WatchResults() {
+  KeepScreen();
+  if (StoredAtResults() < 0 && Seen("Результаты теста ЛЮШЕРА.")) {
+    StoredAtResults() = static_cast<int>(StoredCards().size());
+  }
+}
+
+TEST_F(BlankOperations, TheSimpleRunShowsTheResultsOfTheStoredBlank) {
+  WriteDatabase(zor::TestKind::kLuscher, std::vector<std::string>{});
+  // A key ends the instruction while it is typed; Esc leaves the results' text and window.
+  headless::Script script;
+  script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");
+  ChooseCards(script).Key(kEsc);
+  Start(script);
+  UseShippedTexts();
+  StoredAtResults() = -1;
+  pc::SetTickHandler(WatchResults);
+  EXPECT_TRUE(zor::AddBlank(zor::TestKind::kLuscher, true));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Boris 01234567"}));
+  EXPECT_EQ(StoredAtResults(), 1);
+  EXPECT_TRUE(Seen("Boris"));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, TheSimpleRunStopsBeforeTheInstructionWithoutItsDatabase) {
+  Start(headless::Script().Key(kEnter));
+  EXPECT_FALSE(zor::AddBlank(zor::TestKind::kYampolsky, true));
+  EXPECT_TRUE(Seen("Ошибка открытия файла с тестами (tyatest.dbf) !"));
+  EXPECT_EQ(Screens().size(), 1U) << "nothing but the message";
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, AnAbandonedFormStoresNothing) {
+  WriteDatabase(zor::TestKind::kLuscher, std::vector<std::string>{});
+  Start(headless::Script().Text("Boris").Keys({kEsc, Ascii('+'), kEnter}));
+  EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, false));
+  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_TRUE(StoredCards().empty());
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, AnalysingShowsTheResultsOfTheBlankUnderTheCursor) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210"),
+                                         LuscherRecord("Boris", "01234567")});
+  // Esc leaves the results' text and window, then the list.
+  Start(headless::Script().Keys({kDown, kEnter, kEsc, kEsc}));
+  UseShippedTexts();
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Анализ бланков"));
+  bool boris = false;
+  for (const std::string& s : Screens()) {
+    boris = boris || (s.find("Результаты теста ЛЮШЕРА.") != std::string::npos &&
+                      s.find("Boris") != std::string::npos && s.find("Anna") == std::string::npos);
+  }
+  EXPECT_TRUE(boris);
+  EXPECT_EQ(StoredCards().size(), 2U);
+  zortest::ExpectRestored(before_);
+}
+
+// The raters named on row 1 of the Leary results window, in the order shown.
+std::vector<std::string> LearyRatersShown() {
+  std::vector<std::string> raters;
+  for (const std::string& s : Screens()) {
+    const std::size_t row1 = s.find('\n') + 1;
+    const std::string line = s.substr(row1, s.find('\n', row1) - row1);
+    for (const char* name : {"Группа товарищей", "Ким Олег"}) {
+      if (line.find(name) != std::string::npos && (raters.empty() || raters.back() != name)) {
+        raters.emplace_back(name);
+      }
+    }
+  }
+  return raters;
+}
+
+TEST_F(BlankOperations, OneMarkedLearyBlankIsAGroupOfOne) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm'),
+                                         LearyRecord('0', "Ли Вера", "Ким Анна", 'w')});
+  // Marked, asked about and analysed as a group; then, the marks gone, the same blank alone.
+  Start(headless::Script().Keys({kIns, kEnter, Ascii('+'), kEsc, kEnter, Ascii('+'), kEsc, kEsc}));
+  UseShippedTexts();
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
+  EXPECT_TRUE(Seen("Будет проанализировано   1 бланков (+/-) ?"));
+  EXPECT_TRUE(Seen("Будет проанализирован ОДИН бланк (+/-) ?"));
+  EXPECT_EQ(LearyRatersShown(), (std::vector<std::string>{"Группа товарищей", "Ким Олег"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, DecliningTheLearyAnalysisKeepsTheMarks) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm'),
+                                         LearyRecord('0', "Ли Вера", "Ким Анна", 'w')});
+  Start(headless::Script().Keys({kIns, kDown, kIns, kEnter, Ascii('-'), kEnter, Ascii('-'), kEsc}));
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
+  std::size_t asked = 0;
+  for (const std::string& s : Screens()) {
+    asked += s.find("Будет проанализировано   2 бланков (+/-) ?") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(asked, 2U) << "the second Enter finds both marks still set";
+  EXPECT_TRUE(LearyRatersShown().empty());
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToAnalyse) {
+  for (const zor::TestKind test : {zor::TestKind::kLuscher, zor::TestKind::kLeary}) {
+    WriteDatabase(test, std::vector<std::string>{});
+    Start(headless::Script().Keys({kEnter, kEnter, kEsc}));
+    EXPECT_TRUE(zor::AnalyseBlanks(test));
+    EXPECT_TRUE(Seen("Простите, но анализировать НЕЧЕГО! Ничего НЕТ!"));
+    zortest::ExpectRestored(before_);
+  }
 }
 
 TEST(LearyBlankLine, IsTheWidthOfTheHeading) {

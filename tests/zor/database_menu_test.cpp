@@ -9,6 +9,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "zor/settings/settings.h"
+#include "zor/shell/main_menu.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -187,6 +189,27 @@ TEST_F(DatabaseMenu, DeletingReachesTheTestsDatabase) {
   ASSERT_FALSE(failed.empty());
   EXPECT_EQ(OpenBox(Views()[failed.front()]), "Заполнение бланка");
   EXPECT_NE(Views()[failed.front()].text.find("─────>Удаление бланка ответов."), std::string::npos);
+}
+
+TEST_F(DatabaseMenu, TheMainMenuReachesTheMenuAndTheSimpleRun) {
+  headless::Install(headless::Script());
+  zor::SetDefaultSettings();
+  zor::SaveSettings();
+  // The full Yampolsky test and back; the simple one, which finds no database here; the end.
+  headless::Install(
+      headless::Script().Keys({kEnter, kEsc, Ascii('+'), kDown, kEnter, kEnter, kEsc, Ascii('+')}));
+  Views().clear();
+  pc::SetTickHandler(KeepView);
+  EXPECT_EQ(headless::Run([] { zor::ZorMain(); }), 0);
+  EXPECT_TRUE(headless::ScriptDone());
+  const std::vector<std::size_t> menu = ViewsWith(" Меню работы с базами. ");
+  ASSERT_FALSE(menu.empty());
+  EXPECT_NE(Views()[menu.front()].text.find(" Тест Ямпольского. "), std::string::npos);
+  const std::vector<std::size_t> failed =
+      ViewsWith("Ошибка открытия файла с тестами (tyatest.dbf) !");
+  ASSERT_EQ(failed.size(), 1U);
+  EXPECT_GT(failed.front(), menu.back());
+  EXPECT_NE(Views()[failed.front()].text.find(" Занесение анкетных данных. "), std::string::npos);
 }
 
 }  // namespace

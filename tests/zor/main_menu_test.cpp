@@ -116,11 +116,15 @@ TEST_F(MainMenu, ExitItemAsksTheSameQuestion) {
   ExpectFarewell();
 }
 
-TEST_F(MainMenu, UnbuiltItemsComeBackToTheMenu) {
+TEST_F(MainMenu, LeavingAnActionComesBackToItsItem) {
   WriteSettings('c');
-  // Item 3 chosen at 300 ms; at 340 ms the menu waits again with item 3 highlighted.
-  int status = RunZor(
-      headless::Script().Keys({kDown, kDown, kDown, kEnter}).After(200).Keys({kEsc, kEnter}), 440);
+  // Item 3 chosen at 400 ms finds no lyrtest.dbf here; its message is closed at 500 ms, and at
+  // 540 ms the menu waits again with item 3 highlighted.
+  int status = RunZor(headless::Script()
+                          .Keys({kDown, kDown, kDown, kEnter, kEnter})
+                          .After(200)
+                          .Keys({kEsc, kEnter}),
+                      540);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(GlimpseHighlight(0x31), 3);
   EXPECT_EQ(GlimpseSpan(1, 31, 24), " Основное меню системы. ");

@@ -50,17 +50,17 @@ void KeepInside(std::uint32_t& index, std::size_t count) {
   index = std::min(index, last);
 }
 
-std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%3u", n);
-  return std::string(before) + number + std::string(after);
-}
-
 }  // namespace
 
 std::string ReadFailedText(TestKind test) {
   return std::string("Ошибка чтения из файла с тестами"_cp) + " (" +
          BlankDatabaseOf(test).fileName + ") !";
+}
+
+std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%3u", n);
+  return std::string(before) + number + std::string(after);
 }
 
 const BlankListLayout& ListLayoutOf(TestKind test) {

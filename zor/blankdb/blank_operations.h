@@ -11,10 +11,17 @@
 
 namespace zor {
 
+// Fills in a new blank and stores it. The simple test run shows the instruction first and
+// the results after the blank is stored.
+bool AddBlank(TestKind test, bool simpleMode);
 // Lists the test's blanks; the one chosen is corrected and stored anew at the end.
 bool CorrectBlank(TestKind test);
 // Lists the test's blanks, and deletes the marked ones, or the one under the cursor.
 bool DeleteBlanks(TestKind test);
+
+// Lists the test's blanks and shows the results of the one chosen; the Leary test scores
+// the marked blanks as a group.
+bool AnalyseBlanks(TestKind test);
 
 // Width of a Leary list line: kind, both names cut to 25, the dates and the sex.
 inline constexpr std::size_t kLearyLineWidth = 76;

@@ -1,5 +1,5 @@
-// The screens each test's blank runs through: its personal data form and its answer screen,
-// one overload per blank.
+// The screens each test's blank runs through: its personal data form, its answer screen and
+// its results, one overload per blank.
 #pragma once
 
 #include <utility>
@@ -21,6 +21,11 @@ bool FillForm(bool stored, LuscherBlank& blank);
 bool AnswerSheet(bool isNew, YampolskyBlank& blank);
 bool AnswerSheet(bool isNew, LearyBlank& blank);
 bool AnswerSheet(bool isNew, LuscherBlank& blank);
+
+// The results of one blank; `record` is the blank as the database holds it.
+void ShowBlankResults(const YampolskyBlank& blank, const char* record);
+void ShowBlankResults(const LearyBlank& blank, const char* record);
+void ShowBlankResults(const LuscherBlank& blank, const char* record);
 
 // The form and then the answer screen over the whole screen, which is put back afterwards.
 // A stored blank's answers are only shown when the user asks for them. Returns whether the

@@ -44,6 +44,9 @@ struct OpenSteps {
 // "Ошибка чтения из файла с тестами (tyatest.dbf) !" with the test's file.
 std::string ReadFailedText(TestKind test);
 
+// A question with a count in three places between its two parts.
+std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after);
+
 // Opens the file and takes what the operation needs; a failure is shown on row 10 and
 // leaves the file closed.
 bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session);

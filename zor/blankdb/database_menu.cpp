@@ -120,12 +120,22 @@ BoxEnd RunPullDown(int test, int bar, int& selection) {
 
 void DispatchDatabaseWork(int test, int barEntry, int boxEntry) {
   const auto kind = static_cast<TestKind>(test - 1);
-  if (barEntry == 0 && boxEntry == 1) {
-    CorrectBlank(kind);
-  } else if (barEntry == 0 && boxEntry == 2) {
-    DeleteBlanks(kind);
-  } else if (barEntry == kExitEntry) {
-    ShowAuthorCredit();
+  switch (barEntry) {
+    case 0:
+      if (boxEntry == 0) {
+        AddBlank(kind, false);
+      } else if (boxEntry == 1) {
+        CorrectBlank(kind);
+      } else {
+        DeleteBlanks(kind);
+      }
+      break;
+    case 1:
+      AnalyseBlanks(kind);
+      break;
+    default:
+      ShowAuthorCredit();
+      break;
   }
 }
 

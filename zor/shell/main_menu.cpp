@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/cp866.h"
+#include "zor/blankdb/blank_operations.h"
+#include "zor/blankdb/database_menu.h"
 #include "zor/settings/settings.h"
 #include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"
@@ -70,7 +72,9 @@ struct Screens {
   void (*simpleRun)(int test);
   bool (*settingsDialog)();  // true when the changed settings are to be kept
 };
-constexpr Screens kScreens{nullptr, nullptr, [] { return RunSettingsDialog() == kSettingsSaved; }};
+constexpr Screens kScreens{RunDatabaseMenu,
+                           [](int test) { AddBlank(static_cast<TestKind>(test - 1), true); },
+                           [] { return RunSettingsDialog() == kSettingsSaved; }};
 
 void DrawMainScreen() {
   LoadSettings();
@@ -99,16 +103,10 @@ void DrawMainScreen() {
 bool RunAction(const MainEntry& entry) {
   switch (entry.action) {
     case Action::kDatabaseMenu:
-      if (kScreens.databaseMenu == nullptr) {
-        return false;
-      }
       ClearRect(0, 0, 24, 79, scheme.screen);
       kScreens.databaseMenu(entry.test);
       return false;
     case Action::kSimpleRun: {
-      if (kScreens.simpleRun == nullptr) {
-        return false;
-      }
       const RunTitle& title = kRunTitles[entry.test - 1];
       ClearRect(0, 0, 24, 79, scheme.screen);
       DrawDoubleFrame(0, 0, 23, 79, scheme.screen);

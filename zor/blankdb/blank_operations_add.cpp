@@ -1,0 +1,63 @@
+#include <string_view>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "zor/admin/instruction_screen.h"
+#include "zor/blankdb/blank_operations.h"
+#include "zor/blankdb/blank_operations_screens.h"
+#include "zor/blankdb/blank_operations_steps.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/ui/list_browser.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
+constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
+
+template <typename Blank>
+bool AddBlankOf(TestKind test, bool simpleMode) {
+  BlankSession session;
+  if (!OpenSession(test, {.recordBuffer = true, .list = false}, session)) {
+    return false;
+  }
+  if (simpleMode) {
+    ShowInstruction(test);
+  }
+  Blank blank;
+  if (EditBlank(false, blank)) {
+    ShowMessage(10, kInputLost);
+    CloseSession(session);
+    return false;
+  }
+  BlankToRecord(blank, session.record.data());
+  if (DbfAppendRecord(session.table, session.record.data()) != 0) {
+    ShowMessage(10, kAppendFailed);
+    CloseSession(session);
+    return false;
+  }
+  DbfClose(session.table);
+  if (simpleMode) {
+    ShowBlankResults(blank, session.record.data());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AddBlank(TestKind test, bool simpleMode) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return AddBlankOf<YampolskyBlank>(test, simpleMode);
+    case TestKind::kLeary:
+      return AddBlankOf<LearyBlank>(test, simpleMode);
+    case TestKind::kLuscher:
+      break;
+  }
+  return AddBlankOf<LuscherBlank>(test, simpleMode);
+}
+
+}  // namespace zor

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "zor/blankdb/blank_operations.h"
+#include "zor/blankdb/blank_operations_screens.h"
+#include "zor/blankdb/blank_operations_steps.h"
+#include "zor/blankdb/blank_records.h"
+#include "zor/results/leary_scoring.h"
+#include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
+#include "zor/ui/strings.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kTitle = "Анализ бланков"_cp;
+constexpr std::string_view kNothing = "Простите, но анализировать НЕЧЕГО! Ничего НЕТ!"_cp;
+
+// The blank under the cursor, scored alone.
+template <typename Blank>
+bool AnalyseOne(TestKind test) {
+  BlankSession session;
+  if (!OpenSession(test, {.recordBuffer = true, .list = true}, session)) {
+    return false;
+  }
+  char* record = session.record.data();
+  SavedRect area = SaveListArea(session);
+  for (;;) {
+    const KeyCode key = BrowseBlanks(session, kTitle, false);
+    if (key == pc::key::kEsc) {
+      break;
+    }
+    if (key != pc::key::kEnter) {
+      continue;
+    }
+    if (session.table.header.recordCount == 0) {
+      ShowMessage(5, kNothing);
+      continue;
+    }
+    if (DbfReadRecord(session.table, record, session.cursor) != 0) {
+      ShowMessage(10, ReadFailedText(test));
+      continue;
+    }
+    Blank blank;
+    RecordToBlank(record, blank);
+    ShowBlankResults(blank, record);
+  }
+  RestoreListArea(session, std::move(area));
+  CloseSession(session);
+  return true;
+}
+
+// The marked blanks scored as a group, or without marks the blank under the cursor alone.
+bool AnalyseLeary() {
+  BlankSession session;
+  if (!OpenSession(TestKind::kLeary, {.recordBuffer = true, .list = true}, session)) {
+    return false;
+  }
+  char* record = session.record.data();
+  std::vector<std::uint8_t>& marks = session.list.marks;
+  SavedRect area = SaveListArea(session);
+  for (;;) {
+    const KeyCode key = BrowseBlanks(session, kTitle, true);
+    if (key == pc::key::kEsc) {
+      break;
+    }
+    if (key != pc::key::kEnter) {
+      continue;
+    }
+    if (session.table.header.recordCount == 0) {
+      ShowMessage(5, kNothing);
+      continue;
+    }
+    std::uint32_t n = 0;
+    for (const std::uint8_t m : marks) {
+      n += m != 0 ? 1 : 0;
+    }
+    std::string question;
+    if (n > 0) {
+      question = CountQuestion("Будет проанализировано "_cp, n, " бланков (+/-) ?"_cp);
+    } else {
+      question = "Будет проанализирован ОДИН бланк (+/-) ?"_cp;
+    }
+    if (AskKey(5, question, "+-", '+') == '-') {
+      continue;
+    }
+    const bool group = n > 0;
+    if (!group) {
+      marks[session.cursor] = 1;
+    }
+    LearyScores scores;
+    std::vector<LearyAnswers> answers;
+    bool read = true;
+    for (std::uint32_t i = 0; i < marks.size() && read; ++i) {
+      if (marks[i] != 0) {
+        read = DbfReadRecord(session.table, record, i) == 0;
+        if (read) {
+          RecordToLearyScores(record, scores, answers.emplace_back().data());
+        }
+      }
+    }
+    std::fill(marks.begin(), marks.end(), 0);
+    if (!read) {
+      ShowMessage(10, ReadFailedText(TestKind::kLeary));
+      continue;
+    }
+    ComputeLearyScores(answers, scores);
+    if (group) {
+      PadField(scores.raterName, "Группа товарищей"_cp, kNameWidth);
+      scores.sex = 'u';
+    }
+    ScoreLeary(scores);
+  }
+  RestoreListArea(session, std::move(area));
+  CloseSession(session);
+  return true;
+}
+
+}  // namespace
+
+bool AnalyseBlanks(TestKind test) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return AnalyseOne<YampolskyBlank>(test);
+    case TestKind::kLeary:
+      return AnalyseLeary();
+    case TestKind::kLuscher:
+      break;
+  }
+  return AnalyseOne<LuscherBlank>(test);
+}
+
+}  // namespace zor
