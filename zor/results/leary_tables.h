@@ -50,10 +50,11 @@ constexpr std::string_view SectorLabel(int s) {
   return kLearyNames[static_cast<std::size_t>(s)];
 }
 constexpr std::string_view OctantLabel(int k) {
-  return kLearyNames[static_cast<std::size_t>(kLearySectors + k)];
+  return kLearyNames[static_cast<std::size_t>(kLearySectors) + static_cast<std::size_t>(k)];
 }
 constexpr std::string_view AdaptiveFormLabel(int level) {
-  return kLearyNames[static_cast<std::size_t>(kLearySectors + kLearyOctants + level)];
+  return kLearyNames[static_cast<std::size_t>(kLearySectors + kLearyOctants) +
+                     static_cast<std::size_t>(level)];
 }
 
 // Columns: three norm groups of four (male 0-3, female 4-7, groups of blanks 8-11); in each,
