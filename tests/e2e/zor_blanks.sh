@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# zor's full Lüscher test on a real terminal: the database menu fills in a blank (form and
+# cards), which lustest.dbf then holds; the results of the stored blank are shown from the
+# list of blanks; the blank is deleted again and the file packed.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+[ -f "$stage/lustest.dbf" ] || e2e_skip "no lustest.dbf staged in $stage"
+command -v python3 >/dev/null || e2e_skip "python3 is needed to read lustest.dbf"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+rm -f "$dir/zorit.tit"
+
+# The records of lustest.dbf, one line each: flag, name, card order.
+records() {
+  python3 - "$dir/lustest.dbf" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, head, size = struct.unpack_from('<IHH', data, 4)
+for i in range(count):
+    r = data[head + i * size: head + (i + 1) * size]
+    print(chr(r[0]) + '|' + r[1:41].decode('cp866').rstrip() + '|' + r[58:66].decode('ascii'))
+PY
+}
+
+tmux_start "$dir"
+tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Основное меню системы."
+
+tmux_keys Down Down Down Down
+tmux_wait_for "──>Работа с базами по тесту ЛЮШЕРА."
+tmux_keys Enter
+tmux_wait_for "Тест ЛЮШЕРА."
+tmux_wait_for "Меню работы с базами."
+
+# Blanks, fill in a new one.
+tmux_keys Enter
+tmux_wait_for "─────>Заполнение бланка ответов."
+tmux_keys Enter
+tmux_wait_for "Занесение анкетных данных"
+tmux_text "Петрова Анна"
+tmux_keys Enter
+tmux_wait_for "Все заполнено правильно (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Ваш выбор"
+for _ in 1 2 3 4 5 6 7; do
+  sleep 1
+  tmux_keys Enter
+done
+tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+tmux_text "+"
+tmux_wait_for "─────>Заполнение бланка ответов."
+[ "$(records)" = " |Петрова Анна|01234567" ] || e2e_fail "lustest.dbf holds: $(records)"
+
+# Results, the stored blank.
+tmux_keys Right
+tmux_wait_for "─────>Анализ бланка ответов и получение бланка результатов."
+tmux_keys Enter
+tmux_wait_for "Анализ бланков"
+tmux_wait_for "Петрова Анна"
+tmux_wait_for "Всего:   1"
+tmux_keys Enter
+tmux_wait_for "Результаты теста ЛЮШЕРА."
+tmux_keys Escape
+tmux_wait_for "Анализ бланков"
+tmux_keys Escape
+tmux_wait_gone "Анализ бланков"
+
+# Blanks, delete it.
+tmux_keys Left Down Down
+tmux_wait_for "─────>Удаление бланка ответов."
+tmux_keys Enter
+tmux_wait_for "Удаление бланков"
+tmux_keys Enter
+tmux_wait_for "Будет удален ОДИН бланк (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Всего:   0"
+tmux_keys Escape
+tmux_wait_gone "Удаление бланков"
+[ -z "$(records)" ] || e2e_fail "lustest.dbf still holds: $(records)"
+[ -f "$dir/lustest.bak" ] || e2e_fail "packing left no lustest.bak"
+
+tmux_keys Escape
+tmux_wait_gone "─────>Удаление бланка ответов."
+tmux_keys Escape
+tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Основное меню системы."
+tmux_keys Escape
+tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Спасибо за использование системы !"
+tmux_wait_prompt
+status=$(tmux_last_status)
+[ "$status" = 0 ] || e2e_fail "exit status '$status', 0 expected"
+echo "ok"
