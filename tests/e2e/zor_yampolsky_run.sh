@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A simple Yampolsky test run on the real program: the questionnaire answered throughout, the
+# results window with the interpretation text, the report to tyaprn.txt (CR LF lines, page
+# header, form feed at the end), the text shown again after it, and back to the main menu.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+for f in zorit.tit tyatest.dbf tyaques.mbt tyacommh.mbt tyacomml.mbt; do
+  [ -f "$stage/$f" ] || e2e_skip "no $f staged in $stage"
+done
+command -v iconv >/dev/null 2>&1 || e2e_skip "iconv is not installed"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+
+tmux_start "$dir"
+tmux_run "$bin"
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Нажмите любую клавишу!"
+tmux_keys Enter
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Основное меню системы."
+
+# The simple run: instruction, personal data, the answer keys, 257 answers.
+tmux_keys Down Enter
+tmux_wait_for "Прочтите и запомните !"
+tmux_keys Enter
+tmux_wait_for "Занесение анкетных данных"
+tmux_text "Сидоров Иван"
+tmux_keys Enter Enter Enter Enter
+tmux_wait_for "ДА"
+tmux_text "y"
+tmux_wait_for "НЕТ"
+tmux_text "n"
+tmux_wait_for "клавиша НЕТ"
+answers=""
+for ((i = 1; i <= 257; i++)); do
+  if ((i % 3 == 0)); then answers+="n"; else answers+="y"; fi
+done
+for ((k = 0; k < 257; k += 20)); do
+  tmux_text "${answers:k:20}"
+  sleep 0.2
+done
+tmux_wait_match "^ +257 +│"
+tmux_keys Enter
+
+# Two answers of three yes: schizoid traits rank highest on the first level.
+tmux_wait_for "Результаты теста ЯМПОЛЬСКОГО."
+tmux_wait_for "Текст по анализируемому тесту."
+tmux_wait_for "Высокий показатель шизоидности."
+tmux_expect_line 2 "Фамилия Имя Отчество : Сидоров Иван"
+tmux_expect_line 23 "1Текст  2Печать 3       4       5       6"
+
+tmux_keys 2
+tmux_wait_for "Будете выводить текст в файл (+/-) ?"
+tmux_text "+"
+tmux_wait_gone "Будете выводить текст в файл (+/-) ?"
+tmux_wait_for "Высокий показатель шизоидности."
+report="$dir/tyaprn.txt"
+[ -s "$report" ] || e2e_fail "no report in $report"
+text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
+grep -q "Страница номер :   1" <<<"$text" || e2e_fail "the report has no page header"
+grep -q "Текст по анализируемому тесту." <<<"$text" || e2e_fail "the report has no text title"
+grep -q "Высокий показатель шизоидности." <<<"$text" || e2e_fail "the report has no comment"
+[ "$(head -c 4 "$report" | od -An -tx1 | tr -d ' \n')" = "0d0a0d0a" ] ||
+  e2e_fail "a non-expert's report does not begin with two empty lines"
+[ "$(tail -c 3 "$report" | od -An -tx1 | tr -d ' \n')" = "0d0a0c" ] ||
+  e2e_fail "the report does not end with a line end and a form feed"
+bare=$(head -c -1 "$report" | LC_ALL=C awk '!/\r$/ { n++ } END { print n + 0 }')
+[ "$bare" = 0 ] || e2e_fail "$bare lines of the report do not end with CR LF"
+
+tmux_keys 0
+tmux_wait_for "Основное меню системы."
+tmux_keys Escape
+tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+tmux_text "+"
+tmux_wait_prompt
+echo "ok"
