@@ -166,6 +166,7 @@ class BlankOperations : public ::testing::Test {
   static void UseShippedTexts() {
     std::snprintf(zor::settings.lusTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
     std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
+    std::snprintf(zor::settings.tyaTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
   }
   zortest::ScratchFolder folder_;
   zortest::Snapshot before_;
@@ -381,6 +382,34 @@ TEST_F(BlankOperations, TheSimpleRunShowsTheResultsOfTheStoredBlank) {
   zortest::ExpectRestored(before_);
 }
 
+TEST_F(BlankOperations, TheYampolskySimpleRunStoresEveryAnswer) {
+  WriteYampolsky({});
+  // A key ends the instruction; the form; the answer keys 'a' and 'l', then every question.
+  headless::Script script;
+  script.Key(kEnter).Text("Ким Олег").Key(kEnter).Text("+").Keys({Ascii('a'), Ascii('l')});
+  std::string expected;
+  for (std::size_t q = 0; q < zor::kYampolskyQuestions; ++q) {
+    const bool yes = q % 5 < 2;
+    script.Key(Ascii(yes ? 'a' : 'l'));
+    expected += yes ? '+' : '-';
+  }
+  script.Keys({kEnter, kEsc});
+  Start(script);
+  UseShippedTexts();
+  EXPECT_TRUE(zor::AddBlank(zor::TestKind::kYampolsky, true));
+  EXPECT_TRUE(Seen("Результаты теста ЯМПОЛЬСКОГО."));
+  const zor::BlankDatabase db = zor::BlankDatabaseOf(zor::TestKind::kYampolsky);
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(table.header.recordCount, 1U);
+  std::string record(db.recordSize, ' ');
+  EXPECT_EQ(zor::DbfReadRecord(table, record.data(), 0), 0);
+  zor::DbfClose(table);
+  EXPECT_EQ(record.substr(zor::yampolsky_record::kAnswers), expected);
+  EXPECT_EQ(pc::GlyphsToUtf8(record.substr(1, 8)), "Ким Олег");
+  zortest::ExpectRestored(before_);
+}
+
 TEST_F(BlankOperations, TheSimpleRunStopsBeforeTheInstructionWithoutItsDatabase) {
   Start(headless::Script().Key(kEnter));
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kYampolsky, true));
@@ -443,6 +472,36 @@ TEST_F(BlankOperations, OneMarkedLearyBlankIsAGroupOfOne) {
   EXPECT_TRUE(Seen("Будет проанализировано   1 бланков (+/-) ?"));
   EXPECT_TRUE(Seen("Будет проанализирован ОДИН бланк (+/-) ?"));
   EXPECT_EQ(LearyRatersShown(), (std::vector<std::string>{"Группа товарищей", "Ким Олег"}));
+  zortest::ExpectRestored(before_);
+}
+
+// Row `row` of a kept screen.
+std::string RowOf(const std::string& screen, int row) {
+  std::istringstream lines(screen);
+  std::string line;
+  for (int r = 0; r <= row && std::getline(lines, line); ++r) {
+  }
+  return line;
+}
+
+TEST_F(BlankOperations, AGroupTakesThePersonalFieldsOfItsLastBlank) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm'),
+                                         LearyRecord('0', "Ли Вера", "Ли Анна", 'w'),
+                                         LearyRecord('0', "Юн Ира", "Юн Ян", 'w')});
+  Start(headless::Script().Keys({kIns, kDown, kIns, kEnter, Ascii('+'), kEsc, kEsc}));
+  UseShippedTexts();
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
+  EXPECT_TRUE(Seen("Будет проанализировано   2 бланков (+/-) ?"));
+  bool shown = false;
+  for (const std::string& screen : Screens()) {
+    if (screen.find(" Результаты теста ЛИРИ ") != std::string::npos) {
+      shown = true;
+      EXPECT_NE(RowOf(screen, 1).find("Группа товарищей"), std::string::npos) << RowOf(screen, 1);
+      EXPECT_NE(RowOf(screen, 2).find("Ли Анна"), std::string::npos) << RowOf(screen, 2);
+    }
+  }
+  EXPECT_TRUE(shown);
   zortest::ExpectRestored(before_);
 }
 
