@@ -272,15 +272,17 @@ TEST_F(BlankOperations, ACorrectedBlankMovesToTheEnd) {
   WriteDatabase(zor::TestKind::kLuscher,
                 std::vector<std::string>{LuscherRecord("Anna", "76543210"),
                                          LuscherRecord("Boris", "01234567")});
-  // The form and the cards are kept as they stand; the blank is stored anew.
+  // The form is kept; '-' and Esc give back the last three cards, which are chosen again in
+  // another order (the last by itself); then the correction is stored.
   headless::Script script;
-  script.Gap(300).Keys({kEnter, Ascii('+'), Ascii('+'), kEnter, Ascii('+'), kEsc});
+  script.Gap(1000).Keys({kEnter, Ascii('+'), Ascii('+'), Ascii('-'), kEsc, kEnter, kEnter,
+                         Ascii('+'), Ascii('+'), kEsc});
   Start(script);
   EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
   EXPECT_TRUE(Seen("Исправление бланков"));
   EXPECT_TRUE(Seen("Будем исправлять бланк ответов (+/-) ?"));
   EXPECT_TRUE(Seen("Запишем исправления (+/-) ?"));
-  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Boris 01234567", "Anna 76543210"}));
+  EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Boris 01234567", "Anna 76543012"}));
   zortest::ExpectRestored(before_);
 }
 
