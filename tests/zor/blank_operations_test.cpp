@@ -216,6 +216,24 @@ TEST_F(BlankOperations, AfterDeletingTheLastBlankTheCursorStandsOnTheNewLast) {
   zortest::ExpectRestored(before_);
 }
 
+// Packing that loses the records while reporting every write as done.
+std::size_t DropRecords(const void* data, std::size_t size, std::size_t count, std::FILE* f) {
+  return size > 1 ? count : std::fwrite(data, size, count, f);
+}
+
+TEST_F(BlankOperations, AListThatCannotBeRebuiltEndsTheProgram) {
+  WriteYampolsky({"Anna", "Boris", "Vera"});
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.write = DropRecords;
+  Start(headless::Script().Keys({kEnter, Ascii('+')}));
+  zor::SetDbfFileOps(&ops);
+  const int status = headless::Run([] { zor::DeleteBlanks(zor::TestKind::kYampolsky); });
+  zor::SetDbfFileOps(nullptr);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(headless::ScreenText().find("Error get string."), std::string::npos);
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
 TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToDelete) {
   WriteYampolsky({});
   Start(headless::Script().Keys({kEnter, kEnter, kEsc}));
