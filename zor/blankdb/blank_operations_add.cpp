@@ -7,16 +7,12 @@
 #include "zor/blankdb/blank_operations_screens.h"
 #include "zor/blankdb/blank_operations_steps.h"
 #include "zor/blankdb/blank_records.h"
-#include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
 namespace zor {
 
 namespace {
-
-constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
-constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
 
 template <typename Blank>
 bool AddBlankOf(TestKind test, bool simpleMode) {

@@ -15,9 +15,6 @@ namespace zor {
 
 namespace {
 
-constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
-constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
-
 template <typename Blank>
 bool CorrectBlankOf(TestKind test) {
   BlankSession session;

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "zor/admin/test_kind.h"
 #include "zor/blankdb/blank_list.h"
 #include "zor/blankdb/dbf_table.h"
 #include "zor/ui/screen.h"
 
 namespace zor {
+
+inline constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
+inline constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
 
 // Where each test's list lies: text rows 11-22, columns left..78, under a frame and heading
 // that reach rows 9-23, columns left-1..79.
