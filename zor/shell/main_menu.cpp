@@ -65,17 +65,6 @@ constexpr RunTitle kRunTitles[] = {
     {" Тест ЛЮШЕРА. "_cp, 32},
 };
 
-// The screens behind the menu, by subsystem. An empty entry is a function this build does
-// not hold yet: its item goes straight back to the menu.
-struct Screens {
-  void (*databaseMenu)(int test);
-  void (*simpleRun)(int test);
-  bool (*settingsDialog)();  // true when the changed settings are to be kept
-};
-constexpr Screens kScreens{RunDatabaseMenu,
-                           [](int test) { AddBlank(static_cast<TestKind>(test - 1), true); },
-                           [] { return RunSettingsDialog() == kSettingsSaved; }};
-
 void DrawMainScreen() {
   LoadSettings();
   ApplyColourScheme(settings.colourMode);
@@ -104,7 +93,7 @@ bool RunAction(const MainEntry& entry) {
   switch (entry.action) {
     case Action::kDatabaseMenu:
       ClearRect(0, 0, 24, 79, scheme.screen);
-      kScreens.databaseMenu(entry.test);
+      RunDatabaseMenu(entry.test);
       return false;
     case Action::kSimpleRun: {
       const RunTitle& title = kRunTitles[entry.test - 1];
@@ -112,11 +101,11 @@ bool RunAction(const MainEntry& entry) {
       DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
       PutText(2, title.col, 0, scheme.title, title.text);
       PutText(4, 24, 0, scheme.subTitle, " Занесение анкетных данных. "_cp);
-      kScreens.simpleRun(entry.test);
+      AddBlank(static_cast<TestKind>(entry.test - 1), true);
       return false;
     }
     case Action::kSettingsDialog:
-      if (!kScreens.settingsDialog()) {
+      if (RunSettingsDialog() != kSettingsSaved) {
         return false;
       }
       SaveSettings();
