@@ -75,6 +75,18 @@ TEST_F(Report, TheFileQuestionAndTheNoticeWhileWriting) {
   EXPECT_EQ(headless::RowSpan(14, 11, 58).find("Печатается"), std::string::npos);
 }
 
+// A damaged settings file may hold any byte; the settings dialog shows such a value as the
+// file, the default, and the report goes where the dialog says.
+TEST_F(Report, AnOutputValueThatIsNeitherGoesToTheFile) {
+  Start(headless::Script().After(200).Key(key::Ascii('+')), 7);
+  zortest::ArmGlimpse();
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Будете выводить текст в файл (+/-) ?"),
+            std::string::npos);
+  EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")), std::string("\r\n") + kHeader + "строка\r\n\f");
+  EXPECT_TRUE(headless::Printed().empty());
+}
+
 TEST_F(Report, DecliningWritesNothing) {
   Start(headless::Script().Key(key::Ascii('-')), 1);
   WriteSmallReport();

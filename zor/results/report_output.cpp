@@ -26,7 +26,9 @@ void Write(ReportOutput& out, std::string_view bytes) {
 }
 
 std::optional<ReportOutput> OpenStream(std::string_view fileName) {
-  if (settings.outputDevice == 1) {
+  // Only 0 is the printer: any other byte of a damaged settings file is the file, the default,
+  // as the settings dialog shows it.
+  if (settings.outputDevice != 0) {
     if (AskKey(kAskRow, "Будете выводить текст в файл (+/-) ?"_cp, "+-", '+') == '-') {
       return std::nullopt;
     }
