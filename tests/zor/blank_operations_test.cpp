@@ -234,6 +234,44 @@ TEST_F(BlankOperations, AListThatCannotBeRebuiltEndsTheProgram) {
   EXPECT_TRUE(headless::ScriptDone());
 }
 
+// Packing that cannot create its new file, as in a folder that takes no new files.
+std::FILE* NoNewFiles(const char* path, const char* mode) {
+  return std::string_view(mode) == "w+b" ? nullptr : std::fopen(path, mode);
+}
+
+TEST_F(BlankOperations, AFileThatCannotBePackedIsReportedAndKeepsItsBlanks) {
+  struct Case {
+    const char* what;
+    bool (*operation)();
+    headless::Script script;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"delete",
+       [] { return zor::DeleteBlanks(zor::TestKind::kYampolsky); },
+       headless::Script().Keys({kDown, kEnter, Ascii('+'), kEnter, kEsc}),
+       {"Anna", "Boris", "Vera"}},
+      // The form and the answers kept, the correction stored: the old blank stays beside it.
+      {"correct",
+       [] { return zor::CorrectBlank(zor::TestKind::kYampolsky); },
+       headless::Script().Keys({kEnter, Ascii('+'), Ascii('-'), Ascii('+'), kEnter, kEsc}),
+       {"Anna", "Boris", "Vera", "Anna"}},
+  };
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.open = NoNewFiles;
+  for (const Case& c : cases) {
+    WriteYampolsky({"Anna", "Boris", "Vera"});
+    Start(c.script);
+    zor::SetDbfFileOps(&ops);
+    EXPECT_TRUE(c.operation()) << c.what;
+    zor::SetDbfFileOps(nullptr);
+    EXPECT_TRUE(Seen("Ошибка упаковки файла с тестами (tyatest.dbf) !")) << c.what;
+    EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), c.stored) << c.what;
+    EXPECT_TRUE(headless::ScriptDone()) << c.what;
+    zortest::ExpectRestored(before_);
+  }
+}
+
 TEST_F(BlankOperations, EnterOnAnEmptyListHasNothingToDelete) {
   WriteYampolsky({});
   Start(headless::Script().Keys({kEnter, kEnter, kEsc}));

@@ -115,9 +115,19 @@ KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking
                     list.marks, true);
 }
 
+std::string PackFailedText(TestKind test) {
+  return std::string("Ошибка упаковки файла с тестами"_cp) + " (" + BlankDatabaseOf(test).fileName +
+         ") !";
+}
+
 void PackAndReload(BlankSession& session) {
   session.list.Clear();
-  DbfPack(session.table, BlankDatabasePath(session.test));
+  // A file that could not be packed keeps every record: the flagged ones come back to life,
+  // so the list shows the file as it is, and the user is told.
+  if (DbfPack(session.table, BlankDatabasePath(session.test)) != 0) {
+    DbfUnmarkAll(session.table);
+    ShowMessage(10, PackFailedText(session.test));
+  }
   if (LoadList(session) != session.table.header.recordCount) {
     pc::con::Write("\nError get string.");
     pc::Exit(1);

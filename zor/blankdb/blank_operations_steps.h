@@ -48,6 +48,9 @@ struct OpenSteps {
 // "Ошибка чтения из файла с тестами (tyatest.dbf) !" with the test's file.
 std::string ReadFailedText(TestKind test);
 
+// "Ошибка упаковки файла с тестами (tyatest.dbf) !" with the test's file.
+std::string PackFailedText(TestKind test);
+
 // A question with a count in three places between its two parts.
 std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after);
 
@@ -63,8 +66,9 @@ void RestoreListArea(const BlankSession& session, SavedRect saved);
 // One call of the list browser with the operation's title; marking on or off.
 KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking);
 
-// Packs the file and builds the list anew, the position kept inside it. A list that cannot
-// be rebuilt whole ends the program.
+// Packs the file and builds the list anew, the position kept inside it. A file that cannot
+// be packed is reported and keeps all its records live. A list that cannot be rebuilt whole
+// ends the program.
 void PackAndReload(BlankSession& session);
 
 }  // namespace zor
