@@ -207,6 +207,38 @@ TEST_F(BlankOperations, DecliningADeletionKeepsTheFileAndTheMarks) {
   zortest::ExpectRestored(before_);
 }
 
+// The records the Yampolsky file held while a deletion question was first on the screen.
+std::vector<std::string>& StoredAtQuestion() {
+  static std::vector<std::string> stored;
+  return stored;
+}
+
+void WatchQuestion() {
+  KeepScreen();
+  if (StoredAtQuestion().empty() && Seen("(+/-) ?")) {
+    std::fflush(nullptr);  // what the file would hold if the program ended here
+    StoredAtQuestion() = StoredNames(zor::TestKind::kYampolsky);
+  }
+}
+
+TEST_F(BlankOperations, NothingIsFlaggedInTheFileBeforeTheDeletionIsConfirmed) {
+  const headless::Script scripts[] = {
+      headless::Script().Keys({kEnter, Ascii('-'), kEsc}),
+      headless::Script().Keys({kIns, kDown, kIns, kEnter, Ascii('-'), kEsc}),
+  };
+  for (const headless::Script& script : scripts) {
+    WriteYampolsky({"Anna", "Boris", "Vera"});
+    Start(script);
+    StoredAtQuestion().clear();
+    pc::SetTickHandler(WatchQuestion);
+    EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+    EXPECT_EQ(StoredAtQuestion(), (std::vector<std::string>{"Anna", "Boris", "Vera"}));
+    EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky),
+              (std::vector<std::string>{"Anna", "Boris", "Vera"}));
+    zortest::ExpectRestored(before_);
+  }
+}
+
 TEST_F(BlankOperations, AfterDeletingTheLastBlankTheCursorStandsOnTheNewLast) {
   WriteYampolsky({"Anna", "Boris", "Vera"});
   // The second Enter deletes the blank under the kept cursor.

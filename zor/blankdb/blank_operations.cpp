@@ -198,22 +198,28 @@ bool DeleteBlanks(TestKind test) {
       continue;
     }
     std::uint32_t marked = 0;
-    for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
-      if (list.marks[i] != 0) {
-        DbfMarkDeleted(table, i);
-        ++marked;
-      }
+    for (const std::uint8_t m : list.marks) {
+      marked += m != 0 ? 1 : 0;
     }
     std::string question;
     if (marked > 0) {
       question = CountQuestion("Будет удалено "_cp, marked, " бланков (+/-) ?"_cp);
     } else {
-      DbfMarkDeleted(table, session.cursor);
       question = "Будет удален ОДИН бланк (+/-) ?"_cp;
     }
+    // The file is flagged only once the deletion is confirmed: a program ended during the
+    // question leaves no flag behind for a later packing to act on.
     if (AskKey(5, question, "+-", '-') == '-') {
-      DbfUnmarkAll(table);
       continue;
+    }
+    if (marked > 0) {
+      for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
+        if (list.marks[i] != 0) {
+          DbfMarkDeleted(table, i);
+        }
+      }
+    } else {
+      DbfMarkDeleted(table, session.cursor);
     }
     PackAndReload(session);
   }
