@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "luscher_fixture.h"
 #include "platform/cp866.h"
@@ -44,8 +45,8 @@ class LuscherResults : public ::testing::Test {
     return s;
   }
 
-  static void Start(const headless::Script& script, int level) {
-    zortest::StartScreen(script);
+  static void Start(const headless::Script& script, int level, int sound = 0) {
+    zortest::StartScreen(script, sound);
     zor::settings.userLevel = static_cast<std::uint8_t>(level);
   }
 
@@ -110,6 +111,14 @@ TEST_F(LuscherResults, ExpertCodeScreenWaitsForTheWindowKeys) {
   EXPECT_EQ(zortest::GlimpseAttr(10, 15), zor::scheme.viewerFrame);
   EXPECT_EQ(zortest::GlimpseAttr(10, 36), zor::scheme.viewerText);
   EXPECT_EQ(zortest::GlimpseSpan(6, 6, 8), "        ");
+}
+
+TEST_F(LuscherResults, AKeyOutsideTheWindowsKeysChirpsOnTheCodeScreen) {
+  lustest::WriteBank();
+  Start(Spaced({key::F(3), key::Ascii('x'), key::kEsc}), 1, 1);
+  zor::ShowLuscherResults(lustest::Blank("01234567"));
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_EQ(zortest::ToneHz(), (std::vector<int>{523, 587}));
 }
 
 TEST_F(LuscherResults, NonExpertReportHasNoCodeLineAndTheTextFollowsIt) {
