@@ -340,6 +340,23 @@ TEST_F(BlankOperations, OpeningFailuresEndTheOperation) {
   }
 }
 
+TEST_F(BlankOperations, AShortLearyListIsReportedInAWindowAndEndsTheOperation) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm')});
+  {
+    std::fstream f("lyrtest.dbf", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4);
+    f.put(3);  // two records more than the file holds
+  }
+  Start(headless::Script().Keys({kEnter, kEnter}));
+  EXPECT_FALSE(zor::AnalyseBlanks(zor::TestKind::kLeary));
+  EXPECT_TRUE(Seen("Error DBread !"));
+  EXPECT_TRUE(Seen("Ошибка чтения из файла с тестами (lyrtest.dbf) !"));
+  EXPECT_FALSE(Seen("Анализ бланков"));
+  EXPECT_TRUE(headless::ScriptDone());
+  zortest::ExpectRestored(before_);
+}
+
 TEST_F(BlankOperations, LearyLinesCutBothNamesUnderTheirHeading) {
   const std::string rater = "Соколова-Вишневская Александра Петровна";
   const std::string rated = "Ким Олег";
