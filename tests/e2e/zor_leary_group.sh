@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# zor's full Leary test on a real terminal: two blanks filled in, which lyrtest.dbf then holds
+# with every answer; one corrected, which moves to the end of the file; both marked and
+# analysed as a group; then both marked and deleted, the file packed with a backup.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+[ -f "$stage/lyrtest.dbf" ] || e2e_skip "no lyrtest.dbf staged in $stage"
+command -v python3 >/dev/null || e2e_skip "python3 is needed to read lyrtest.dbf"
+
+dir=$(e2e_tempdir)
+"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+rm -f "$dir/zorit.tit"
+
+# The records of lyrtest.dbf, one line each: flag, rater, rated, sex, answers.
+records() {
+  python3 - "$dir/lyrtest.dbf" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, head, size = struct.unpack_from('<IHH', data, 4)
+for i in range(count):
+    r = data[head + i * size: head + (i + 1) * size]
+    print('|'.join([chr(r[0]), r[2:42].decode('cp866').rstrip(), r[42:82].decode('cp866').rstrip(),
+                    chr(r[98]), r[99:227].decode('ascii')]))
+PY
+}
+
+# The answers of a blank: statement n is "yes" when n is a multiple of $1.
+answers() {
+  local n s=""
+  for n in $(seq 1 128); do
+    if ((n % $1 == 0)); then s+="+"; else s+="-"; fi
+  done
+  echo "$s"
+}
+
+# Fills in a blank from the open " Бланки " box: rater, rated, the answers of `answers $3`.
+fill_blank() {
+  tmux_keys Enter
+  tmux_wait_for "Занесение анкетных данных"
+  tmux_keys Down
+  tmux_text "$1"
+  tmux_keys Down
+  tmux_text "$2"
+  tmux_keys Enter
+  tmux_wait_for "Все заполнено правильно (+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Выберите клавишу"
+  tmux_text "a"
+  sleep 0.3
+  tmux_text "l"
+  tmux_wait_for "клавиша НЕТ"
+  local a
+  a=$(answers "$3")
+  for ((i = 0; i < 128; i++)); do
+    if [ "${a:i:1}" = "+" ]; then tmux_text "a"; else tmux_text "l"; fi
+    sleep 0.02
+  done
+  tmux_wait_match "^ +128 +│"
+  tmux_keys Enter
+  tmux_wait_for "─────>Заполнение бланка ответов."
+  tmux_wait_gone "клавиша НЕТ"
+}
+
+tmux_start "$dir"
+tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_keys Enter
+tmux_wait_for "Основное меню системы."
+tmux_keys Down Down
+tmux_wait_for "──>Работа с базами по тесту ЛИРИ."
+tmux_keys Enter
+tmux_wait_for "Меню работы с базами."
+tmux_keys Enter
+tmux_wait_for "─────>Заполнение бланка ответов."
+
+fill_blank "Иванов Иван" "Петров Пётр" 2
+fill_blank "Сидорова Анна" "Петров Пётр" 3
+expected=" |Иванов Иван|Петров Пётр|m|$(answers 2)
+ |Сидорова Анна|Петров Пётр|m|$(answers 3)"
+[ "$(records)" = "$expected" ] || e2e_fail "lyrtest.dbf holds: $(records)"
+
+# Blanks, correct the first one's rated name; its answers stay.
+tmux_keys Down
+tmux_wait_for "─────>Просмотр и коррекция бланка ответов."
+tmux_keys Enter
+tmux_wait_for "Исправление бланков"
+tmux_keys Enter
+tmux_wait_for "Все заполнено правильно (+/-) ?"
+tmux_text "-"
+tmux_wait_gone "Все заполнено правильно (+/-) ?"
+tmux_keys Down Down End
+tmux_text " мл."
+tmux_keys Enter
+tmux_wait_for "Все заполнено правильно (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Будем исправлять бланк ответов (+/-) ?"
+tmux_text "-"
+tmux_wait_for "Запишем исправления (+/-) ?"
+tmux_text "+"
+tmux_wait_match "│Петров Пётр мл\. +│"
+expected=" |Сидорова Анна|Петров Пётр|m|$(answers 3)
+ |Иванов Иван|Петров Пётр мл.|m|$(answers 2)"
+[ "$(records)" = "$expected" ] || e2e_fail "lyrtest.dbf holds after the correction: $(records)"
+[ -f "$dir/lyrtest.bak" ] || e2e_fail "packing left no lyrtest.bak"
+tmux_keys Escape
+tmux_wait_gone "Исправление бланков"
+
+# Results: both blanks marked and analysed as a group.
+tmux_keys Right
+tmux_wait_for "─────>Анализ бланка ответов и получение бланка результатов."
+tmux_keys Enter
+tmux_wait_for "Анализ бланков"
+tmux_keys IC Down IC Enter
+tmux_wait_for "Будет проанализировано   2 бланков (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Результаты теста ЛИРИ"
+tmux_expect_line 1 "Группа товарищей"
+tmux_expect_line 2 "Петров Пётр мл."
+tmux_keys Escape
+tmux_wait_for "Анализ бланков"
+tmux_keys Escape
+tmux_wait_gone "Анализ бланков"
+
+# Blanks: both marked and deleted. The box is still on " Коррекция бланка  ".
+tmux_keys Left Down
+tmux_wait_for "─────>Удаление бланка ответов."
+tmux_keys Enter
+tmux_wait_for "Удаление бланков"
+tmux_keys IC Down IC Enter
+tmux_wait_for "Будет удалено   2 бланков (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Всего:   0"
+[ -z "$(records)" ] || e2e_fail "lyrtest.dbf still holds: $(records)"
+tmux_keys Escape
+tmux_wait_gone "Удаление бланков"
+
+tmux_keys Escape
+tmux_wait_gone "─────>Удаление бланка ответов."
+tmux_keys Escape
+tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
+tmux_text "+"
+tmux_wait_for "Основное меню системы."
+tmux_keys Escape
+tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+tmux_text "+"
+tmux_wait_prompt
+status=$(tmux_last_status)
+[ "$status" = 0 ] || e2e_fail "exit status '$status', 0 expected"
+echo "ok"
