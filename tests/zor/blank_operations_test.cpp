@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -522,6 +523,32 @@ TEST_F(BlankOperations, TheSimpleRunStopsBeforeTheInstructionWithoutItsDatabase)
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kYampolsky, true));
   EXPECT_TRUE(Seen("Ошибка открытия файла с тестами (tyatest.dbf) !"));
   EXPECT_EQ(Screens().size(), 1U) << "nothing but the message";
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, AFailedAppendIsReportedAndShowsNoResults) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210")});
+  {
+    std::fstream f("lustest.dbf", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4);
+    f.put(2);  // a record more than the file holds: there is no place to append after it
+  }
+  auto bytes = [] {
+    std::ifstream f("lustest.dbf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string before = bytes();
+  headless::Script script;
+  script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");
+  ChooseCards(script).Key(kEnter);
+  Start(script);
+  UseShippedTexts();
+  EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, true));
+  EXPECT_TRUE(Seen("Ошибка добавления новой записи !"));
+  EXPECT_FALSE(Seen("Результаты теста ЛЮШЕРА."));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_TRUE(headless::ScriptDone());
   zortest::ExpectRestored(before_);
 }
 
