@@ -168,7 +168,8 @@ TEST_F(YampolskyWindow, ATableTakesOnlyItsKeys) {
           {key::Ascii('3'), key::Ascii('7'), key::kEnter, key::F(7), key::Ascii('1'), key::kEsc}),
       1);
   EXPECT_TRUE(ViewerShown());
-  EXPECT_TRUE(zortest::ToneHz().empty());
+  // 7, Enter and F7 are refused with the error chirp each.
+  EXPECT_EQ(zortest::ToneHz(), (std::vector<int>{523, 587, 523, 587, 523, 587}));
 }
 
 TEST_F(YampolskyWindow, TheTextFollowsADeclinedReport) {

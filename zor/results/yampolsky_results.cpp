@@ -160,9 +160,8 @@ void ShowYampolskyResults(const YampolskyBlank& blank, const YampolskyResult& re
         break;
       default:
         kTables[entry - 3](result);
-        do {
-          k = pc::WaitKey();
-        } while (!IsTableKey(k));
+        // Refused keys chirp, as in the other tests' result windows.
+        while (!IsTableKey(k = pc::WaitKey())) PlaySignal(2);
         break;
     }
     int digit = ResultDigit(k);
