@@ -526,7 +526,7 @@ TEST_F(BlankOperations, TheSimpleRunStopsBeforeTheInstructionWithoutItsDatabase)
   zortest::ExpectRestored(before_);
 }
 
-TEST_F(BlankOperations, AFailedAppendIsReportedAndShowsNoResults) {
+TEST_F(BlankOperations, AFailedAppendIsReportedAndTheResultsAreStillShown) {
   WriteDatabase(zor::TestKind::kLuscher,
                 std::vector<std::string>{LuscherRecord("Anna", "76543210")});
   {
@@ -541,12 +541,13 @@ TEST_F(BlankOperations, AFailedAppendIsReportedAndShowsNoResults) {
   const std::string before = bytes();
   headless::Script script;
   script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");
-  ChooseCards(script).Key(kEnter);
+  // Enter closes the message; Esc leaves the results' text and window.
+  ChooseCards(script).Keys({kEnter, kEsc});
   Start(script);
   UseShippedTexts();
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, true));
   EXPECT_TRUE(Seen("Ошибка добавления новой записи !"));
-  EXPECT_FALSE(Seen("Результаты теста ЛЮШЕРА."));
+  EXPECT_TRUE(Seen("Результаты теста ЛЮШЕРА."));
   EXPECT_EQ(bytes(), before);
   EXPECT_TRUE(headless::ScriptDone());
   zortest::ExpectRestored(before_);

@@ -1,5 +1,6 @@
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "zor/admin/instruction_screen.h"
@@ -32,7 +33,13 @@ bool AddBlankOf(TestKind test, bool simpleMode) {
   BlankToRecord(blank, session.record.data());
   if (DbfAppendRecord(session.table, session.record.data()) != 0) {
     ShowMessage(10, kAppendFailed);
+    // A simple run's answers live nowhere else: show their results all the same, so that they
+    // can still be read and printed.
+    std::vector<char> record = std::move(session.record);
     CloseSession(session);
+    if (simpleMode) {
+      ShowBlankResults(blank, record.data());
+    }
     return false;
   }
   DbfClose(session.table);
