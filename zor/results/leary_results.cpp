@@ -64,18 +64,6 @@ bool Leaves(pc::KeyCode k) {
   return k == key::kEsc || ResultDigit(k) == 0;
 }
 
-// After the numbers: Esc or one of the window's digits, any other key refused.
-pc::KeyCode WaitMenuKey() {
-  for (;;) {
-    pc::KeyCode k = pc::WaitKey();
-    int digit = ResultDigit(k);
-    if (k == key::kEsc || (digit >= 0 && digit <= 3)) {
-      return k;
-    }
-    PlaySignal(2);
-  }
-}
-
 }  // namespace
 
 std::string_view RatingKindText(char ratingKind) {
@@ -115,7 +103,7 @@ void ShowLearyResults(const LearyScores& scores) {
         break;
       default:
         ShowLearyNumbers(scores);
-        k = WaitMenuKey();
+        k = WaitResultsKey(3);
         break;
     }
     int digit = ResultDigit(k);

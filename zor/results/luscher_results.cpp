@@ -33,18 +33,6 @@ constexpr std::array<pc::KeyCode, 9> kTextExitKeys = {
     key::kEsc, Digit(1), key::F(1), Digit(2), key::F(2), Digit(0), key::F(10), Digit(3), key::F(3)};
 constexpr std::size_t kNonExpertExitKeys = 7;
 
-// After the code screen only the window's own keys count; any other is refused.
-pc::KeyCode WaitWindowKey() {
-  for (;;) {
-    pc::KeyCode k = pc::WaitKey();
-    int digit = ResultDigit(k);
-    if (k == key::kEsc || (digit >= 0 && digit <= 3)) {
-      return k;
-    }
-    PlaySignal(2);
-  }
-}
-
 }  // namespace
 
 pc::KeyCode ShowLuscherText(const LuscherBlank& blank) {
@@ -103,7 +91,7 @@ void ShowLuscherResults(const LuscherBlank& blank) {
         break;
       default:
         ShowChoiceCode(blank);
-        k = WaitWindowKey();
+        k = WaitResultsKey(3);
         break;
     }
     int digit = ResultDigit(k);

@@ -45,4 +45,15 @@ int ResultDigit(pc::KeyCode key) {
   return -1;
 }
 
+pc::KeyCode WaitResultsKey(int lastDigit) {
+  for (;;) {
+    pc::KeyCode k = pc::WaitKey();
+    int digit = ResultDigit(k);
+    if (k == pc::key::kEsc || (digit >= 0 && digit <= lastDigit)) {
+      return k;
+    }
+    PlaySignal(2);
+  }
+}
+
 }  // namespace zor

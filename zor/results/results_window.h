@@ -26,4 +26,7 @@ void BlankWorkArea();
 // key, keypad digits among them.
 int ResultDigit(pc::KeyCode key);
 
+// Waits for Esc or a digit key 0..lastDigit of the window; any other key sounds the chirp.
+pc::KeyCode WaitResultsKey(int lastDigit);
+
 }  // namespace zor

@@ -74,11 +74,6 @@ void ShowRanked(std::string_view title, std::span<const std::int16_t> order,
 constexpr void (*kTables[])(const YampolskyResult&) = {ShowYampolskyOverview, ShowRankedByPercent,
                                                        ShowRankedByZ, ShowRankedByZGroups};
 
-bool IsTableKey(pc::KeyCode k) {
-  int digit = ResultDigit(k);
-  return k == key::kEsc || (digit >= 0 && digit <= 6);
-}
-
 }  // namespace
 
 std::string ZText(int z) {
@@ -160,8 +155,7 @@ void ShowYampolskyResults(const YampolskyBlank& blank, const YampolskyResult& re
         break;
       default:
         kTables[entry - 3](result);
-        // Refused keys chirp, as in the other tests' result windows.
-        while (!IsTableKey(k = pc::WaitKey())) PlaySignal(2);
+        k = WaitResultsKey(6);
         break;
     }
     int digit = ResultDigit(k);
