@@ -4,6 +4,7 @@
 # list of blanks; the blank is deleted again and the file packed.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -30,11 +31,7 @@ PY
 
 tmux_start "$dir"
 tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 
 tmux_keys Down Down Down Down
 tmux_wait_for "──>Работа с базами по тесту ЛЮШЕРА."

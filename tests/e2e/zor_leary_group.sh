@@ -4,6 +4,7 @@
 # analysed as a group; then both marked and deleted, the file packed with a backup.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -68,11 +69,7 @@ fill_blank() {
 
 tmux_start "$dir"
 tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 tmux_keys Down Down
 tmux_wait_for "──>Работа с базами по тесту ЛИРИ."
 tmux_keys Enter

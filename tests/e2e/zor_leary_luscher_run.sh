@@ -5,6 +5,7 @@
 # its code string, and lusprn.txt carries it above the headed text blocks.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -26,13 +27,7 @@ report_has() {
 
 tmux_start "$dir"
 tmux_run "$bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 
 # The expert level, saved.
 tmux_keys Down Down Down Down Down Down Enter

@@ -4,6 +4,7 @@
 # with the farewell screen left above the shell prompt, and the terminal is as it was.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -39,13 +40,7 @@ expect_highlight() {
 tmux_start "$dir"
 tmux_run "$bin"
 # A fresh folder has no zor.ini: its message comes before the title and again before the menu.
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 
 expect_highlight 0 "$first"
 tmux_keys Down

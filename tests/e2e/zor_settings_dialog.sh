@@ -4,6 +4,7 @@
 # changed with the arrows, and saving writes zor.ini, which the next start reads.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -19,13 +20,7 @@ rm -f "$dir/zor.ini"
 
 tmux_start "$dir"
 tmux_run "$bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 
 tmux_keys Down Down Down Down Down Down Enter
 tmux_wait_for "Символы вывода на экран"

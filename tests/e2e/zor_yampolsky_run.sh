@@ -4,6 +4,7 @@
 # header, form feed at the end), the text shown again after it, and back to the main menu.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin="${BIN_DIR:-$here/build}/zor/zor"
@@ -19,13 +20,7 @@ dir=$(e2e_tempdir)
 
 tmux_start "$dir"
 tmux_run "$bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 
 # The simple run: instruction, personal data, the answer keys, 257 answers.
 tmux_keys Down Enter
