@@ -20,7 +20,8 @@ std::vector<std::string> BoxLines(const Box& box) {
   std::vector<std::string> lines{Border("╔"_cp, "╗"_cp)};
   for (std::string_view inner : box.inner) {
     if (inner.empty()) break;
-    std::string line("║"_cp);
+    std::string line;
+    line.append("║"_cp);
     line += inner;
     line += "║"_cp;
     lines.push_back(std::move(line));

@@ -27,7 +27,8 @@ TEST(TerminalPrinter, TheVariableChoosesTheTarget) {
 }
 
 TEST(TerminalPrinter, ReportTextBecomesUtf8Lines) {
-  std::string report("Отчёт\r\nстрока\t2\r\n\fЛист 2\x1A\rконец\x1B"_cp);
+  std::string report;
+  report.append("Отчёт\r\nстрока\t2\r\n\fЛист 2\x1A\rконец\x1B"_cp);
   EXPECT_EQ(pc::term::PrintableText(report), "Отчёт\nстрока\t2\n\fЛист 2\nконец");
   EXPECT_EQ(pc::term::PrintableText(std::string("╔═╗"_cp)), "╔═╗");
   EXPECT_EQ(pc::term::PrintableText(std::string("\x1b@\x1bl\x05\r\nСтраница\x1bQP.\x1b"

@@ -207,6 +207,7 @@ std::string HandBank(const std::vector<std::string>& bodies, const std::vector<i
 // "x" a line of the body of text k: stored 'x' + 41h, then the two terminators.
 std::vector<std::string> EightBodies() {
   std::vector<std::string> bodies;
+  bodies.reserve(8);
   for (int k = 0; k < 8; ++k) {
     bodies.push_back(std::string(static_cast<std::size_t>(k + 1), '\xB9') + "\xFB\x41");
   }
@@ -224,7 +225,6 @@ TEST(BankDecompiler, RefusesABankThatWouldNotComeBackByteForByte) {
   junk[3].insert(junk[3].size() - 1, "\xB9\xB9");
   std::string header = good;
   header[0] = 9;
-  std::string wide = good;
   std::vector<std::string> wideBodies = EightBodies();
   wideBodies[2] = std::string(79, '\xB9') + "\xFB\x41";
 

@@ -74,6 +74,7 @@ TEST_F(QuestionBank, YampolskyQuestionsFillTheirSlots) {
 TEST_F(QuestionBank, LearyStatementsAreTheirFirstLines) {
   Start();
   std::vector<std::string> bodies;
+  bodies.reserve(zor::kLearyInstruction + 1);
   for (int k = 0; k < zor::kLearyInstruction; ++k) {
     bodies.push_back(fixture::Body({"Утверждение " + std::to_string(k + 1), "не читается"}));
   }

@@ -21,6 +21,7 @@ constexpr int kTop = 5, kLeft = 10, kBottom = 7, kRight = 29;
 
 std::vector<std::string> Numbered(int n, std::string_view prefix = "строка ") {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     lines.push_back(pc::ToCp866(std::string(prefix) + std::to_string(i)));
   }
@@ -39,13 +40,12 @@ class Viewer : public ::testing::Test {
   }
   static std::string Line(int row) { return headless::RowSpan(row, kLeft, kRight - kLeft + 1); }
   static std::string Marks() { return headless::RowSpan(kBottom + 1, kRight - 3, 2); }
-  static std::string Padded(std::string s, std::size_t width = 20) {
-    std::string out = s;
+  static std::string Padded(const std::string& s, std::size_t width = 20) {
     std::size_t chars = 0;
     for (unsigned char c : s) {
       chars += (c & 0xC0) != 0x80;
     }
-    return out + std::string(width - chars, ' ');
+    return s + std::string(width - chars, ' ');
   }
   static int Chirps() { return static_cast<int>(headless::Tones().size()) / 2; }
 };

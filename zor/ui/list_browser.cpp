@@ -85,7 +85,8 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
       PutText(top - 1, left, win.w, scheme.listMarked, heading);
     }
     if (showCount && left + 14 < right - 5) {
-      std::string total = std::string("Всего:"_cp);
+      std::string total;
+      total.append("Всего:"_cp);
       char digits[16];
       std::snprintf(digits, sizeof digits, "%4u ", count);
       total = " " + total + digits;
