@@ -17,7 +17,7 @@ build: deps
 
 run: build
 	@build-aux/prepare-workdir.sh $(BUILD)/workdir $(WORKDIR)
-	@cd $(WORKDIR) && exec ../$(BUILD)/zor/zor
+	@cd $(WORKDIR) && exec $(abspath $(BUILD))/zor/zor
 
 test: DEPS_FLAGS = --all
 test: build
