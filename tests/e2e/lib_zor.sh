@@ -1,5 +1,21 @@
 # Shared steps of zor's end-to-end tests; source it after lib_tmux.sh.
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+bin="${BIN_DIR:-$here/build}/zor/zor"
+stage="${WORKDIR_STAGE:-$here/build/workdir}"
+
+# A fresh working folder in $dir, filled from the staged one. The test is skipped when zor or
+# one of the staged files it names was not built.
+zor_folder() {
+  [ -x "$bin" ] || e2e_skip "$bin was not built"
+  local f
+  for f in "$@"; do
+    [ -f "$stage/$f" ] || e2e_skip "no $f staged in $stage"
+  done
+  dir=$(e2e_tempdir)
+  "$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+}
+
 # The first start of zor in a fresh working folder ($1), up to the main menu: the missing-settings
 # message, the title picture when the folder has one, and the message again before the menu.
 zor_to_main_menu() {

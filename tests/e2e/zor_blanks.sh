@@ -6,15 +6,9 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-here=$(cd "$(dirname "$0")/../.." && pwd)
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-[ -f "$stage/lustest.dbf" ] || e2e_skip "no lustest.dbf staged in $stage"
 command -v python3 >/dev/null || e2e_skip "python3 is needed to read lustest.dbf"
 
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder lustest.dbf
 rm -f "$dir/zorit.tit"
 
 # The records of lustest.dbf, one line each: flag, name, card order.

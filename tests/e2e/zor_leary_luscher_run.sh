@@ -7,17 +7,9 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-here=$(cd "$(dirname "$0")/../.." && pwd)
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-for f in zorit.tit lyrtest.dbf lyrques.mbt lyrcomm.mbt lustest.dbf luscomm.mbt; do
-  [ -f "$stage/$f" ] || e2e_skip "no $f staged in $stage"
-done
 command -v iconv >/dev/null 2>&1 || e2e_skip "iconv is not installed"
 
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder zorit.tit lyrtest.dbf lyrques.mbt lyrcomm.mbt lustest.dbf luscomm.mbt
 
 # report_has FILE TEXT: a line of the CP866 report FILE is exactly TEXT (before its CR).
 report_has() {

@@ -6,14 +6,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-here=$(cd "$(dirname "$0")/../.." && pwd)
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-[ -f "$stage/zorit.tit" ] || e2e_skip "no title picture staged in $stage"
-
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder zorit.tit
 
 # Screen rows of the main menu's items, and the descriptions of those the test visits.
 item_rows=(5 6 7 8 9 10 13 15)

@@ -6,16 +6,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-here=$(cd "$(dirname "$0")/../.." && pwd)
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-for f in zorit.tit tyatest.dbf tyaques.mbt tyacommh.mbt tyacomml.mbt lyrtest.dbf lyrques.mbt lyrcomm.mbt; do
-  [ -f "$stage/$f" ] || e2e_skip "no $f staged in $stage"
-done
-
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder zorit.tit tyatest.dbf tyaques.mbt tyacommh.mbt tyacomml.mbt lyrtest.dbf lyrques.mbt lyrcomm.mbt
 rm -f "$dir/zor.ini"
 
 tmux_start "$dir"

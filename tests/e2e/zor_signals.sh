@@ -5,14 +5,9 @@
 # pane ends it.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
 
-here=$(cd "$(dirname "$0")/../.." && pwd)
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder
 
 tmux_start "$dir"
 shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')
