@@ -8,6 +8,7 @@
 #include "zor/results/comment_lines.h"
 #include "zor/results/leary_results.h"
 #include "zor/results/leary_tables.h"
+#include "zor/results/results_window.h"
 #include "zor/settings/settings.h"
 
 namespace zor {
@@ -61,7 +62,7 @@ void PrintLearyReport(const LearyScores& scores) {
     return;
   }
   int page = 1;
-  if (settings.userLevel == 1) {
+  if (IsExpert()) {
     WriteNumbersPage(*out, scores);
     page = 2;
   }

@@ -22,16 +22,12 @@ namespace key = pc::key;
 constexpr int kLearyComments = 8;
 constexpr int kRaterWidth = 36;
 
-bool Expert() {
-  return settings.userLevel == 1;
-}
-
 // The viewer's exit keys; a non-expert's list ends after F10.
 std::array<pc::KeyCode, 10> TextExitKeys() {
   std::array<pc::KeyCode, 10> keys{
       key::kEsc,       key::Ascii('1'), key::F(1),       key::Ascii('2'), key::F(2),
       key::Ascii('0'), key::F(10),      key::Ascii('3'), key::F(3),       0};
-  if (!Expert()) {
+  if (!IsExpert()) {
     keys[7] = 0;
   }
   return keys;
@@ -40,7 +36,7 @@ std::array<pc::KeyCode, 10> TextExitKeys() {
 void DrawWindow(const LearyScores& s) {
   DrawResultsFrame({"Текст "_cp,
                     "Печать"_cp,
-                    Expert() ? "ЧислЗн"_cp : std::string_view{},
+                    IsExpert() ? "ЧислЗн"_cp : std::string_view{},
                     {},
                     {},
                     {},
@@ -58,10 +54,6 @@ void DrawWindow(const LearyScores& s) {
   PutText(3, 26, 0, scheme.viewerText, s.birthDate);
   PutText(3, 40, 0, scheme.viewerFrame, "Дата анкетирования :"_cp);
   PutText(3, 61, 0, scheme.viewerText, s.fillDate);
-}
-
-bool Leaves(pc::KeyCode k) {
-  return k == key::kEsc || ResultDigit(k) == 0;
 }
 
 }  // namespace
@@ -89,31 +81,8 @@ std::string IndexLine(const LearyScores& s, int which) {
 
 void ShowLearyResults(const LearyScores& scores) {
   DrawWindow(scores);
-  int entry = 1;
-  for (;;) {
-    BlankWorkArea();
-    pc::KeyCode k = 0;
-    switch (entry) {
-      case 1:
-        k = ShowLearyText(scores);
-        break;
-      case 2:
-        PrintLearyReport(scores);
-        k = key::Ascii('1');
-        break;
-      default:
-        ShowLearyNumbers(scores);
-        k = WaitResultsKey(3);
-        break;
-    }
-    int digit = ResultDigit(k);
-    if (digit == 1 || digit == 2 || (digit == 3 && Expert())) {
-      entry = digit;
-    }
-    if (Leaves(k)) {
-      return;
-    }
-  }
+  RunResultsMenu({[&] { return ShowLearyText(scores); }, [&] { PrintLearyReport(scores); },
+                  [&](int) { ShowLearyNumbers(scores); }, 3});
 }
 
 pc::KeyCode ShowLearyText(const LearyScores& scores) {
@@ -154,7 +123,7 @@ int BuildLearyComments(int octant, CommentLines& lines) {
   SavedRect wait = OpenWaitBox(2, kPreparingText);
   ReadIndex(bank, kLearyComments);
   AddCommentLine(lines, "");
-  if (Expert()) {
+  if (IsExpert()) {
     AddCommentLine(lines, FormatLine("  %s", std::string(OctantLabel(octant)).c_str()));
     AddCommentLine(lines, "");
   }

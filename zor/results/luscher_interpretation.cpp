@@ -8,6 +8,7 @@
 
 #include "platform/cp866.h"
 #include "zor/admin/text_bank.h"
+#include "zor/results/results_window.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -67,7 +68,7 @@ int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
   ReadIndex(bank, kBankTexts);
   for (const PairBlock& block : kBlocks) {
     AddCommentLine(lines, "");
-    if (settings.userLevel == 1) {
+    if (IsExpert()) {
       AddCommentLine(lines, std::string(block.heading1));
       AddCommentLine(lines, std::string(block.heading2));
       AddCommentLine(lines, "");

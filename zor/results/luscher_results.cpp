@@ -19,10 +19,6 @@ namespace {
 
 namespace key = pc::key;
 
-bool IsExpert() {
-  return settings.userLevel == 1;
-}
-
 // A main-keyboard digit: scan code 02h for 1 up to 0Bh for 0.
 constexpr pc::KeyCode Digit(int d) {
   return static_cast<pc::KeyCode>(((d == 0 ? 0x0B : d + 1) << 8) | ('0' + d));
@@ -73,35 +69,11 @@ void PrintLuscherReport(const LuscherBlank& blank) {
 
 void ShowLuscherResults(const LuscherBlank& blank) {
   SavedRect saved = SaveRect(0, 0, 24, 79);
-  bool expert = IsExpert();
-  DrawResultsFrame(
-      {"Текст "_cp, "Печать"_cp, expert ? "ЧислЗн"_cp : "", "", "", "", "", "", "", "Выход "_cp});
+  DrawResultsFrame({"Текст "_cp, "Печать"_cp, IsExpert() ? "ЧислЗн"_cp : "", "", "", "", "", "", "",
+                    "Выход "_cp});
   PutRespondentRows("Результаты теста ЛЮШЕРА."_cp, blank.fullName, blank.birthDate, blank.fillDate);
-  int entry = 1;
-  for (;;) {
-    BlankWorkArea();
-    pc::KeyCode k = key::kEsc;
-    switch (entry) {
-      case 1:
-        k = ShowLuscherText(blank);
-        break;
-      case 2:
-        PrintLuscherReport(blank);
-        k = Digit(1);  // the text follows every report
-        break;
-      default:
-        ShowChoiceCode(blank);
-        k = WaitResultsKey(3);
-        break;
-    }
-    int digit = ResultDigit(k);
-    if (k == key::kEsc || digit == 0) {
-      break;
-    }
-    if (digit == 1 || digit == 2 || (digit == 3 && expert)) {
-      entry = digit;
-    }
-  }
+  RunResultsMenu({[&] { return ShowLuscherText(blank); }, [&] { PrintLuscherReport(blank); },
+                  [&](int) { ShowChoiceCode(blank); }, 3});
   RestoreRect(std::move(saved), 0, 0, 24, 79);
 }
 

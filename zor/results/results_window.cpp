@@ -1,6 +1,7 @@
 #include "zor/results/results_window.h"
 
 #include "platform/cp866.h"
+#include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
 namespace zor {
@@ -43,6 +44,38 @@ int ResultDigit(pc::KeyCode key) {
     }
   }
   return -1;
+}
+
+bool IsExpert() {
+  return settings.userLevel == 1;
+}
+
+void RunResultsMenu(const ResultsEntries& entries) {
+  int entry = 1;
+  for (;;) {
+    BlankWorkArea();
+    pc::KeyCode k = 0;
+    switch (entry) {
+      case 1:
+        k = entries.text();
+        break;
+      case 2:
+        entries.report();
+        k = pc::key::Ascii('1');
+        break;
+      default:
+        entries.numbers(entry);
+        k = WaitResultsKey(entries.lastEntry);
+        break;
+    }
+    int digit = ResultDigit(k);
+    if (k == pc::key::kEsc || digit == 0) {
+      return;
+    }
+    if (digit == 1 || digit == 2 || (digit >= 3 && digit <= entries.lastEntry && IsExpert())) {
+      entry = digit;
+    }
+  }
 }
 
 pc::KeyCode WaitResultsKey(int lastDigit) {

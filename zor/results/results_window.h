@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -28,5 +29,19 @@ int ResultDigit(pc::KeyCode key);
 
 // Waits for Esc or a digit key 0..lastDigit of the window; any other key sounds the chirp.
 pc::KeyCode WaitResultsKey(int lastDigit);
+
+// Whether the settings name the expert user level, who is offered the numbers and tables.
+bool IsExpert();
+
+// The entries of a results window's menu: 1 the text, 2 the report (the text follows it), and
+// for the expert 3..lastEntry the screens of numbers, each waiting for the window's keys.
+struct ResultsEntries {
+  std::function<pc::KeyCode()> text;
+  std::function<void()> report;
+  std::function<void(int entry)> numbers;
+  int lastEntry;
+};
+// Runs the menu from the text until Esc, F10 or 0.
+void RunResultsMenu(const ResultsEntries& entries);
 
 }  // namespace zor

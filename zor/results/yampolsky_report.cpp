@@ -9,6 +9,7 @@
 #include "platform/cp866.h"
 #include "zor/admin/text_bank.h"
 #include "zor/results/report_output.h"
+#include "zor/results/results_window.h"
 #include "zor/results/yampolsky_results.h"
 #include "zor/results/yampolsky_tables.h"
 #include "zor/settings/settings.h"
@@ -55,10 +56,6 @@ int ScaleOf(const YampolskyResult& r, const Candidate& c) {
       break;
   }
   return r.orderLevel3[c.entry];
-}
-
-bool Expert() {
-  return settings.userLevel == 1;
 }
 
 std::string Bar(int length) {
@@ -113,7 +110,7 @@ int BuildYampolskyComments(const YampolskyResult& result, CommentLines& lines) {
       continue;
     }
     AddCommentLine(lines, {});
-    if (Expert()) {
+    if (IsExpert()) {
       AddCommentLine(lines, FormatLine("          %25.25s",
                                        std::string(kYampolskyScaleTable[scale].label).c_str()));
       AddCommentLine(lines, {});
@@ -132,7 +129,7 @@ void PrintYampolskyReport(const YampolskyBlank& blank, const YampolskyResult& re
     return;
   }
   int page = 1;
-  if (Expert()) {
+  if (IsExpert()) {
     WriteStatisticsPage(*out, blank, result);
     page = 2;
   }

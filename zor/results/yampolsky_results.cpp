@@ -21,13 +21,9 @@ namespace key = pc::key;
 
 constexpr std::string_view kHeading = "│бал│ % │ Z  ║"_cp;
 
-bool Expert() {
-  return settings.userLevel == 1;
-}
-
 ResultLabels Labels() {
   ResultLabels labels{"Текст "_cp, "Печать"_cp};
-  if (Expert()) {
+  if (IsExpert()) {
     labels[2] = "Общее "_cp;
     labels[3] = "Ранг %"_cp;
     labels[4] = "Ранг Z"_cp;
@@ -100,7 +96,7 @@ pc::KeyCode ShowYampolskyText(const YampolskyResult& result) {
     return key::kEsc;
   }
   std::span<const pc::KeyCode> keys(exitKeys);
-  return ShowCommentText(lines, Expert() ? keys : keys.first(kNonExpertKeys));
+  return ShowCommentText(lines, IsExpert() ? keys : keys.first(kNonExpertKeys));
 }
 
 void ShowYampolskyOverview(const YampolskyResult& r) {
@@ -141,31 +137,9 @@ void ShowYampolskyResults(const YampolskyBlank& blank, const YampolskyResult& re
   DrawResultsFrame(Labels());
   PutRespondentRows("Результаты теста ЯМПОЛЬСКОГО."_cp, blank.fullName, blank.birthDate,
                     blank.fillDate);
-  int entry = 1;
-  for (;;) {
-    BlankWorkArea();
-    pc::KeyCode k = 0;
-    switch (entry) {
-      case 1:
-        k = ShowYampolskyText(result);
-        break;
-      case 2:
-        PrintYampolskyReport(blank, result);
-        k = key::Ascii('1');
-        break;
-      default:
-        kTables[entry - 3](result);
-        k = WaitResultsKey(6);
-        break;
-    }
-    int digit = ResultDigit(k);
-    if (digit == 1 || digit == 2 || (digit >= 3 && digit <= 6 && Expert())) {
-      entry = digit;
-    }
-    if (k == key::kEsc || digit == 0) {
-      return;
-    }
-  }
+  RunResultsMenu({[&] { return ShowYampolskyText(result); },
+                  [&] { PrintYampolskyReport(blank, result); },
+                  [&](int entry) { kTables[entry - 3](result); }, 6});
 }
 
 }  // namespace zor
