@@ -71,15 +71,7 @@ void DrawMenuScreen(int test) {
   DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
   PutText(2, 28, 0, scheme.title, kTitles[test - 1]);
   PutText(3, 26, 0, scheme.subTitle, " Меню работы с базами. "_cp);
-  std::string chosen;
-  chosen.append("╠═══ Вы выбрали работу : "_cp);
-  while (chosen.size() < 79) {
-    chosen.append("═"_cp);
-  }
-  chosen.append("╣"_cp);
-  PutText(20, 0, 80, scheme.screen, chosen);
-  PutCell(21, 0, scheme.screen, "╟"_cp[0]);
-  ShowHint(1);
+  DrawMenuFoot();
   SetCursorShape(0);
 }
 

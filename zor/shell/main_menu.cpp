@@ -77,15 +77,7 @@ void DrawMainScreen() {
   }
   line.append("╣"_cp);
   PutText(2, 0, 80, scheme.screen, line);
-  std::string chosen;
-  chosen.append("╠═══ Вы выбрали работу : "_cp);
-  while (chosen.size() < 79) {
-    chosen.append("═"_cp);
-  }
-  chosen.append("╣"_cp);
-  PutText(20, 0, 80, scheme.screen, chosen);
-  PutCell(21, 0, scheme.screen, "╟"_cp[0]);
-  ShowHint(1);
+  DrawMenuFoot();
 }
 
 // Runs the action of an item; returns whether the main screen is to be built anew.

@@ -1,5 +1,10 @@
 #include "zor/ui/menu.h"
 
+#include <string>
+
+#include "platform/cp866.h"
+#include "zor/ui/screen.h"
+
 namespace zor {
 
 KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> items,
@@ -60,6 +65,18 @@ KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> item
   }
   selection = current;
   return key;
+}
+
+void DrawMenuFoot() {
+  std::string chosen;
+  chosen.append("╠═══ Вы выбрали работу : "_cp);
+  while (chosen.size() < 79) {
+    chosen.append("═"_cp);
+  }
+  chosen.append("╣"_cp);
+  PutText(20, 0, 80, scheme.screen, chosen);
+  PutCell(21, 0, scheme.screen, "╟"_cp[0]);
+  ShowHint(1);
 }
 
 }  // namespace zor

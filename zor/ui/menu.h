@@ -31,4 +31,8 @@ KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> item
                 std::uint8_t normalAttr, std::uint8_t selectedAttr, int& selection,
                 int descriptionRow, std::uint8_t descriptionAttr);
 
+// The foot of a full-screen menu: "╠═══ Вы выбрали работу : ═...╣" on row 20, the "╟" that
+// joins the frame to the description lines on row 21, and hint 1.
+void DrawMenuFoot();
+
 }  // namespace zor
