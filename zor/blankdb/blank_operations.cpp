@@ -177,30 +177,47 @@ std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list) {
   return built;
 }
 
-bool DeleteBlanks(TestKind test) {
+bool RunListOperation(TestKind test, const ListOperation& op,
+                      const std::function<void(BlankSession&)>& onEnter) {
   BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = false, .list = true}, session)) {
+  if (!OpenSession(test, {.recordBuffer = op.recordBuffer, .list = true}, session)) {
     return false;
   }
   SavedRect area = SaveListArea(session);
-  DbfTable& table = session.table;
-  BlankList& list = session.list;
   for (;;) {
-    const KeyCode key = BrowseBlanks(session, "Удаление бланков"_cp, true);
+    const KeyCode key = BrowseBlanks(session, op.title, op.marking);
     if (key == pc::key::kEsc) {
       break;
     }
     if (key != pc::key::kEnter) {
       continue;
     }
-    if (table.header.recordCount == 0) {
-      ShowMessage(5, "Простите, но удалять НЕЧЕГО! И так ничего НЕТ!"_cp);
+    if (session.table.header.recordCount == 0) {
+      ShowMessage(5, op.nothing);
       continue;
     }
-    std::uint32_t marked = 0;
-    for (const std::uint8_t m : list.marks) {
-      marked += m != 0 ? 1 : 0;
-    }
+    onEnter(session);
+  }
+  RestoreListArea(session, std::move(area));
+  CloseSession(session);
+  return true;
+}
+
+std::uint32_t MarkedCount(const BlankList& list) {
+  std::uint32_t marked = 0;
+  for (const std::uint8_t m : list.marks) {
+    marked += m != 0 ? 1 : 0;
+  }
+  return marked;
+}
+
+bool DeleteBlanks(TestKind test) {
+  const ListOperation op{"Удаление бланков"_cp, true, false,
+                         "Простите, но удалять НЕЧЕГО! И так ничего НЕТ!"_cp};
+  return RunListOperation(test, op, [](BlankSession& session) {
+    DbfTable& table = session.table;
+    BlankList& list = session.list;
+    const std::uint32_t marked = MarkedCount(list);
     std::string question;
     if (marked > 0) {
       question = CountQuestion("Будет удалено "_cp, marked, " бланков (+/-) ?"_cp);
@@ -210,7 +227,7 @@ bool DeleteBlanks(TestKind test) {
     // The file is flagged only once the deletion is confirmed: a program ended during the
     // question leaves no flag behind for a later packing to act on.
     if (AskKey(5, question, "+-", '-') == '-') {
-      continue;
+      return;
     }
     if (marked > 0) {
       for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
@@ -222,10 +239,7 @@ bool DeleteBlanks(TestKind test) {
       DbfMarkDeleted(table, session.cursor);
     }
     PackAndReload(session);
-  }
-  RestoreListArea(session, std::move(area));
-  CloseSession(session);
-  return true;
+  });
 }
 
 }  // namespace zor

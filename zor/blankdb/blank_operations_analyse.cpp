@@ -23,101 +23,61 @@ constexpr std::string_view kNothing = "Простите, но анализиро
 // The blank under the cursor, scored alone.
 template <typename Blank>
 bool AnalyseOne(TestKind test) {
-  BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = true, .list = true}, session)) {
-    return false;
-  }
-  char* record = session.record.data();
-  SavedRect area = SaveListArea(session);
-  for (;;) {
-    const KeyCode key = BrowseBlanks(session, kTitle, false);
-    if (key == pc::key::kEsc) {
-      break;
-    }
-    if (key != pc::key::kEnter) {
-      continue;
-    }
-    if (session.table.header.recordCount == 0) {
-      ShowMessage(5, kNothing);
-      continue;
-    }
+  return RunListOperation(test, {kTitle, false, true, kNothing}, [test](BlankSession& session) {
+    char* record = session.record.data();
     if (DbfReadRecord(session.table, record, session.cursor) != 0) {
       ShowMessage(10, ReadFailedText(test));
-      continue;
+      return;
     }
     Blank blank;
     RecordToBlank(record, blank);
     ShowBlankResults(blank, record);
-  }
-  RestoreListArea(session, std::move(area));
-  CloseSession(session);
-  return true;
+  });
 }
 
 // The marked blanks scored as a group, or without marks the blank under the cursor alone.
 bool AnalyseLeary() {
-  BlankSession session;
-  if (!OpenSession(TestKind::kLeary, {.recordBuffer = true, .list = true}, session)) {
-    return false;
-  }
-  char* record = session.record.data();
-  std::vector<std::uint8_t>& marks = session.list.marks;
-  SavedRect area = SaveListArea(session);
-  for (;;) {
-    const KeyCode key = BrowseBlanks(session, kTitle, true);
-    if (key == pc::key::kEsc) {
-      break;
-    }
-    if (key != pc::key::kEnter) {
-      continue;
-    }
-    if (session.table.header.recordCount == 0) {
-      ShowMessage(5, kNothing);
-      continue;
-    }
-    std::uint32_t n = 0;
-    for (const std::uint8_t m : marks) {
-      n += m != 0 ? 1 : 0;
-    }
-    std::string question;
-    if (n > 0) {
-      question = CountQuestion("Будет проанализировано "_cp, n, " бланков (+/-) ?"_cp);
-    } else {
-      question = "Будет проанализирован ОДИН бланк (+/-) ?"_cp;
-    }
-    if (AskKey(5, question, "+-", '+') == '-') {
-      continue;
-    }
-    const bool group = n > 0;
-    if (!group) {
-      marks[session.cursor] = 1;
-    }
-    LearyScores scores;
-    std::vector<LearyAnswers> answers;
-    bool read = true;
-    for (std::uint32_t i = 0; i < marks.size() && read; ++i) {
-      if (marks[i] != 0) {
-        read = DbfReadRecord(session.table, record, i) == 0;
-        if (read) {
-          RecordToLearyScores(record, scores, answers.emplace_back().data());
+  return RunListOperation(
+      TestKind::kLeary, {kTitle, true, true, kNothing}, [](BlankSession& session) {
+        char* record = session.record.data();
+        std::vector<std::uint8_t>& marks = session.list.marks;
+        const std::uint32_t n = MarkedCount(session.list);
+        std::string question;
+        if (n > 0) {
+          question = CountQuestion("Будет проанализировано "_cp, n, " бланков (+/-) ?"_cp);
+        } else {
+          question = "Будет проанализирован ОДИН бланк (+/-) ?"_cp;
         }
-      }
-    }
-    std::fill(marks.begin(), marks.end(), 0);
-    if (!read) {
-      ShowMessage(10, ReadFailedText(TestKind::kLeary));
-      continue;
-    }
-    ComputeLearyScores(answers, scores);
-    if (group) {
-      PadField(scores.raterName, "Группа товарищей"_cp, kNameWidth);
-      scores.sex = 'u';
-    }
-    ScoreLeary(scores);
-  }
-  RestoreListArea(session, std::move(area));
-  CloseSession(session);
-  return true;
+        if (AskKey(5, question, "+-", '+') == '-') {
+          return;
+        }
+        const bool group = n > 0;
+        if (!group) {
+          marks[session.cursor] = 1;
+        }
+        LearyScores scores;
+        std::vector<LearyAnswers> answers;
+        bool read = true;
+        for (std::uint32_t i = 0; i < marks.size() && read; ++i) {
+          if (marks[i] != 0) {
+            read = DbfReadRecord(session.table, record, i) == 0;
+            if (read) {
+              RecordToLearyScores(record, scores, answers.emplace_back().data());
+            }
+          }
+        }
+        std::fill(marks.begin(), marks.end(), 0);
+        if (!read) {
+          ShowMessage(10, ReadFailedText(TestKind::kLeary));
+          return;
+        }
+        ComputeLearyScores(answers, scores);
+        if (group) {
+          PadField(scores.raterName, "Группа товарищей"_cp, kNameWidth);
+          scores.sex = 'u';
+        }
+        ScoreLeary(scores);
+      });
 }
 
 }  // namespace

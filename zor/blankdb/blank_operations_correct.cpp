@@ -17,51 +17,34 @@ namespace {
 
 template <typename Blank>
 bool CorrectBlankOf(TestKind test) {
-  BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = true, .list = true}, session)) {
-    return false;
-  }
-  DbfTable& table = session.table;
-  char* record = session.record.data();
-  SavedRect area = SaveListArea(session);
-  for (;;) {
-    const KeyCode key = BrowseBlanks(session, "Исправление бланков"_cp, false);
-    if (key == pc::key::kEsc) {
-      break;
-    }
-    if (key != pc::key::kEnter) {
-      continue;
-    }
-    if (table.header.recordCount == 0) {
-      ShowMessage(5, "Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"_cp);
-      continue;
-    }
+  const ListOperation op{"Исправление бланков"_cp, false, true,
+                         "Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"_cp};
+  return RunListOperation(test, op, [test](BlankSession& session) {
+    DbfTable& table = session.table;
+    char* record = session.record.data();
     if (DbfReadRecord(table, record, session.cursor) != 0) {
       ShowMessage(10, ReadFailedText(test));
-      continue;
+      return;
     }
     Blank blank;
     RecordToBlank(record, blank);
     if (EditBlank(true, blank)) {
       ShowMessage(10, kInputLost);
-      continue;
+      return;
     }
     if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
         '-') {
       ShowMessage(10, kInputLost);
-      continue;
+      return;
     }
     BlankToRecord(blank, record);
     if (DbfAppendRecord(table, record) != 0) {
       ShowMessage(10, kAppendFailed);
-      continue;
+      return;
     }
     DbfMarkDeleted(table, session.cursor);
     PackAndReload(session);
-  }
-  RestoreListArea(session, std::move(area));
-  CloseSession(session);
-  return true;
+  });
 }
 
 }  // namespace

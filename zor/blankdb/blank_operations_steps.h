@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,21 @@ void RestoreListArea(const BlankSession& session, SavedRect saved);
 
 // One call of the list browser with the operation's title; marking on or off.
 KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking);
+
+// An operation that works from the list of blanks.
+struct ListOperation {
+  std::string_view title;
+  bool marking;
+  bool recordBuffer;
+  std::string_view nothing;  // shown on row 5 for Enter on a database without blanks
+};
+// Opens the database with its list and shows the list until Esc; Enter runs `onEnter` with
+// the session (the cursor on the chosen blank). The screen and the file are left as found.
+bool RunListOperation(TestKind test, const ListOperation& op,
+                      const std::function<void(BlankSession&)>& onEnter);
+
+// How many blanks of the list are marked.
+std::uint32_t MarkedCount(const BlankList& list);
 
 // Packs the file and builds the list anew, the position kept inside it. A file that cannot
 // be packed is reported and keeps all its records live. A list that cannot be rebuilt whole

@@ -1,7 +1,6 @@
 #include "zor/blankdb/database_menu.h"
 
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/cp866.h"
