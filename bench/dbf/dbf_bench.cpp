@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "zor/blankdb/blank_fields.h"
-#include "zor/blankdb/blank_list.h"
-#include "zor/blankdb/blank_records.h"
-#include "zor/blankdb/dbf_table.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_list.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/dbf_table.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/screen.h"
 

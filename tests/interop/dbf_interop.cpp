@@ -13,8 +13,8 @@
 
 #include "platform/cp866.h"
 #include "platform/headless.h"
-#include "zor/blankdb/blank_records.h"
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/dbf_table.h"
 
 namespace {
 

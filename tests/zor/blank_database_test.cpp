@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_database.h"
+#include "zor/storage/blank_database.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/blankdb/blank_fields.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_fields.h"
 #include "zor/ui/screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_list.h"
+#include "zor/storage/blank_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/blankdb/blank_fields.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_operations.h"
+#include "zor/operations/blank_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/blankdb/blank_database.h"
-#include "zor/blankdb/blank_fields.h"
-#include "zor/blankdb/blank_records.h"
-#include "zor/blankdb/dbf_table.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_database.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/dbf_table.h"
 #include "zor/ui/screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/cp866.h"
 #include "platform/headless.h"
-#include "zor/blankdb/blank_fields.h"
+#include "zor/storage/blank_fields.h"
 
 namespace {
 

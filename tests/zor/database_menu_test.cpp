@@ -1,4 +1,4 @@
-#include "zor/blankdb/database_menu.h"
+#include "zor/operations/database_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/dbf_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "zor/blankdb/blank_fields.h"
+#include "zor/storage/blank_fields.h"
 
 namespace {
 

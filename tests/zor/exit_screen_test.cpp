@@ -5,6 +5,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "zor/operations/database_menu.h"
 #include "zor/ui/screen.h"
 
 namespace {

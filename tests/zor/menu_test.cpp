@@ -36,6 +36,7 @@ void StartMenu(std::initializer_list<pc::KeyCode> keys, int sound = 1) {
   headless::Install(headless::Script().Keys(keys));
   zor::SetDefaultSettings();
   zor::settings.soundOn = static_cast<std::uint8_t>(sound);
+  zor::SetSoundOn(sound == 1);
 }
 
 // The attribute of each item as drawn.

@@ -27,6 +27,7 @@ inline void StartScreen(const headless::Script& script, int sound = 0) {
   headless::Install(script);
   zor::SetDefaultSettings();
   zor::settings.soundOn = static_cast<std::uint8_t>(sound);
+  zor::SetSoundOn(sound == 1);
   zor::ApplyColourScheme('c');
 }
 

@@ -254,14 +254,14 @@ TEST_F(Screen, SignalsWithSoundOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     headless::Install(headless::Script());
-    zor::settings.soundOn = 1;
+    zor::SetSoundOn(true);
     zor::PlaySignal(c.kind);
     EXPECT_EQ(headless::Tones(), c.tones);
   }
 }
 
 TEST_F(Screen, SignalsWithSoundOff) {
-  zor::settings.soundOn = 0;
+  zor::SetSoundOn(false);
   zor::PlaySignal(0);
   EXPECT_EQ(headless::NowMs(), 20u) << "the click still takes its time";
   zor::PlaySignal(1);

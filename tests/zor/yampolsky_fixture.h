@@ -7,7 +7,7 @@
 
 #include "bank_fixture.h"
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 namespace yampolsky_fixture {
 

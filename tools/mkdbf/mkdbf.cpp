@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "zor/blankdb/blank_fields.h"
+#include "zor/storage/blank_fields.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // each chosen card glides down from the upper row to its place in the lower row.
 #pragma once
 
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

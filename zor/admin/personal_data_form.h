@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -13,8 +13,8 @@
 #include "platform/cp866.h"
 #include "platform/platform.h"
 #include "zor/admin/question_bank.h"
-#include "zor/blankdb/blank_records.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

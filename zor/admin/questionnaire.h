@@ -3,7 +3,7 @@
 // timer shows how long the current question has been on the screen.
 #pragma once
 
-#include "zor/admin/test_kind.h"
+#include "zor/storage/test_kind.h"
 
 namespace zor {
 

@@ -2,8 +2,8 @@
 // then the comment on the octant of point T.
 #pragma once
 
-#include "zor/blankdb/blank_records.h"
 #include "zor/results/report_output.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

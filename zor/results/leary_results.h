@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "zor/blankdb/blank_records.h"
 #include "zor/results/comment_lines.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

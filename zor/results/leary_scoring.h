@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

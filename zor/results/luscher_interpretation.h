@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "zor/blankdb/blank_records.h"
 #include "zor/results/comment_lines.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -2,9 +2,9 @@
 // report to tyaprn.txt or the printer.
 #pragma once
 
-#include "zor/blankdb/blank_records.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/yampolsky_scoring.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "zor/blankdb/blank_records.h"
 #include "zor/results/yampolsky_scoring.h"
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -7,6 +7,7 @@
 
 #include "platform/cp866.h"
 #include "zor/ui/message_box.h"
+#include "zor/ui/screen.h"
 
 namespace zor {
 
@@ -31,6 +32,7 @@ void Decode(const unsigned char* file) {
   settings.outputDevice = file[2];
   settings.userLevel = file[3];
   settings.answerSymbols = file[4];
+  SetSoundOn(settings.soundOn == 1);
   for (std::size_t i = 0; i < std::size(kFolders); ++i) {
     char* folder = settings.*kFolders[i];
     std::memset(folder, 0, kFolderBuffer);
@@ -61,6 +63,7 @@ void SetDefaultSettings() {
   settings.outputDevice = 1;
   settings.userLevel = 0;
   settings.answerSymbols = 0;
+  SetSoundOn(false);
   for (auto folder : kFolders) {
     std::memset(settings.*folder, 0, kFolderBuffer);
   }

@@ -158,6 +158,7 @@ void StoreIntoSettings(const WorkingCopy& w) {
   settings.outputDevice = static_cast<std::uint8_t>(w.output);
   settings.userLevel = static_cast<std::uint8_t>(w.level);
   settings.answerSymbols = static_cast<std::uint8_t>(w.pair);
+  SetSoundOn(settings.soundOn == 1);
 }
 
 void DrawPair(int pair, bool focused) {

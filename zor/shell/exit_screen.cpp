@@ -83,8 +83,4 @@ void ConfirmExit() {
   pc::Exit(0);
 }
 
-void ShowAuthorCredit() {
-  ShowMessage(15, "Тесты автоматизированы коллективом разработчиков системы."_cp);
-}
-
 }  // namespace zor

@@ -1,5 +1,4 @@
-// The one way out of zor: the exit question, the farewell screen with the time spent, and
-// the credit message of the database menus.
+// The one way out of zor: the exit question and the farewell screen with the time spent.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,5 @@ void ConfirmExit();
 // The time spent, in hours (whole days dropped), minutes and seconds, with their endings:
 // "01 час 02 минуты 05 секунд.".
 std::string DurationText(std::int64_t seconds);
-void ShowAuthorCredit();
 
 }  // namespace zor

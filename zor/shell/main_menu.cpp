@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_operations.h"
-#include "zor/blankdb/database_menu.h"
+#include "zor/operations/blank_operations.h"
+#include "zor/operations/database_menu.h"
 #include "zor/settings/settings.h"
 #include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"

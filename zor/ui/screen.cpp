@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 
 namespace zor {
@@ -218,6 +217,14 @@ void ShowHint(int number) {
   PutText(24, CentreOffset(text, 80), 0, scheme.hintLine, text);
 }
 
+namespace {
+bool soundOn = false;
+}  // namespace
+
+void SetSoundOn(bool on) {
+  soundOn = on;
+}
+
 void PlaySignal(int kind) {
   struct Note {
     int hz;
@@ -227,7 +234,7 @@ void PlaySignal(int kind) {
   static constexpr Note kScale[] = {{523, 30}, {587, 30}, {659, 30}, {698, 30},
                                     {783, 30}, {880, 30}, {987, 30}};
   static constexpr Note kChirp[] = {{523, 10}, {587, 10}};
-  if (settings.soundOn != 1) {
+  if (!soundOn) {
     if (kind == 0) {
       pc::SleepMs(20);
     }

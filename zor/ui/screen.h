@@ -98,6 +98,8 @@ std::string_view HintText(int number);
 // Writes hint `number` centred on row 24.
 void ShowHint(int number);
 
+// Whether PlaySignal sounds; the settings layer sets it from its sound switch.
+void SetSoundOn(bool on);
 // 0 a short click, 1 the rising scale, 2 the error chirp (refused keys).
 void PlaySignal(int kind);
 

@@ -1,12 +1,11 @@
-#include "zor/blankdb/database_menu.h"
+#include "zor/operations/database_menu.h"
 
 #include <span>
 #include <string_view>
 
 #include "platform/cp866.h"
-#include "zor/admin/test_kind.h"
-#include "zor/blankdb/blank_operations.h"
-#include "zor/shell/exit_screen.h"
+#include "zor/operations/blank_operations.h"
+#include "zor/storage/test_kind.h"
 #include "zor/ui/menu.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -108,6 +107,10 @@ BoxEnd RunPullDown(int test, int bar, int& selection) {
 }
 
 }  // namespace
+
+void ShowAuthorCredit() {
+  ShowMessage(15, "Тесты автоматизированы коллективом разработчиков системы."_cp);
+}
 
 void DispatchDatabaseWork(int test, int barEntry, int boxEntry) {
   const auto kind = static_cast<TestKind>(test - 1);

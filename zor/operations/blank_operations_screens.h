@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

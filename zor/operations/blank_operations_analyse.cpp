@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_operations.h"
-#include "zor/blankdb/blank_operations_screens.h"
-#include "zor/blankdb/blank_operations_steps.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/operations/blank_operations.h"
+#include "zor/operations/blank_operations_screens.h"
+#include "zor/operations/blank_operations_steps.h"
 #include "zor/results/leary_scoring.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 #include "zor/ui/strings.h"

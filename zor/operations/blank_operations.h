@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "zor/admin/test_kind.h"
-#include "zor/blankdb/blank_list.h"
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/blank_list.h"
+#include "zor/storage/dbf_table.h"
+#include "zor/storage/test_kind.h"
 
 namespace zor {
 

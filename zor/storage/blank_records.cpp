@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_records.h"
+#include "zor/storage/blank_records.h"
 
 #include <cstring>
 #include <string>

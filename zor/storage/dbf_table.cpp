@@ -1,4 +1,4 @@
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/dbf_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_operations.h"
+#include "zor/operations/blank_operations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_database.h"
-#include "zor/blankdb/blank_operations_steps.h"
-#include "zor/blankdb/blank_records.h"
+#include "zor/operations/blank_operations_steps.h"
+#include "zor/storage/blank_database.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/strings.h"

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_operations_screens.h"
+#include "zor/operations/blank_operations_screens.h"
 
 #include "zor/admin/card_selection.h"
 #include "zor/admin/personal_data_form.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "zor/admin/test_kind.h"
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/dbf_table.h"
+#include "zor/storage/test_kind.h"
 
 namespace zor {
 

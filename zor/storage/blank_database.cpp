@@ -1,8 +1,8 @@
-#include "zor/blankdb/blank_database.h"
+#include "zor/storage/blank_database.h"
 
 #include "platform/cp866.h"
-#include "zor/blankdb/blank_records.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/strings.h"
 

@@ -1,4 +1,4 @@
-#include "zor/blankdb/blank_list.h"
+#include "zor/storage/blank_list.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -11,4 +11,7 @@ void RunDatabaseMenu(int test);
 // The work behind an entry of a box: the bar entry and the box entry, both from 0.
 void DispatchDatabaseWork(int test, int barEntry, int boxEntry);
 
+// The credit message that the database menus show.
+void ShowAuthorCredit();
+
 }  // namespace zor

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "zor/admin/test_kind.h"
-#include "zor/blankdb/blank_list.h"
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/blank_list.h"
+#include "zor/storage/dbf_table.h"
+#include "zor/storage/test_kind.h"
 #include "zor/ui/screen.h"
 
 namespace zor {

@@ -1,8 +1,8 @@
-#include "zor/blankdb/blank_fields.h"
+#include "zor/storage/blank_fields.h"
 
 #include <cstring>
 
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/dbf_table.h"
 
 namespace zor {
 

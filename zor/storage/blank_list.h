@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zor/blankdb/dbf_table.h"
+#include "zor/storage/dbf_table.h"
 
 namespace zor {
 
