@@ -17,26 +17,25 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/locale_charset.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_printer.h"
 #include "platform/terminal_screen.h"
@@ -174,48 +173,19 @@ int OpenScratchFile() {
   return fd;
 }
 
-// The character set a locale name carries ("ru_RU.KOI8-R@x" gives "KOI8-R").
-std::string CodesetOfName(const char* name) {
-  std::string n = name != nullptr ? name : "";
-  std::size_t dot = n.find('.');
-  if (dot == std::string::npos) {
-    return {};
-  }
-  return n.substr(dot + 1, n.find('@', dot) - dot - 1);
-}
-
-// "UTF-8", "utf8" and "UTF8" are one set.
-bool IsUtf8(std::string codeset) {
-  std::erase_if(codeset, [](char c) { return c == '-' || c == '_'; });
-  for (char& c : codeset) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return codeset == "utf8";
-}
-
-// The locale may name no character set or the plain ASCII of the C locale (the terminal is
-// then taken to be UTF-8, as nearly all are), or UTF-8; any other set is refused.
+// The refusal is written in the locale's own set, so that it can be read where it is given;
+// the English line is ASCII, readable in every set.
 bool LocaleFitsUtf8() {
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  const char* chosen = std::setlocale(LC_CTYPE, "");
-  std::string codeset;
-  if (chosen != nullptr) {
-    codeset = nl_langinfo(CODESET);
-  } else {
-    // A locale the system lacks still says what the terminal shows.
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(var);
-      if (value != nullptr && *value != '\0') {
-        codeset = CodesetOfName(value);
-        break;
-      }
-    }
-  }
-  std::setlocale(LC_CTYPE, previous.c_str());
-  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || IsUtf8(codeset)) {
+  std::string codeset = LocaleCodeset();
+  if (TakenAsUtf8(codeset)) {
     return true;
   }
-  // Written in ASCII: this terminal shows some other character set.
+  std::string russian = std::string(ProgramName()) + ": в локали задана кодировка " + codeset +
+                        ", а программе нужен терминал UTF-8 (например, LANG=ru_RU.UTF-8 или "
+                        "C.UTF-8)\n";
+  if (std::optional<std::string> shown = InCodeset(russian, codeset)) {
+    std::fputs(shown->c_str(), stderr);
+  }
   std::fprintf(stderr,
                "%s: the locale's character set is %s; this program needs a UTF-8 terminal "
                "(for example LANG=ru_RU.UTF-8 or C.UTF-8)\n",

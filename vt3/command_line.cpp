@@ -36,22 +36,36 @@ bool TakeArgument(std::string_view arg, RunState& state) {
   return true;
 }
 
-void Line(std::string_view text, std::uint8_t attr) {
-  pc::con::SetAttr(attr);
-  pc::con::WriteLn(text);
-}
+// One line of the key help: a key in one colour and its text in another.
+struct HelpLine {
+  std::string_view key;
+  std::uint8_t keyAttr;
+  std::string_view text;
+  std::uint8_t textAttr;
+};
 
-void Pair(std::string_view key, std::uint8_t keyAttr, std::string_view rest, std::uint8_t restAttr,
-          bool lineEnd = true) {
-  pc::con::SetAttr(keyAttr);
-  pc::con::Write(key);
-  pc::con::SetAttr(restAttr);
-  if (lineEnd) {
-    pc::con::WriteLn(rest);
-  } else {
-    pc::con::Write(rest);
-  }
-}
+constexpr HelpLine kHelpLines[] = {
+    {{}, kCredit, kCreditLines[0], kCredit},
+    {{}, kCredit, kCreditLines[1], kCredit},
+    {{}, kCredit, {}, kCredit},
+    {{}, kYellow, "    Ключи в командой строке :"_cp, kYellow},
+    {"   /AUTO", kGrey, "  - Режим однократного автоматического тестирования"_cp, kGrey},
+    {{}, kYellow, "              При этом  режиме  программа  сразу   запрашивает"_cp, kYellow},
+    {{}, kYellow, "              ФИО респондента, выдает  краткую  инструкцию  по"_cp, kYellow},
+    {{}, kYellow, "              работе   с    тестовой    системой,     проводит"_cp, kYellow},
+    {{}, kYellow, "              тестирование,  записывает результаты в файл Базы"_cp, kYellow},
+    {{}, kYellow, "              Данных и заканчивает работу. Это  очень  удобно,"_cp, kYellow},
+    {{}, kYellow, "              если   респондент   должен  пройти  ряд  тестов;"_cp, kYellow},
+    {{}, kYellow, "              в этом  случае  можно написать типовой командный"_cp, kYellow},
+    {{}, kYellow, "              файл,  в котором перечислить имена нужных тестов"_cp, kYellow},
+    {{}, kYellow, "              c этим ключом в командной строке."_cp, kYellow},
+    {{}, kYellow, {}, kYellow},
+    {"   <ИМЯ КАТАЛОГА>"_cp, kGrey, "   - При  указании  этого   параметра   можно"_cp, kYellow},
+    {{}, kYellow, "              записывать результаты  тестирования не в текущий"_cp, kYellow},
+    {{}, kYellow, "              каталог , а в  указанный  пользователем  (Запись"_cp, kYellow},
+    {{}, kYellow, "              всех результатов  тестирования  в  единый архив)"_cp, kYellow},
+    {"   /HELP /?", kGrey, "    - Вывести этот текст"_cp, kYellow},
+};
 
 }  // namespace
 
@@ -70,30 +84,19 @@ void ShowKeysHelp() {
   OpenWindow(5, 2, 70, 23, " \"Экспресс\"-подсказка "_cp, 0x1A, 0x17, true);
   pc::con::SetAttr(kCredit);
   pc::con::ClrScr();
-  Line(kCreditLines[0], kCredit);
-  Line(kCreditLines[1], kCredit);
-  Line({}, kCredit);
-  Line("    Ключи в командой строке :"_cp, kYellow);
-  Pair("   /AUTO", kGrey, "  - Режим однократного автоматического тестирования"_cp, kGrey);
-  for (std::string_view text : {
-           "              При этом  режиме  программа  сразу   запрашивает"_cp,
-           "              ФИО респондента, выдает  краткую  инструкцию  по"_cp,
-           "              работе   с    тестовой    системой,     проводит"_cp,
-           "              тестирование,  записывает результаты в файл Базы"_cp,
-           "              Данных и заканчивает работу. Это  очень  удобно,"_cp,
-           "              если   респондент   должен  пройти  ряд  тестов;"_cp,
-           "              в этом  случае  можно написать типовой командный"_cp,
-           "              файл,  в котором перечислить имена нужных тестов"_cp,
-           "              c этим ключом в командной строке."_cp,
-       }) {
-    Line(text, kYellow);
+  for (const HelpLine& line : kHelpLines) {
+    if (!line.key.empty()) {
+      pc::con::SetAttr(line.keyAttr);
+      pc::con::Write(line.key);
+    }
+    pc::con::SetAttr(line.textAttr);
+    // The last line keeps the cursor: a line end there would scroll the window.
+    if (&line == &kHelpLines[std::size(kHelpLines) - 1]) {
+      pc::con::Write(line.text);
+    } else {
+      pc::con::WriteLn(line.text);
+    }
   }
-  Line({}, kYellow);
-  Pair("   <ИМЯ КАТАЛОГА>"_cp, kGrey, "   - При  указании  этого   параметра   можно"_cp, kYellow);
-  Line("              записывать результаты  тестирования не в текущий"_cp, kYellow);
-  Line("              каталог , а в  указанный  пользователем  (Запись"_cp, kYellow);
-  Line("              всех результатов  тестирования  в  единый архив)"_cp, kYellow);
-  Pair("   /HELP /?", kGrey, "    - Вывести этот текст"_cp, kYellow, false);
   WaitKeyOrClick();
 
   OpenWindow(45, 23, 75, 25, {}, 0x70, 0x70, false);
@@ -107,6 +110,16 @@ void ShowKeysHelp() {
   pc::con::ClrScr();
   pc::con::WriteLn();
   pc::Exit(0);
+}
+
+std::string KeysHelpText() {
+  std::string text;
+  for (const HelpLine& line : kHelpLines) {
+    text += pc::ToUtf8(line.key);
+    text += pc::ToUtf8(line.text);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace vt3

@@ -21,12 +21,21 @@ bool ResultsPending(const RunState& s) {
   return s.tested && !s.resultsOutput;
 }
 
-}  // namespace
-
-int Vt3Main(int argc, char** argv) {
+void StartUp() {
   PointerReset();
   pc::SetColourTextMode();
   pc::con::SetWindow(1, 1, 80, 25);
+}
+
+}  // namespace
+
+int Vt3KeysHelp() {
+  StartUp();
+  ShowKeysHelp();
+}
+
+int Vt3Main(int argc, char** argv) {
+  StartUp();
 
   RunState state;
   ParseCommandLine(argc, argv, state);
