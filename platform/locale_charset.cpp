@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 
 namespace pc {
@@ -51,7 +52,7 @@ bool TakenAsUtf8(std::string_view codeset) {
 
 std::optional<std::string> InCodeset(std::string_view utf8, const std::string& codeset) {
   iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (reinterpret_cast<std::intptr_t>(cd) == -1) {
     return std::nullopt;
   }
   std::string in(utf8);

@@ -613,4 +613,12 @@ int RunOnTerminal(const std::function<int()>& program) {
   return status;
 }
 
+int RunProgram(int argc, char** argv, const ProgramTexts& texts,
+               const std::function<int()>& program) {
+  if (std::optional<int> status = AnswerDashOption(argc, argv, texts)) {
+    return *status;
+  }
+  return RunOnTerminal(program);
+}
+
 }  // namespace pc

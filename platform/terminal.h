@@ -3,10 +3,16 @@
 
 #include <functional>
 
+#include "platform/program_info.h"
+
 namespace pc {
 
 // Opens the terminal, runs the program and restores the terminal on every way out.
 // Returns the program's exit status (pc::Exit ends the process itself after restoring).
 int RunOnTerminal(const std::function<int()>& program);
+// A program's main: answers an argument beginning with "--" (program_info.h), or runs the
+// program on the terminal.
+int RunProgram(int argc, char** argv, const ProgramTexts& texts,
+               const std::function<int()>& program);
 
 }  // namespace pc

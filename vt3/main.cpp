@@ -1,6 +1,3 @@
-#include <optional>
-
-#include "platform/program_info.h"
 #include "platform/terminal.h"
 #include "vt3/command_line.h"
 #include "vt3/program.h"
@@ -12,8 +9,5 @@ int main(int argc, char** argv) {
       vt3::KeysHelpText(),
       [] { return pc::RunOnTerminal(vt3::Vt3KeysHelp); },
   };
-  if (std::optional<int> status = pc::AnswerDashOption(argc, argv, texts)) {
-    return *status;
-  }
-  return pc::RunOnTerminal([&] { return vt3::Vt3Main(argc, argv); });
+  return pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
 }

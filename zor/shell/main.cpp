@@ -1,6 +1,17 @@
 #include "platform/terminal.h"
 #include "zor/shell/main_menu.h"
 
-int main() {
-  return pc::RunOnTerminal([] { return zor::ZorMain(); });
+namespace {
+
+constexpr char kHelp[] =
+    "Система психологического тестирования: личностный опросник, диагностика\n"
+    "межличностных отношений и цветовой тест, с базами бланков, результатами на\n"
+    "экране и отчётами. Запускается в рабочей папке (её готовит psytests-folder);\n"
+    "настройки zor.ini, базы бланков и отчёты хранятся в ней. Подробнее: man zor.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const pc::ProgramTexts texts{"zor", "[--help | --version]", kHelp, {}};
+  return pc::RunProgram(argc, argv, texts, zor::ZorMain);
 }
