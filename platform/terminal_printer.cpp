@@ -1,18 +1,15 @@
 #include "platform/terminal_printer.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <optional>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/terminal_process.h"
 
 namespace pc::term {
 
@@ -128,128 +125,6 @@ bool FoundOnPath(const std::string& program, const char* path) {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Runs argv with `input` on its standard input; its output is kept in `output` when that is
-// given and dropped otherwise (it must not reach the screen). Returns the exit status, or
-// nothing when the program could not be run or was killed.
-std::optional<int> Run(const std::vector<std::string>& argv, std::string_view input,
-                       std::string* output, const std::vector<std::string>& extraEnv = {}) {
-  int in[2];
-  int out[2] = {-1, -1};
-  if (pipe2(in, O_CLOEXEC) != 0) {
-    return std::nullopt;
-  }
-  if (output != nullptr && pipe2(out, O_CLOEXEC) != 0) {
-    close(in[0]);
-    close(in[1]);
-    return std::nullopt;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  if (output != nullptr) {
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry = *e;
-    bool replaced = false;
-    for (const std::string& x : extraEnv) {
-      replaced = replaced || StartsWith(entry, x.substr(0, x.find('=') + 1));
-    }
-    if (!replaced) {
-      env.push_back(*e);
-    }
-  }
-  for (const std::string& e : extraEnv) {
-    env.push_back(const_cast<char*>(e.c_str()));
-  }
-  env.push_back(nullptr);
-
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  close(in[0]);
-  if (output != nullptr) {
-    close(out[1]);
-  }
-  if (spawned != 0) {
-    close(in[1]);
-    if (output != nullptr) {
-      close(out[0]);
-    }
-    return std::nullopt;
-  }
-  // A command that stops reading early must not end this program by SIGPIPE.
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous);
-  bool written = WriteAll(in[1], input);
-  close(in[1]);
-  sigaction(SIGPIPE, &previous, nullptr);
-  if (output != nullptr) {
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = read(out[0], buf, sizeof buf)) != 0) {
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n < 0) {
-        break;
-      }
-      output->append(buf, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return std::nullopt;
-    }
-  }
-  if (!WIFEXITED(status)) {
-    return std::nullopt;
-  }
-  if (!written) {
-    return std::optional<int>(WEXITSTATUS(status) == 0 ? 1 : WEXITSTATUS(status));
-  }
-  return WEXITSTATUS(status);
-}
-
 bool PathWritable(const std::string& path) {
   if (access(path.c_str(), W_OK) == 0) {
     return true;
@@ -289,12 +164,12 @@ bool Print(const PrinterTarget& target, std::string_view cp866) {
   std::string text = PrintableText(cp866);
   switch (target.kind) {
     case PrinterTarget::Kind::kPath: {
-      int fd = open(target.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-      if (fd < 0) {
+      Fd file(open(target.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+      if (!file.valid()) {
         return false;
       }
-      bool ok = WriteAll(fd, text);
-      return close(fd) == 0 && ok;
+      bool ok = WriteAll(file.get(), text);
+      return file.Close() && ok;
     }
     case PrinterTarget::Kind::kCommand:
       return Run({"/bin/sh", "-c", target.target}, text, nullptr) == 0;
