@@ -38,17 +38,17 @@ constexpr std::array<MenuItem, kItemCount> kItems = {{
     {"           Окончание работы                "_cp, {}},
 }};
 
-int AutoMode(RunState& state) {
+Mode AutoMode(RunState& state) {
   switch (state.autoStep) {
     case 0:
       state.autoStep = 1;
-      return 1;
+      return Mode::kTestRun;
     case 1:
       state.autoStep = 2;
-      return 2;
+      return Mode::kShowResults;
     default:
       state.autoStep = 3;
-      return 0;
+      return Mode::kEndOfWork;
   }
 }
 
@@ -108,7 +108,7 @@ int ReadCommand() {
 
 }  // namespace
 
-int RunModesMenu(RunState& state) {
+Mode RunModesMenu(RunState& state) {
   if (state.autoMode) return AutoMode(state);
 
   pc::con::SetTextBackground(0);
@@ -158,8 +158,9 @@ int RunModesMenu(RunState& state) {
     if (chosen) break;
   }
 
-  int result = (cancelled || selection == kItemCount) ? 0 : selection;
-  state.menuSelection = result;
+  const Mode result =
+      (cancelled || selection == kItemCount) ? Mode::kEndOfWork : static_cast<Mode>(selection);
+  state.menuSelection = static_cast<int>(result);
   PointerHide();
   pc::con::SetAttr(kItem);
   return result;

@@ -5,9 +5,19 @@
 
 namespace vt3 {
 
-// Returns the chosen mode 1-4, or 0 for the end of work; keeps it in state.menuSelection.
-// In the automatic run the menu is not drawn and the modes follow one another.
-int RunModesMenu(RunState& state);
+// The modes by their number in the menu; the menu's last item, "Окончание работы", chooses
+// kEndOfWork.
+enum class Mode {
+  kEndOfWork,
+  kTestRun,
+  kShowResults,
+  kPrintResults,
+  kInterpretation,
+};
+
+// Returns the chosen mode and keeps its number in state.menuSelection. In the automatic run
+// the menu is not drawn and the modes follow one another.
+Mode RunModesMenu(RunState& state);
 void ShowMenuHint();
 
 }  // namespace vt3

@@ -46,14 +46,14 @@ int Vt3Main(int argc, char** argv) {
   for (bool working = true; working;) {
     pc::con::ClrScr();
     switch (RunModesMenu(state)) {
-      case 0:
+      case Mode::kEndOfWork:
         if (ResultsPending(state)) {
           ShowResultsNotSaved();
         } else {
           working = false;
         }
         break;
-      case 1:
+      case Mode::kTestRun:
         if (ResultsPending(state)) {
           ShowResultsNotSaved();
           break;
@@ -64,7 +64,7 @@ int Vt3Main(int argc, char** argv) {
         RunTest(state.dataDir, run);
         state.testedMark = true;
         break;
-      case 2:
+      case Mode::kShowResults:
         if (!state.tested) {
           ShowStepMissing();
           break;
@@ -73,7 +73,7 @@ int Vt3Main(int argc, char** argv) {
         ShowResults(run);
         state.shownMark = true;
         break;
-      case 3:
+      case Mode::kPrintResults:
         if (!state.tested) {
           ShowStepMissing();
           break;
@@ -82,7 +82,7 @@ int Vt3Main(int argc, char** argv) {
         PrintResults(state.dataDir, run);
         state.printedMark = true;
         break;
-      default:
+      case Mode::kInterpretation:
         ShowInterpretation();
         break;
     }

@@ -21,34 +21,39 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-int RunMenu(const headless::Script& script, vt3::RunState& state,
-            const headless::Options& options = {}) {
+vt3::Mode RunMenu(const headless::Script& script, vt3::RunState& state,
+                  const headless::Options& options = {}) {
   vt3test::Start(script, options);
   vt3::PointerReset();
   return vt3::RunModesMenu(state);
 }
 
+using vt3::Mode;
+
 struct MenuCase {
   const char* name;
   int start;
   std::vector<pc::KeyCode> keys;
-  int result;
+  Mode result;
 };
 
 TEST(ModesMenu, KeysChooseWithoutWrapping) {
   const MenuCase cases[] = {
-      {"enter on the start", 1, {kEnter}, 1},
-      {"up on item 1 stays", 1, {kUp, kEnter}, 1},
-      {"down on item 5 stays", 5, {kDown, kEnter}, 0},
-      {"down twice", 1, {kDown, kDown, kEnter}, 3},
+      {"enter on the start", 1, {kEnter}, Mode::kTestRun},
+      {"up on item 1 stays", 1, {kUp, kEnter}, Mode::kTestRun},
+      {"down on item 5 stays", 5, {kDown, kEnter}, Mode::kEndOfWork},
+      {"down twice", 1, {kDown, kDown, kEnter}, Mode::kPrintResults},
       {"letters H and P move too",
        1,
        {pc::key::Ascii('p'), pc::key::Ascii('P'), pc::key::Ascii('h'), kEnter},
-       2},
-      {"other keys are skipped", 2, {pc::key::Ascii('x'), pc::key::kPgDn, kEnter}, 2},
-      {"esc ends the work", 3, {kEsc}, 0},
-      {"item 5 ends the work", 1, {kDown, kDown, kDown, kDown, kEnter}, 0},
-      {"a selection outside 1-5 counts as 1", 0, {kDown, kEnter}, 2},
+       Mode::kShowResults},
+      {"other keys are skipped",
+       2,
+       {pc::key::Ascii('x'), pc::key::kPgDn, kEnter},
+       Mode::kShowResults},
+      {"esc ends the work", 3, {kEsc}, Mode::kEndOfWork},
+      {"item 5 ends the work", 1, {kDown, kDown, kDown, kDown, kEnter}, Mode::kEndOfWork},
+      {"a selection outside 1-5 counts as 1", 0, {kDown, kEnter}, Mode::kShowResults},
   };
   for (const MenuCase& c : cases) {
     vt3::RunState state;
@@ -56,7 +61,7 @@ TEST(ModesMenu, KeysChooseWithoutWrapping) {
     headless::Script script;
     for (pc::KeyCode k : c.keys) script.Key(k);
     EXPECT_EQ(RunMenu(script, state), c.result) << c.name;
-    EXPECT_EQ(state.menuSelection, c.result) << c.name;
+    EXPECT_EQ(state.menuSelection, static_cast<int>(c.result)) << c.name;
     EXPECT_TRUE(headless::ScriptDone()) << c.name;
   }
 }
@@ -93,7 +98,8 @@ TEST(ModesMenu, ScreenAndMarks) {
 
 TEST(ModesMenu, EnterClosingTheHintChoosesTheMode) {
   vt3::RunState state;
-  EXPECT_EQ(RunMenu(headless::Script().Keys({kDown, pc::key::F(1), kEnter}), state), 2);
+  EXPECT_EQ(RunMenu(headless::Script().Keys({kDown, pc::key::F(1), kEnter}), state),
+            Mode::kShowResults);
 
   vt3::RunState again;
   vt3test::Start(headless::Script().Key(pc::key::Ascii(';')));
@@ -108,9 +114,9 @@ TEST(ModesMenu, AutomaticRunNeedsNoKeys) {
   vt3::RunState state;
   state.autoMode = true;
   vt3test::Start(headless::Script());
-  EXPECT_EQ(vt3::RunModesMenu(state), 1);
-  EXPECT_EQ(vt3::RunModesMenu(state), 2);
-  EXPECT_EQ(vt3::RunModesMenu(state), 0);
+  EXPECT_EQ(vt3::RunModesMenu(state), Mode::kTestRun);
+  EXPECT_EQ(vt3::RunModesMenu(state), Mode::kShowResults);
+  EXPECT_EQ(vt3::RunModesMenu(state), Mode::kEndOfWork);
   EXPECT_EQ(state.autoStep, 3);
   EXPECT_EQ(ScreenRow(1), std::string(80, ' '));
 }
@@ -122,31 +128,31 @@ TEST(ModesMenu, PointerHoverSelectsAndClickChooses) {
   // Cell (column 30, row 13) in pixels; then the button goes down there.
   headless::Script script;
   script.Pointer(29 * 8, 12 * 8, false).Pointer(29 * 8, 12 * 8, true);
-  EXPECT_EQ(RunMenu(script, state, options), 4);
+  EXPECT_EQ(RunMenu(script, state, options), Mode::kInterpretation);
   EXPECT_FALSE(headless::PointerVisible());
 
   // A quick click on the item chooses it.
   vt3::RunState quick;
   headless::Script tapped;
   tapped.Gap(0).Pointer(29 * 8, 11 * 8, true).Pointer(29 * 8, 11 * 8, false);
-  EXPECT_EQ(RunMenu(tapped, quick, options), 3);
+  EXPECT_EQ(RunMenu(tapped, quick, options), Mode::kPrintResults);
 
   vt3::RunState hover;
   headless::Script moved;
   moved.Pointer(29 * 8, 10 * 8, false).Key(kEnter);
-  EXPECT_EQ(RunMenu(moved, hover, options), 2);
+  EXPECT_EQ(RunMenu(moved, hover, options), Mode::kShowResults);
 
   vt3::RunState outside;
   headless::Script away;
   away.Pointer(5 * 8, 12 * 8, true).Key(kDown).Key(kEnter);
-  EXPECT_EQ(RunMenu(away, outside, options), 2);
+  EXPECT_EQ(RunMenu(away, outside, options), Mode::kShowResults);
 }
 
 TEST(ModesMenu, WithoutPointerClicksAreIgnored) {
   vt3::RunState state;
   headless::Script script;
   script.Pointer(29 * 8, 12 * 8, true).Key(kEnter);
-  EXPECT_EQ(RunMenu(script, state), 1);
+  EXPECT_EQ(RunMenu(script, state), Mode::kTestRun);
 }
 
 }  // namespace

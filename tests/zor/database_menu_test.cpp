@@ -67,7 +67,7 @@ std::string OpenBox(const Seen& view) {
 
 class DatabaseMenu : public ::testing::Test {
  protected:
-  void Run(const headless::Script& script, int test = 1) {
+  void Run(const headless::Script& script, zor::TestKind test = zor::TestKind::kYampolsky) {
     zortest::StartScreen(script);
     Views().clear();
     pc::SetTickHandler(KeepView);
@@ -90,11 +90,12 @@ class DatabaseMenu : public ::testing::Test {
 
 TEST_F(DatabaseMenu, ScreenOfEachTest) {
   struct Case {
-    int test;
+    zor::TestKind test;
     const char* title;
   };
-  for (const Case c : {Case{1, " Тест Ямпольского. "}, Case{2, "     Тест ЛИРИ.    "},
-                       Case{3, "    Тест ЛЮШЕРА.   "}}) {
+  for (const Case c : {Case{zor::TestKind::kYampolsky, " Тест Ямпольского. "},
+                       Case{zor::TestKind::kLeary, "     Тест ЛИРИ.    "},
+                       Case{zor::TestKind::kLuscher, "    Тест ЛЮШЕРА.   "}}) {
     Run(headless::Script().Keys({kEsc, Ascii('+')}), c.test);
     const Seen& first = Views().front();
     EXPECT_NE(first.text.find(std::string("║") + "                           " + c.title),
@@ -183,7 +184,8 @@ TEST_F(DatabaseMenu, DecliningTheExitEntryStaysInTheBox) {
 
 TEST_F(DatabaseMenu, DeletingReachesTheTestsDatabase) {
   // No lyrtest.dbf here: the operation reports it and the box stays.
-  Run(headless::Script().Keys({kEnter, kDown, kDown, kEnter, kEnter, kEsc, kEsc, Ascii('+')}), 2);
+  Run(headless::Script().Keys({kEnter, kDown, kDown, kEnter, kEnter, kEsc, kEsc, Ascii('+')}),
+      zor::TestKind::kLeary);
   const std::vector<std::size_t> failed =
       ViewsWith("Ошибка открытия файла с тестами (lyrtest.dbf) !");
   ASSERT_FALSE(failed.empty());

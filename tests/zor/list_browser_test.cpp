@@ -99,7 +99,7 @@ TEST_F(Browse, TheWindowItsBarAndItsScrollMarks) {
   EXPECT_EQ(zortest::GlimpseAttr(kTop, kLeft), zor::scheme.listCursor);
   EXPECT_EQ(zortest::GlimpseAttr(kTop, kRight), zor::scheme.listCursor);
   EXPECT_EQ(zortest::GlimpseAttr(kTop + 1, kLeft), zor::scheme.listText);
-  // Hint 6 while marking is off.
+  // The list hint without <Ins> while marking is off.
   EXPECT_EQ(zortest::GlimpseSpan(24, 0, 80).find("Ins"), std::string::npos);
   EXPECT_EQ(headless::Attr(kTop + 1, kLeft), zor::scheme.listText);  // the bar is gone
 }

@@ -85,15 +85,18 @@ TEST_F(Screen, PutTextPadsCutsAndStopsAtTheTerminator) {
 }
 
 TEST_F(Screen, RecolourRunModes) {
+  using zor::RecolourMode;
   struct Case {
-    int mode;
+    RecolourMode mode;
     std::uint8_t given, expected;
   };
   const Case cases[] = {
-      {0, 0x4E, 0x4E}, {1, 0x0E, 0x1E}, {2, 0x40, 0x4B}, {3, 0x4E, 0x1B}, {-1, 0x4E, 0x1B},
+      {RecolourMode::kReplace, 0x4E, 0x4E},        {RecolourMode::kForeground, 0x0E, 0x1E},
+      {RecolourMode::kBackground, 0x40, 0x4B},     {static_cast<RecolourMode>(3), 0x4E, 0x1B},
+      {static_cast<RecolourMode>(-1), 0x4E, 0x1B},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
     zor::PutText(2, 0, 80, 0x1B, "text");
     zor::RecolourRun(c.mode, 2, 1, c.given, 3);
     EXPECT_EQ(headless::Attr(2, 0), 0x1B);
@@ -189,19 +192,19 @@ TEST_F(Screen, TitlesAndCentring) {
 
 TEST_F(Screen, HintLine) {
   zortest::FillPattern();
-  zor::ShowHint(5);
+  zor::ShowHint(zor::Hint::kAnyKey);
   EXPECT_EQ(headless::Row(24),
             "                              Нажмите любую клавишу                             ");
   for (int c = 0; c < 80; ++c) {
     EXPECT_EQ(headless::Attr(24, c), 0x03);
   }
-  zor::ShowHint(1);
+  zor::ShowHint(zor::Hint::kMenu);
   EXPECT_EQ(headless::RowSpan(24, 11, 59),
             "↑ ↓ → ← - управление      <Enter>- выбор     <ESC>- возврат");
-  zor::ShowHint(0);
+  zor::ShowHint(zor::Hint::kNone);
   EXPECT_EQ(headless::Row(24), std::string(80, ' '));
   for (int n = 0; n < zor::kHintCount; ++n) {
-    EXPECT_LE(zor::HintText(n).size(), 80u) << n;
+    EXPECT_LE(zor::HintText(static_cast<zor::Hint>(n)).size(), 80u) << n;
   }
 }
 
@@ -234,13 +237,14 @@ TEST_F(Screen, SavingWithoutMemoryEndsWithStatusOne) {
 }
 
 TEST_F(Screen, SignalsWithSoundOn) {
+  using zor::Signal;
   struct Case {
-    int kind;
+    Signal signal;
     std::vector<headless::Tone> tones;
   };
   const Case cases[] = {
-      {0, {{50, 0, 20}}},
-      {1,
+      {Signal::kClick, {{50, 0, 20}}},
+      {Signal::kScale,
        {{523, 0, 30},
         {587, 30, 30},
         {659, 60, 30},
@@ -248,32 +252,32 @@ TEST_F(Screen, SignalsWithSoundOn) {
         {783, 120, 30},
         {880, 150, 30},
         {987, 180, 30}}},
-      {2, {{523, 0, 10}, {587, 10, 10}}},
-      {7, {}},
+      {Signal::kChirp, {{523, 0, 10}, {587, 10, 10}}},
+      {static_cast<Signal>(7), {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(static_cast<int>(c.signal));
     headless::Install(headless::Script());
     zor::SetSoundOn(true);
-    zor::PlaySignal(c.kind);
+    zor::PlaySignal(c.signal);
     EXPECT_EQ(headless::Tones(), c.tones);
   }
 }
 
 TEST_F(Screen, SignalsWithSoundOff) {
   zor::SetSoundOn(false);
-  zor::PlaySignal(0);
+  zor::PlaySignal(zor::Signal::kClick);
   EXPECT_EQ(headless::NowMs(), 20u) << "the click still takes its time";
-  zor::PlaySignal(1);
-  zor::PlaySignal(2);
+  zor::PlaySignal(zor::Signal::kScale);
+  zor::PlaySignal(zor::Signal::kChirp);
   EXPECT_EQ(headless::NowMs(), 20u);
   EXPECT_TRUE(headless::Tones().empty());
 }
 
 TEST_F(Screen, CursorShapes) {
-  zor::SetCursorShape(0);
+  zor::SetCursorShape(pc::CursorShape::kHidden);
   EXPECT_EQ(pc::GetCursorShape(), pc::CursorShape::kHidden);
-  zor::SetCursorShape(1);
+  zor::SetCursorShape(pc::CursorShape::kNormal);
   EXPECT_EQ(pc::GetCursorShape(), pc::CursorShape::kNormal);
   zor::GotoCell(11, 0);
   EXPECT_EQ(pc::CursorRow(), 11);

@@ -101,7 +101,8 @@ void DrawUpperRow(const Selection& s) {
 void MarkCursor(int slot, bool on) {
   int c = ColumnBase(slot);
   DrawFrame(3, c + 1, 11, c + 9, scheme.screen, on ? kCursorFrame : kNoCursorFrame);
-  RecolourRun(0, kUpperNameRow, c + 1, on ? scheme.menuSelected : scheme.menuItem, kNameWidth);
+  RecolourRun(RecolourMode::kReplace, kUpperNameRow, c + 1,
+              on ? scheme.menuSelected : scheme.menuItem, kNameWidth);
 }
 
 // The picture of a card, face and shadow, with the row base r and the column base c.

@@ -48,7 +48,7 @@ void TypeLines(const std::vector<std::string>& lines, bool click) {
     for (std::size_t i = 0; i < line.size(); ++i) {
       PutCell(row, kTextLeft + static_cast<int>(i), scheme.viewerText, line[i]);
       if (click) {
-        PlaySignal(0);
+        PlaySignal(Signal::kClick);
       }
       pc::SleepMs(kTypeDelayMs);
       if (pc::KeyWaiting()) {

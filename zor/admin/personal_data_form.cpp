@@ -98,7 +98,7 @@ void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
 template <typename Check>
 bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool stored,
              Check check) {
-  ShowHint(8);
+  ShowHint(Hint::kForm);
   const int bottom = 20;
   SavedRect saved = SaveRect(layout.top, 1, bottom, 78);
   DrawForm(layout, fields);
@@ -111,10 +111,10 @@ bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool s
     const FormField& f = fields[focus];
     KeyCode key;
     if (f.kind == Kind::kText) {
-      SetCursorShape(1);
+      SetCursorShape(pc::CursorShape::kNormal);
       key =
           EditLine(f.row, f.col, f.mode, f.text, f.mask, scheme.optionChosen, scheme.optionActive);
-      SetCursorShape(0);
+      SetCursorShape(pc::CursorShape::kHidden);
     } else {
       key = EditOptionField(f.choices, *f.chosen);
     }

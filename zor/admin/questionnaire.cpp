@@ -121,11 +121,11 @@ void PutSymbol(const Sheet& sheet, int q, char symbol) {
 }
 
 void Mark(const Sheet& sheet, int q) {
-  RecolourRun(0, CellRow(sheet, q), CellCol(q), scheme.questionMark, 1);
+  RecolourRun(RecolourMode::kReplace, CellRow(sheet, q), CellCol(q), scheme.questionMark, 1);
 }
 
 void Unmark(const Sheet& sheet, int q) {
-  RecolourRun(0, CellRow(sheet, q), CellCol(q), scheme.questionKeys, 1);
+  RecolourRun(RecolourMode::kReplace, CellRow(sheet, q), CellCol(q), scheme.questionKeys, 1);
 }
 
 std::string Format(const char* format, unsigned value) {
@@ -145,7 +145,7 @@ bool ChooseAnswerKey(std::string_view answer, KeyCode& chosen) {
         return false;
       }
     } else if (key >= kFirstKeypadKey && key <= kLastKeypadKey) {
-      PlaySignal(2);
+      PlaySignal(Signal::kChirp);
       ShowMessage(15, "Используйте клавиши основной клавиатуры !"_cp);
     } else {
       chosen = key;
@@ -187,7 +187,7 @@ void DrawFixedParts(KeyCode yesKey, KeyCode noKey, AnswerSymbols symbols) {
   PutCell(21, 65, scheme.questionCounter, symbols.no);
   PutText(22, 58, 0, scheme.questionKeys, "клавиша НЕТ"_cp);
   PutText(20, 34, 0, scheme.questionKeys, "Время (сек.)"_cp);
-  ShowHint(9);
+  ShowHint(Hint::kYesNoKeys);
 }
 
 void ShowQuestion(const Sheet& sheet, int q, const QuestionLines& text) {
@@ -219,7 +219,7 @@ void RunTimer() {
     ++elapsed;
     PutText(22, 36, 6, scheme.questionCounter, Format("%6u", elapsed));
     if (blocks >= kBarBlocks) {
-      PlaySignal(2);
+      PlaySignal(Signal::kChirp);
       blocks = 0;
       colour = colour == kLastBarColour ? kFirstBarColour : static_cast<std::uint8_t>(colour + 1);
     }
@@ -328,7 +328,7 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
         break;
       }
       default:
-        PlaySignal(2);
+        PlaySignal(Signal::kChirp);
         break;
     }
   }

@@ -54,7 +54,7 @@ constexpr PullDown kBoxes[] = {
 constexpr int kBarCount = static_cast<int>(std::size(kBar));
 constexpr int kExitEntry = 2;
 
-// By test number 1-3.
+// The menu titles, in the order of TestKind.
 constexpr std::string_view kTitles[] = {
     " Тест Ямпольского. "_cp,
     "     Тест ЛИРИ.    "_cp,
@@ -65,18 +65,18 @@ bool ConfirmLeave() {
   return AskKey(16, "Вы хотите выйти в основное меню системы (+/-) ?"_cp, "+-", '+') == '+';
 }
 
-void DrawMenuScreen(int test) {
+void DrawMenuScreen(TestKind test) {
   DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
-  PutText(2, 28, 0, scheme.title, kTitles[test - 1]);
+  PutText(2, 28, 0, scheme.title, kTitles[static_cast<int>(test)]);
   PutText(3, 26, 0, scheme.subTitle, " Меню работы с базами. "_cp);
   DrawMenuFoot();
-  SetCursorShape(0);
+  SetCursorShape(pc::CursorShape::kHidden);
 }
 
 enum class BoxEnd { kLeft, kRight, kClosed, kLeaveMenu };
 
 // Runs the open box of `bar` until it is left.
-BoxEnd RunPullDown(int test, int bar, int& selection) {
+BoxEnd RunPullDown(TestKind test, int bar, int& selection) {
   const PullDown& box = kBoxes[bar];
   DrawDoubleFrame(box.top, box.left, box.bottom, box.right, scheme.pullDownFrame);
   PutCell(kBoxDescriptionRow, 0, scheme.screen, "╟"_cp[0]);
@@ -112,20 +112,19 @@ void ShowAuthorCredit() {
   ShowMessage(15, "Тесты автоматизированы коллективом разработчиков системы."_cp);
 }
 
-void DispatchDatabaseWork(int test, int barEntry, int boxEntry) {
-  const auto kind = static_cast<TestKind>(test - 1);
+void DispatchDatabaseWork(TestKind test, int barEntry, int boxEntry) {
   switch (barEntry) {
     case 0:
       if (boxEntry == 0) {
-        AddBlank(kind, false);
+        AddBlank(test, false);
       } else if (boxEntry == 1) {
-        CorrectBlank(kind);
+        CorrectBlank(test);
       } else {
-        DeleteBlanks(kind);
+        DeleteBlanks(test);
       }
       break;
     case 1:
-      AnalyseBlanks(kind);
+      AnalyseBlanks(test);
       break;
     default:
       ShowAuthorCredit();
@@ -133,7 +132,7 @@ void DispatchDatabaseWork(int test, int barEntry, int boxEntry) {
   }
 }
 
-void RunDatabaseMenu(int test) {
+void RunDatabaseMenu(TestKind test) {
   DrawMenuScreen(test);
   int bar = 0;
   int boxSelection[kBarCount] = {};

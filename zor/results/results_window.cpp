@@ -14,7 +14,7 @@ constexpr int kLabelWidth = 6;
 
 void DrawResultsFrame(const ResultLabels& labels) {
   DrawDoubleFrame(0, 0, 22, 79, scheme.viewerFrame);
-  ShowHint(4);
+  ShowHint(Hint::kDigitKey);
   PutText(23, 0, 80, scheme.resultKeys,
           "1       2       3       4       5       6       7       8       9       0      ");
   for (int i = 0; i < 10; ++i) {
@@ -85,7 +85,7 @@ pc::KeyCode WaitResultsKey(int lastDigit) {
     if (k == pc::key::kEsc || (digit >= 0 && digit <= lastDigit)) {
       return k;
     }
-    PlaySignal(2);
+    PlaySignal(Signal::kChirp);
   }
 }
 

@@ -14,7 +14,7 @@ namespace zor {
 // offered is given as an empty label and shows as six blanks.
 using ResultLabels = std::array<std::string_view, 10>;
 
-// Frame over rows 0-22, hint 4 on row 24, the digit row on row 23 with the labels.
+// Frame over rows 0-22, the digit-key hint on row 24, the digit row on row 23 with the labels.
 void DrawResultsFrame(const ResultLabels& labels);
 // Title on row 1; on rows 2 and 3 the respondent's name and the two dates (zero-terminated
 // fields of a blank).

@@ -80,8 +80,6 @@ constexpr std::string_view kAskSave = "Сохраним проведенные �
 constexpr std::string_view kNoFile = "Нет файла : "_cp;
 constexpr std::size_t kNoFileWidth = 40;
 
-constexpr int kHint = 9;
-
 // The copy of the settings the form works on: the Yampolsky and Leary folders, and the index
 // of the choice of every option field.
 struct WorkingCopy {
@@ -216,10 +214,10 @@ KeyCode EditPair(int& pair) {
 KeyCode EditField(const DialogField& f, WorkingCopy& w) {
   switch (f.kind) {
     case Kind::kFolder: {
-      SetCursorShape(1);
+      SetCursorShape(pc::CursorShape::kNormal);
       KeyCode key = EditLine(FolderRow(f.folder), kFolderCol, 'K', w.folders[f.folder], kFolderMask,
                              scheme.optionChosen, scheme.optionActive);
-      SetCursorShape(0);
+      SetCursorShape(pc::CursorShape::kHidden);
       return key;
     }
     case Kind::kOption:
@@ -267,8 +265,8 @@ bool CheckSettingsFiles(char* tyaDbPath, char* tyaTextPath, char* lyrDbPath, cha
 int RunSettingsDialog() {
   WorkingCopy w = CopyOfSettings();
   SavedRect form = SaveRect(1, 1, 21, 78);
-  SavedRect hint = SaveRect(24, 0, 24, 79);
-  ShowHint(kHint);
+  SavedRect hint = SaveHintLine();
+  ShowHint(Hint::kYesNoKeys);
   DrawForm(w);
 
   int focus = 0;
@@ -299,7 +297,7 @@ int RunSettingsDialog() {
   }
 
   RestoreRect(std::move(form), 1, 1, 21, 78);
-  RestoreRect(std::move(hint), 24, 0, 24, 79);
+  RestoreHintLine(std::move(hint));
   if (!saved) {
     return kSettingsAbandoned;
   }

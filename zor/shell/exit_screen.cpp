@@ -79,7 +79,7 @@ void ConfirmExit() {
   PutText(9, 8, 0, scheme.viewerText,
           " к разработчикам системы - через службу поддержки Вашей организации."_cp);
   GotoCell(11, 0);
-  SetCursorShape(1);
+  SetCursorShape(pc::CursorShape::kNormal);
   pc::Exit(0);
 }
 

@@ -9,6 +9,7 @@
 #include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"
 #include "zor/shell/title_screen.h"
+#include "zor/storage/test_kind.h"
 #include "zor/ui/menu.h"
 #include "zor/ui/screen.h"
 
@@ -21,40 +22,39 @@ enum class Action { kDatabaseMenu, kSimpleRun, kSettingsDialog, kExit };
 struct MainEntry {
   MenuItem item;
   Action action;
-  int test;  // 1 Yampolsky, 2 Leary, 3 Lüscher
+  TestKind test = TestKind::kYampolsky;  // left out by the entries that serve no test
 };
 
 constexpr MainEntry kMainMenu[] = {
     {{5, 30, " Тест ЯМПОЛЬСКОГО (полный) "_cp, "──>Работа с базами по тесту ЯМПОЛЬСКОГО."_cp},
      Action::kDatabaseMenu,
-     1},
+     TestKind::kYampolsky},
     {{6, 30, " Тест ЯМПОЛЬСКОГО (простой) "_cp,
       "──>Заполнение бланка и получение результата по тесту ЯМПОЛЬСКОГО."_cp},
      Action::kSimpleRun,
-     1},
+     TestKind::kYampolsky},
     {{7, 30, " Тест ЛИРИ (полный) "_cp, "──>Работа с базами по тесту ЛИРИ."_cp},
      Action::kDatabaseMenu,
-     2},
+     TestKind::kLeary},
     {{8, 30, " Тест ЛИРИ (простой) "_cp,
       "──>Заполнение бланка и получение результата по тесту ЛИРИ."_cp},
      Action::kSimpleRun,
-     2},
+     TestKind::kLeary},
     {{9, 30, " Тест ЛЮШЕРА (полный) "_cp, "──>Работа с базами по тесту ЛЮШЕРА."_cp},
      Action::kDatabaseMenu,
-     3},
+     TestKind::kLuscher},
     {{10, 30, " Тест ЛЮШЕРА (простой) "_cp,
       "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."_cp},
      Action::kSimpleRun,
-     3},
+     TestKind::kLuscher},
     {{13, 30, " Проведение установок "_cp, "──>Установки путей до системных БД, цветов и т.д."_cp},
-     Action::kSettingsDialog,
-     0},
-    {{15, 30, " Выход "_cp, "──>Выход в DOS."_cp}, Action::kExit, 0},
+     Action::kSettingsDialog},
+    {{15, 30, " Выход "_cp, "──>Выход в DOS."_cp}, Action::kExit},
 };
 
 constexpr int kItemCount = static_cast<int>(std::size(kMainMenu));
 
-// Title of each test's simple run, and its column.
+// Title of each test's simple run and its column, in the order of TestKind.
 struct RunTitle {
   std::string_view text;
   int col;
@@ -88,12 +88,12 @@ bool RunAction(const MainEntry& entry) {
       RunDatabaseMenu(entry.test);
       return false;
     case Action::kSimpleRun: {
-      const RunTitle& title = kRunTitles[entry.test - 1];
+      const RunTitle& title = kRunTitles[static_cast<int>(entry.test)];
       ClearRect(0, 0, 24, 79, scheme.screen);
       DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
       PutText(2, title.col, 0, scheme.title, title.text);
       PutText(4, 24, 0, scheme.subTitle, " Занесение анкетных данных. "_cp);
-      AddBlank(static_cast<TestKind>(entry.test - 1), true);
+      AddBlank(entry.test, true);
       return false;
     }
     case Action::kSettingsDialog:
@@ -118,7 +118,7 @@ int ZorMain() {
   ApplyColourScheme(settings.colourMode);
   ShowTitleScreen();
   int selection = 0;
-  SetCursorShape(0);
+  SetCursorShape(pc::CursorShape::kHidden);
 
   MenuItem items[kItemCount];
   for (int i = 0; i < kItemCount; ++i) {

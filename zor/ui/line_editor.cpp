@@ -210,7 +210,7 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
     }
     const auto c = pc::CharOf(key);
     if (c == 0 || !f.Accepts(cursor, c)) {
-      PlaySignal(2);
+      PlaySignal(Signal::kChirp);
       continue;
     }
     if (insert) {

@@ -69,8 +69,8 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
   const std::uint32_t count = win.count;
   const auto h = static_cast<std::uint32_t>(win.h);
 
-  SavedRect hintRow = SaveRect(24, 0, 24, 79);
-  ShowHint(firstMarkable >= static_cast<std::int64_t>(count) ? 6 : 7);
+  SavedRect hintRow = SaveHintLine();
+  ShowHint(firstMarkable >= static_cast<std::int64_t>(count) ? Hint::kList : Hint::kMarkableList);
   // A position kept from a longer list comes back onto its last entry.
   if (count > 0 && cursor >= count) cursor = count - 1;
   if (cursor < first || cursor - first > h - 1) first = cursor;
@@ -102,15 +102,16 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
     while (!LeavesList(key)) key = pc::WaitKey();
     first = 0;
     cursor = 0;
-    RestoreRect(std::move(hintRow), 24, 0, 24, 79);
+    RestoreHintLine(std::move(hintRow));
     return key;
   }
 
   auto paintBar = [&] {
-    RecolourRun(0, win.RowOf(first, cursor), left, win.BarAttr(cursor), win.w);
+    RecolourRun(RecolourMode::kReplace, win.RowOf(first, cursor), left, win.BarAttr(cursor), win.w);
   };
   auto clearBar = [&] {
-    RecolourRun(0, win.RowOf(first, cursor), left, win.EntryAttr(cursor), win.w);
+    RecolourRun(RecolourMode::kReplace, win.RowOf(first, cursor), left, win.EntryAttr(cursor),
+                win.w);
   };
   paintBar();
 
@@ -187,15 +188,16 @@ KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uin
       case pc::key::kIns:
         if (static_cast<std::int64_t>(cursor) < firstMarkable) break;
         marks[cursor] = marks[cursor] != 0 ? 0 : 1;
-        RecolourRun(1, win.RowOf(first, cursor), left, win.BarAttr(cursor), win.w);
+        RecolourRun(RecolourMode::kForeground, win.RowOf(first, cursor), left, win.BarAttr(cursor),
+                    win.w);
         break;
       default:
-        PlaySignal(2);
+        PlaySignal(Signal::kChirp);
         break;
     }
   }
   clearBar();
-  RestoreRect(std::move(hintRow), 24, 0, 24, 79);
+  RestoreHintLine(std::move(hintRow));
   return key;
 }
 

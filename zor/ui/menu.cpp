@@ -49,7 +49,7 @@ KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> item
     } else if (key == pc::key::kEnd) {
       next = n - 1;
     } else {
-      PlaySignal(2);
+      PlaySignal(Signal::kChirp);
     }
     if (next != current) {
       draw(current, normalAttr);
@@ -76,7 +76,7 @@ void DrawMenuFoot() {
   chosen.append("╣"_cp);
   PutText(20, 0, 80, scheme.screen, chosen);
   PutCell(21, 0, scheme.screen, "╟"_cp[0]);
-  ShowHint(1);
+  ShowHint(Hint::kMenu);
 }
 
 }  // namespace zor

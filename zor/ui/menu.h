@@ -32,7 +32,7 @@ KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> item
                 int descriptionRow, std::uint8_t descriptionAttr);
 
 // The foot of a full-screen menu: "╠═══ Вы выбрали работу : ═...╣" on row 20, the "╟" that
-// joins the frame to the description lines on row 21, and hint 1.
+// joins the frame to the description lines on row 21, and the menu hint.
 void DrawMenuFoot();
 
 }  // namespace zor

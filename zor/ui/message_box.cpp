@@ -33,21 +33,21 @@ struct Covered {
 
 Covered Cover(int row, int height) {
   SavedRect area = SaveRect(row, kSavedLeft, row + height, kSavedRight);
-  SavedRect hint = SaveRect(24, 0, 24, 79);
+  SavedRect hint = SaveHintLine();
   return {row, height, std::move(area), std::move(hint)};
 }
 
 void Uncover(Covered covered) {
   RestoreRect(std::move(covered.area), covered.row, kSavedLeft, covered.row + covered.height,
               kSavedRight);
-  RestoreRect(std::move(covered.hint), 24, 0, 24, 79);
+  RestoreHintLine(std::move(covered.hint));
 }
 
 void DrawMessage(int row, std::string_view text) {
   DrawWindow(row, 4, scheme.messageBox);
   PutCentred(row + 1, scheme.messageText, text);
   PutText(row + 2, 28, 0, scheme.messageText, "Нажмите любую клавишу."_cp);
-  ShowHint(5);
+  ShowHint(Hint::kAnyKey);
 }
 
 }  // namespace
@@ -73,10 +73,10 @@ char AskKey(int row, std::string_view question, std::string_view keys, char byDe
   DrawWindow(row, 4, scheme.promptBox);
   PutCentred(row + 1, scheme.promptText, question);
   PutCell(row + 2, 39, scheme.promptText, byDefault);
-  ShowHint(3);
+  ShowHint(Hint::kAskKey);
   int c = pc::ReadChar();
   while (c == 0 || accepted.find(static_cast<char>(c)) == std::string::npos) {
-    PlaySignal(2);
+    PlaySignal(Signal::kChirp);
     c = pc::ReadChar();
   }
   char answer = c == '\r' || c == '\x1b' ? byDefault : static_cast<char>(c);
@@ -92,10 +92,10 @@ KeyCode ShowNotice(int row, std::string_view line1, std::string_view line2,
   PutCentred(row + 2, scheme.messageText, line2);
   PutCentred(row + 3, scheme.promptText, line3);
   PutText(row + 4, 28, 0, scheme.promptText, "Нажмите любую белую клавишу."_cp);
-  ShowHint(5);
+  ShowHint(Hint::kAnyKey);
   KeyCode key = pc::WaitKey();
   while (key == pc::key::kEnter) {
-    PlaySignal(1);
+    PlaySignal(Signal::kScale);
     key = pc::WaitKey();
   }
   Uncover(std::move(covered));

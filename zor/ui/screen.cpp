@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "zor/ui/message_box.h"
@@ -14,6 +15,7 @@ namespace zor {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
+constexpr int kHintRow = 24;
 
 constexpr std::string_view kHints[kHintCount] = {
     "",
@@ -57,10 +59,6 @@ std::uint8_t Byte(char c) {
 
 }  // namespace
 
-void SetCursorShape(int shape) {
-  pc::SetCursorShape(shape == 0 ? pc::CursorShape::kHidden : pc::CursorShape::kNormal);
-}
-
 void GotoCell(int row, int col) {
   pc::MoveCursor(row, col);
 }
@@ -87,14 +85,15 @@ void PutCell(int row, int col, std::uint8_t attr, char ch) {
   pc::WriteCells(row, col, &cell, 1);
 }
 
-void RecolourRun(int mode, int row, int col, std::uint8_t attr, int count) {
-  if (mode < 0 || mode > 2) {
+void RecolourRun(RecolourMode mode, int row, int col, std::uint8_t attr, int count) {
+  if (mode != RecolourMode::kReplace && mode != RecolourMode::kForeground &&
+      mode != RecolourMode::kBackground) {
     return;
   }
   EditRun(row, col, count, [mode, attr](int, pc::Cell& cell) {
-    if (mode == 0) {
+    if (mode == RecolourMode::kReplace) {
       cell.attr = attr;
-    } else if (mode == 1) {
+    } else if (mode == RecolourMode::kForeground) {
       cell.attr = static_cast<std::uint8_t>((cell.attr & 0xF0) | attr);
     } else {
       cell.attr = static_cast<std::uint8_t>((cell.attr & 0x0F) | attr);
@@ -109,7 +108,7 @@ std::uint8_t ShadowOf(std::uint8_t attr) {
 
 void ShadeRect(int top, int left, int bottom, int right, std::uint8_t attr) {
   for (int row = top; row <= bottom; ++row) {
-    RecolourRun(0, row, left, ShadowOf(attr), right - left + 1);
+    RecolourRun(RecolourMode::kReplace, row, left, ShadowOf(attr), right - left + 1);
   }
 }
 
@@ -207,14 +206,23 @@ int CentreOffset(std::string_view text, int width) {
   return length < width ? width / 2 - length / 2 : 0;
 }
 
-std::string_view HintText(int number) {
+std::string_view HintText(Hint hint) {
+  const auto number = static_cast<int>(hint);
   return number >= 0 && number < kHintCount ? kHints[number] : std::string_view{};
 }
 
-void ShowHint(int number) {
-  std::string_view text = HintText(number);
-  ClearRect(24, 0, 24, 79, scheme.hintLine);
-  PutText(24, CentreOffset(text, 80), 0, scheme.hintLine, text);
+void ShowHint(Hint hint) {
+  std::string_view text = HintText(hint);
+  ClearRect(kHintRow, 0, kHintRow, pc::kCols - 1, scheme.hintLine);
+  PutText(kHintRow, CentreOffset(text, pc::kCols), 0, scheme.hintLine, text);
+}
+
+SavedRect SaveHintLine() {
+  return SaveRect(kHintRow, 0, kHintRow, pc::kCols - 1);
+}
+
+void RestoreHintLine(SavedRect saved) {
+  RestoreRect(std::move(saved), kHintRow, 0, kHintRow, pc::kCols - 1);
 }
 
 namespace {
@@ -225,7 +233,7 @@ void SetSoundOn(bool on) {
   soundOn = on;
 }
 
-void PlaySignal(int kind) {
+void PlaySignal(Signal signal) {
   struct Note {
     int hz;
     int ms;
@@ -235,15 +243,15 @@ void PlaySignal(int kind) {
                                     {783, 30}, {880, 30}, {987, 30}};
   static constexpr Note kChirp[] = {{523, 10}, {587, 10}};
   if (!soundOn) {
-    if (kind == 0) {
+    if (signal == Signal::kClick) {
       pc::SleepMs(20);
     }
     return;
   }
-  std::span<const Note> notes = kind == 0   ? std::span<const Note>(kClick)
-                                : kind == 1 ? std::span<const Note>(kScale)
-                                : kind == 2 ? std::span<const Note>(kChirp)
-                                            : std::span<const Note>();
+  std::span<const Note> notes = signal == Signal::kClick   ? std::span<const Note>(kClick)
+                                : signal == Signal::kScale ? std::span<const Note>(kScale)
+                                : signal == Signal::kChirp ? std::span<const Note>(kChirp)
+                                                           : std::span<const Note>();
   for (const Note& note : notes) {
     pc::ToneOn(note.hz);
     pc::SleepMs(note.ms);

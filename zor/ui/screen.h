@@ -58,16 +58,19 @@ extern ColourScheme scheme;
 // 'c', 'm' and 'u' pick their schemes; any other letter the monochrome one.
 void ApplyColourScheme(char mode);
 
-// 0 hides the cursor, 1 shows the normal one.
-void SetCursorShape(int shape);
+using pc::SetCursorShape;
 void GotoCell(int row, int col);
 
 // Writes `width` cells: the text, then blanks; width 0 writes the text's own length.
 void PutText(int row, int col, int width, std::uint8_t attr, std::string_view text);
 void PutCell(int row, int col, std::uint8_t attr, char ch);
-// Mode 0 replaces the attributes of `count` cells, 1 takes a new foreground, 2 a new
-// background (given in the high nibble); other modes change nothing.
-void RecolourRun(int mode, int row, int col, std::uint8_t attr, int count);
+// How RecolourRun changes each cell's attribute; a value outside these changes nothing.
+enum class RecolourMode {
+  kReplace,     // takes `attr` whole
+  kForeground,  // keeps the background, takes the foreground of `attr`
+  kBackground,  // keeps the foreground, takes `attr`, a background in the high nibble
+};
+void RecolourRun(RecolourMode mode, int row, int col, std::uint8_t attr, int count);
 // Gives every cell of the rectangle the shadow of `attr`; the characters stay.
 void ShadeRect(int top, int left, int bottom, int right, std::uint8_t attr);
 std::uint8_t ShadowOf(std::uint8_t attr);
@@ -93,14 +96,34 @@ void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr, std:
 void PutTitle(int row, int left, int right, std::string_view text, std::uint8_t attr);
 int CentreOffset(std::string_view text, int width);
 
-inline constexpr int kHintCount = 10;
-std::string_view HintText(int number);
-// Writes hint `number` centred on row 24.
-void ShowHint(int number);
+// The texts of the hint line, row 24, by the screens that show them.
+enum class Hint {
+  kNone,
+  kMenu,
+  kViewer,
+  kAskKey,
+  kDigitKey,
+  kAnyKey,
+  kList,
+  kMarkableList,  // the list that names <Ins>
+  kForm,
+  kYesNoKeys,
+};
+inline constexpr int kHintCount = static_cast<int>(Hint::kYesNoKeys) + 1;
+std::string_view HintText(Hint hint);
+// Writes the hint centred on row 24.
+void ShowHint(Hint hint);
+// Row 24 kept while a window writes its own hint there.
+SavedRect SaveHintLine();
+void RestoreHintLine(SavedRect saved);
 
 // Whether PlaySignal sounds; the settings layer sets it from its sound switch.
 void SetSoundOn(bool on);
-// 0 a short click, 1 the rising scale, 2 the error chirp (refused keys).
-void PlaySignal(int kind);
+enum class Signal {
+  kClick,
+  kScale,  // rising
+  kChirp,  // for every refused key
+};
+void PlaySignal(Signal signal);
 
 }  // namespace zor

@@ -152,7 +152,7 @@ pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const s
     } else if (IsExitKey(key, exitKeys)) {
       return key;
     } else {
-      PlaySignal(2);
+      PlaySignal(Signal::kChirp);
     }
   }
 }
