@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bank_fixture.h"
 #include "platform/cp866.h"
-#include "tests/zor/bank_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/admin/bank_format.h"
 
 namespace {
@@ -91,7 +92,8 @@ TEST(TextBank, OnlyTheEntryAskedForIsNeeded) {
 
 TEST(TextBank, MissingFileFailsToOpen) {
   zor::TextBank b;
-  EXPECT_FALSE(zor::OpenTextBank(b, testing::TempDir() + "no_such_bank.mbt"));
+  EXPECT_FALSE(
+      zor::OpenTextBank(b, testsupport::ProcessTempFolder().Prefix() + "no_such_bank.mbt"));
   zor::ReadIndex(b, 3);
   EXPECT_TRUE(zor::ReadText(b, 1, 79).empty());
   EXPECT_TRUE(zor::ReadFirstLine(b, 1, 79).empty());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "tests/support/temp_folder.h"
 #include "zor/admin/bank_format.h"
 
 namespace fixture {
@@ -58,10 +59,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A file in the test's temporary folder, removed at the end of the test.
+// A file in the process's temporary folder, removed at the end of the test.
 struct TempFile {
   std::string path;
-  TempFile(const std::string& name, const std::string& bytes) : path(testing::TempDir() + name) {
+  TempFile(const std::string& name, const std::string& bytes)
+      : path(testsupport::ProcessTempFolder().Prefix() + name) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
   ~TempFile() { std::remove(path.c_str()); }
