@@ -3,7 +3,7 @@
 # Elsewhere it only names what is missing; tests that need an optional tool skip themselves.
 set -eu
 required=(cmake g++ make pkg-config libncurses-dev libgtest-dev)
-optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin)
+optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db)
 [ "${1:-}" = "--all" ] && required+=("${optional[@]}")
 
 missing=()

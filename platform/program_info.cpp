@@ -22,7 +22,8 @@ DashArgument FindDashOption(int argc, char** argv) {
 }
 
 std::string VersionText(std::string_view program) {
-  return std::string(program) + " " + std::string(kProgramVersion) +
+  // The version of the whole suite, from the build.
+  return std::string(program) + " " PSY_VERSION +
          "\n"
          "Лицензия GPL-3.0-or-later: GNU GPL версии 3 или любой более поздней "
          "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"

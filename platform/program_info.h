@@ -10,8 +10,6 @@
 
 namespace pc {
 
-inline constexpr std::string_view kProgramVersion = "1.0";
-
 enum class DashOption { kNone, kHelp, kVersion, kUnknown };
 
 // The first argument beginning with "--" and what it asks for; kNone without one.
