@@ -111,14 +111,27 @@ void PutChar(TextOutput& out, char ch) {
   Put(out, std::string_view(&ch, 1));
 }
 
-void PutIndicator(TextOutput& out, std::string_view label, Scale scale, int score,
-                  std::uint8_t sex) {
+// "Е = 13(средний)": the label, the unrounded score in 3 characters and its level word.
+void AppendIndicator(std::string& line, std::string_view label, Scale scale, int score,
+                     std::uint8_t sex, bool compact) {
   char number[8];
   std::snprintf(number, sizeof number, "%3d", score);
-  Put(out, label);
-  Put(out, number);
-  Put(out, LevelWord(LevelOf(scale, score, sex)));
+  std::string_view word = LevelWord(LevelOf(scale, score, sex));
+  if (compact && word.ends_with(' ')) word.remove_suffix(1);
+  line.append(label).append(number).append(word);
 }
+
+// The "Показатели" line; the compact form drops the blanks that only pad it, so that it
+// fits the 79 columns a screen row can take without scrolling.
+std::string IndicatorLine(const EysenckScores& scores, std::uint8_t sex, bool compact) {
+  std::string line(compact ? "Показатели: "_cp : "       Показатели : "_cp);
+  AppendIndicator(line, "Е ="_cp, Scale::kExtraversion, scores.extraversion, sex, compact);
+  AppendIndicator(line, ", Н ="_cp, Scale::kNeuroticism, scores.neuroticism, sex, compact);
+  AppendIndicator(line, ", Д ="_cp, Scale::kLie, scores.lie, sex, compact);
+  return line;
+}
+
+constexpr std::size_t kScreenLineLimit = 79;
 
 struct TableLine {
   std::string_view left, right;
@@ -184,10 +197,11 @@ void DrawEysenckMap(TextOutput& out, const EysenckScores& scores, std::uint8_t s
     LineEnd(out);
   }
   Colour(out, kYellow);
-  Put(out, "       Показатели : "_cp);
-  PutIndicator(out, "Е ="_cp, Scale::kExtraversion, scores.extraversion, sex);
-  PutIndicator(out, ", Н ="_cp, Scale::kNeuroticism, scores.neuroticism, sex);
-  PutIndicator(out, ", Д ="_cp, Scale::kLie, scores.lie, sex);
+  std::string line = IndicatorLine(scores, sex, false);
+  if (out.file == nullptr && line.size() > kScreenLineLimit) {
+    line = IndicatorLine(scores, sex, true);
+  }
+  Put(out, line);
 }
 
 void ShowResults(const TestRun& run) {

@@ -146,6 +146,41 @@ TEST(EysenckMap, IndicatorLineShowsTheUnroundedScores) {
             "       Показатели : Е = 13(средний), Н = 13(средний), Д =  5(ниже среднего) ");
 }
 
+// On the screen a line longer than a row would wrap and scroll the map; it is shown compact.
+TEST(EysenckMap, ScreenShowsALongIndicatorLineCompact) {
+  struct Case {
+    vt3::EysenckScores scores;
+    std::uint8_t sex;
+    const char* file;    // as the report writes it
+    const char* screen;  // row 25
+  };
+  const Case cases[] = {
+      {{10, 14, 3},
+       vt3::kMale,
+       "       Показатели : Е = 10(низкий) , Н = 14(выше среднего) , Д =  3(выше среднего) ",
+       "Показатели: Е = 10(низкий), Н = 14(выше среднего), Д =  3(выше среднего)"},
+      {{13, 13, 5},
+       vt3::kMale,
+       "       Показатели : Е = 13(средний), Н = 13(средний), Д =  5(ниже среднего) ",
+       "       Показатели : Е = 13(средний), Н = 13(средний), Д =  5(ниже среднего) "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string indicators;
+    Render(c.scores.extraversion, c.scores.neuroticism, c.scores.lie, c.sex, &indicators);
+    EXPECT_EQ(pc::ToUtf8(indicators), c.file);
+
+    vt3test::Start(headless::Script());
+    pc::con::ClrScr();
+    vt3::TextOutput screen;
+    vt3::DrawEysenckMap(screen, c.scores, c.sex);
+    EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНГА") << "the map did not scroll";
+    std::string screenLine = c.screen;
+    EXPECT_EQ(headless::RowSpan(24, 0, 80),
+              screenLine + std::string(80 - pc::ToCp866(screenLine).size(), ' '));
+  }
+}
+
 TEST(EysenckMap, ScreenColoursMarkThePoint) {
   vt3test::Start(headless::Script());
   pc::con::SetAttr(0x1E);
