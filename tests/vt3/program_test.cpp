@@ -15,7 +15,7 @@ using pc::key::kEnter;
 using pc::key::kEsc;
 
 constexpr const char* kStepMissing = "     Не    выполнен   шаг   тестирования    !";
-constexpr const char* kNotSaved = "   Результаты тестирования  никуда не записывались !";
+constexpr const char* kNotSaved = "   Результаты тестирования  никуда не выводились !";
 
 struct ProgramRun {
   int status = -2;
