@@ -44,6 +44,7 @@ constexpr int kGlideStepMs = 20;
 constexpr int kSideStep = 5;
 
 constexpr std::string_view kFace = "█████████"_cp;
+constexpr std::string_view kOutlinedFace = "┌─┐│┘─└│ "_cp;
 constexpr std::string_view kShadow = "▒▒▒▒▒▒▒▒"_cp;
 constexpr std::string_view kCursorFrame = "┌─┐║╝═└│"_cp;
 constexpr std::string_view kNoCursorFrame = "        ";
@@ -80,8 +81,17 @@ void DrawFixedParts(bool isNew) {
 void DrawCard(int rowBase, int nameRow, int slot, int colour) {
   int c = ColumnBase(slot);
   DrawFrame(rowBase + 2, c + 3, rowBase + 7, c + 8, scheme.screen, kShadow);
-  DrawFrame(rowBase + 1, c + 2, rowBase + 6, c + 7, kCards[static_cast<std::size_t>(colour)].attr,
-            kFace);
+  std::uint8_t face = kCards[static_cast<std::size_t>(colour)].attr;
+  std::uint8_t faceColour = face & 0x0F;
+  std::uint8_t screenColour = (scheme.screen >> 4) & 0x0F;
+  if (faceColour == screenColour) {
+    // A face of the screen's own colour would vanish: it keeps its colour inside an outline
+    // in the screen's foreground.
+    std::uint8_t outlined = static_cast<std::uint8_t>(faceColour << 4 | (scheme.screen & 0x0F));
+    DrawFrame(rowBase + 1, c + 2, rowBase + 6, c + 7, outlined, kOutlinedFace);
+  } else {
+    DrawFrame(rowBase + 1, c + 2, rowBase + 6, c + 7, face, kFace);
+  }
   PutText(nameRow, c + 1, kNameWidth, scheme.menuItem,
           kCards[static_cast<std::size_t>(colour)].name);
 }

@@ -17,7 +17,8 @@ namespace key = pc::key;
 
 constexpr std::array<const char*, 8> kNames = {"Серый   ", "Синий   ", "Зеленый ", "Красный ",
                                                "Желтый  ", "Фиолет. ", "Коричн. ", "Черный  "};
-constexpr std::array<std::uint8_t, 8> kFaces = {0x37, 0x39, 0x3A, 0x3C, 0x3E, 0x3D, 0x36, 0x30};
+// The faces in the colour scheme; the grey one, of the screen's own colour there, is outlined.
+constexpr std::array<std::uint8_t, 8> kFaces = {0x71, 0x39, 0x3A, 0x3C, 0x3E, 0x3D, 0x36, 0x30};
 
 int Base(int slot) {
   return 9 * slot + 3;
@@ -65,12 +66,42 @@ TEST(CardSelection, SevenEntersChooseInOrderAndTheLastCardGoesDownByItself) {
   for (int k = 0; k < 8; ++k) {
     int c = Base(k);
     EXPECT_EQ(headless::RowSpan(22, c + 1, 8), kNames[static_cast<std::size_t>(k)]);
-    EXPECT_EQ(headless::RowSpan(15, c + 2, 6), "██████");
+    EXPECT_EQ(headless::RowSpan(15, c + 2, 6), k == 0 ? "┌────┐" : "██████");
     EXPECT_EQ(headless::Attr(15, c + 2), kFaces[static_cast<std::size_t>(k)]);
     EXPECT_EQ(headless::RowSpan(21, c + 3, 6), "▒▒▒▒▒▒");
     EXPECT_EQ(headless::Attr(21, c + 3), zor::scheme.screen);
   }
   EXPECT_EQ(headless::RowSpan(12, 1, 78), std::string(78, ' '));
+}
+
+// What the eye sees of a cell: the colour of a block or a blank, or a line of one colour on
+// another; kLine marks a line that stands out from its own background.
+constexpr int kLine = 16;
+int Seen(pc::Cell cell) {
+  if (cell.ch == 0xDB) return cell.attr & 0x0F;
+  if (cell.ch == ' ') return (cell.attr >> 4) & 0x0F;
+  return (cell.attr & 0x0F) != ((cell.attr >> 4) & 0x0F) ? kLine : (cell.attr >> 4) & 0x0F;
+}
+
+TEST(CardSelection, EveryCardStandsOutInEveryColourScheme) {
+  for (char mode : {'c', 'm', 'u', 'n'}) {
+    for (int colour = 0; colour < 8; ++colour) {
+      SCOPED_TRACE(testing::Message() << mode << " card " << colour);
+      headless::Script script;
+      script.Key(key::kEsc).After(200).Key(key::Ascii('+'));
+      zortest::StartScreen(script);
+      zor::ApplyColourScheme(mode);
+      char order[8] = {'0', '1', '2', '3', '4', '5', '6', '7'};
+      std::swap(order[0], order[colour]);
+      zortest::ArmGlimpse();
+      zor::ChooseCards(false, order);
+      // The first chosen card: its face's corner and side against the screen beside it.
+      int background = (zor::scheme.screen >> 4) & 0x0F;
+      for (int col : {Base(0) + 2, Base(0) + 7}) {
+        EXPECT_NE(Seen(zortest::GlimpseCell(15, col)), background) << "column " << col;
+      }
+    }
+  }
 }
 
 TEST(CardSelection, FixedPartsOfANewChoice) {
