@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp866.h"
@@ -73,7 +75,10 @@ bool AnalyseLeary() {
         }
         ComputeLearyScores(answers, scores);
         if (group) {
-          PadField(scores.raterName, "Группа товарищей"_cp, kNameWidth);
+          // The name alone, not padded: the report's format right-aligns it.
+          constexpr std::string_view kGroup = "Группа товарищей"_cp;
+          std::memset(scores.raterName, 0, sizeof scores.raterName);
+          kGroup.copy(scores.raterName, kGroup.size());
           scores.sex = 'u';
         }
         ScoreLeary(scores);

@@ -640,6 +640,23 @@ TEST_F(BlankOperations, AGroupTakesThePersonalFieldsOfItsLastBlank) {
   zortest::ExpectRestored(before_);
 }
 
+// The group's rater is the 16-character name itself, which the report's %40.40s right-aligns.
+TEST_F(BlankOperations, TheGroupReportRightAlignsTheGroupName) {
+  WriteDatabase(zor::TestKind::kLeary,
+                std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm'),
+                                         LearyRecord('0', "Ли Вера", "Ли Анна", 'w')});
+  Start(headless::Script().Keys(
+      {kIns, kDown, kIns, kEnter, Ascii('+'), Ascii('2'), kEsc, kEsc, kEsc}));
+  UseShippedTexts();
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
+  std::ifstream in("lyrprn.txt", std::ios::binary);
+  std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(report.find(pc::ToCp866("             Фамилия И.О. кто   : " + std::string(24, ' ') +
+                                    "Группа товарищей\r\n")),
+            std::string::npos)
+      << pc::ToUtf8(report.substr(0, 400));
+}
+
 TEST_F(BlankOperations, DecliningTheLearyAnalysisKeepsTheMarks) {
   WriteDatabase(zor::TestKind::kLeary,
                 std::vector<std::string>{LearyRecord('0', "Ким Олег", "Ким Анна", 'm'),
