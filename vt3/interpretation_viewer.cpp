@@ -34,7 +34,9 @@ bool ShowPage(std::FILE* file) {
         pc::con::GotoXY(x, pc::con::WhereY());
       }
     } else {
-      const char ch = static_cast<char>(c);
+      // Only line ends and tabs act; any other control byte from the file is a blank.
+      const bool control = c < 0x20 || c == 0x7F;
+      const char ch = control ? ' ' : static_cast<char>(c);
       pc::con::Write(std::string_view(&ch, 1));
     }
   }

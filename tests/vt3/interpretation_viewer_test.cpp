@@ -53,6 +53,13 @@ TEST_F(ViewerTest, PagesTabsAndLineEnds) {
   EXPECT_TRUE(headless::ScriptDone());
 }
 
+TEST_F(ViewerTest, OtherControlBytesAreBlanks) {
+  Write("А\a\a\aБ\bВ\x1b[2JГ\x7fД\fЕ#");
+  EXPECT_FALSE(View({}));
+  EXPECT_EQ(Trimmed(ScreenRow(1)), "А   Б В [2JГ Д Е");
+  EXPECT_TRUE(headless::Tones().empty()) << "no bell rang";
+}
+
 TEST_F(ViewerTest, EscLeavesAtOnce) {
   Write("Один#Два#");
   EXPECT_TRUE(View({pc::key::kEsc}));
