@@ -62,7 +62,9 @@ tmux_wait_for "║ Вывод║"
 tmux_wait_for "ОСТОРОЖНИЙ"
 # The point: the row of Н 14 from the vertical axis out to the plotted Е 16.
 tmux_wait_for "│∙∙∙∙"
-tmux_wait_for "Показатели : Е = 15(выше среднего) , Н = 14(выше среднего) , Д =  3(выше"
+tmux_wait_for "Показатели: Е = 15(выше среднего), Н = 14(выше среднего), Д =  3(выше среднего)"
+tmux_expect_line 0 "КАРТА АЙЗЕНГА"
+tmux_expect_line 24 "Показатели:"
 tmux_keys Enter
 tmux_wait_for "неуравновешенный, сильный, подвижный"
 tmux_keys Enter
@@ -75,6 +77,8 @@ report="$work/отчет.txt"
 [ -s "$report" ] || e2e_fail "no report file named отчет.txt"
 cmp -s "$report" "$data/vt3.dat" || e2e_fail "the archive does not hold the same report"
 text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
+[[ $text == *"       Показатели : Е = 15(выше среднего) , Н = 14(выше среднего) , Д =  3(выше среднего) "* ]] ||
+  e2e_fail "the report does not keep the full indicator line"
 for want in "  методика ТЕСТ АЙЗЕНКА " "        ПЕТРОВ ИВАН ПЕТРОВИЧ" \
   "        Место работы, учебы :ШКОЛА" "        Год рождения : 1968" "   КАРТА АЙЗЕНГА"; do
   [[ $text == *"$want"$'\r'* ]] || e2e_fail "the report has no line \"$want\""
