@@ -121,7 +121,18 @@ double BrowseKeyMicros(std::uint32_t n) {
   zor::ApplyColourScheme('c');
   std::uint32_t first = 0, cursor = 0;
   double s = Seconds([&] {
-    zor::BrowseList(true, 11, 16, 22, 78, first, cursor, -1, "T", {}, {}, lines, marks, true);
+    zor::BrowseList({.top = 11,
+                     .left = 16,
+                     .bottom = 22,
+                     .right = 78,
+                     .title = "T",
+                     .heading = {},
+                     .filler = {},
+                     .lines = lines,
+                     .marks = marks,
+                     .firstMarkable = -1,
+                     .showCount = true},
+                    first, cursor);
   });
   return s * 1e6 / (kRounds * 5 + 1);
 }

@@ -110,9 +110,18 @@ KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking
   const BlankListLayout& layout = ListLayoutOf(session.test);
   BlankList& list = session.list;
   const std::int64_t firstMarkable = marking ? -1 : static_cast<std::int64_t>(list.lines.size());
-  return BrowseList(true, kListTop, layout.left, kListBottom, kListRight, session.first,
-                    session.cursor, firstMarkable, title, layout.heading, layout.filler, list.lines,
-                    list.marks, true);
+  const ListView view{.top = kListTop,
+                      .left = layout.left,
+                      .bottom = kListBottom,
+                      .right = kListRight,
+                      .title = title,
+                      .heading = layout.heading,
+                      .filler = layout.filler,
+                      .lines = list.lines,
+                      .marks = list.marks,
+                      .firstMarkable = firstMarkable,
+                      .showCount = true};
+  return BrowseList(view, session.first, session.cursor);
 }
 
 std::string PackFailedText(TestKind test) {

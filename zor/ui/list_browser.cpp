@@ -19,184 +19,198 @@ bool LeavesList(KeyCode k) {
   return k == pc::key::kEnter || k == pc::key::kEsc || (k >= pc::key::F(1) && k <= pc::key::F(10));
 }
 
+// The list's window on the screen.
 struct ListWindow {
-  int top, left, bottom, right;
-  int h, w;
-  std::uint32_t count;
-  std::string_view filler;
-  std::span<const std::string_view> lines;
-  std::span<std::uint8_t> marks;
+  const ListView& view;
+  int h = view.bottom - view.top + 1;
+  int w = view.right - view.left + 1;
+  std::uint32_t count = static_cast<std::uint32_t>(view.lines.size());
 
   std::uint8_t EntryAttr(std::uint32_t i) const {
-    return marks[i] != 0 ? scheme.listMarked : scheme.listText;
+    return view.marks[i] != 0 ? scheme.listMarked : scheme.listText;
   }
   std::uint8_t BarAttr(std::uint32_t i) const {
-    return marks[i] != 0 ? scheme.listCursorMarked : scheme.listCursor;
+    return view.marks[i] != 0 ? scheme.listCursorMarked : scheme.listCursor;
   }
   void DrawRow(std::uint32_t first, int k) const {
     std::uint64_t i = std::uint64_t{first} + static_cast<std::uint64_t>(k);
     if (i < count) {
-      PutText(top + k, left, w, EntryAttr(static_cast<std::uint32_t>(i)), lines[i]);
+      PutText(view.top + k, view.left, w, EntryAttr(static_cast<std::uint32_t>(i)), view.lines[i]);
     } else {
-      PutText(top + k, left, w, scheme.listText, filler);
+      PutText(view.top + k, view.left, w, scheme.listText, view.filler);
     }
   }
   void DrawRows(std::uint32_t first) const {
     for (int k = 0; k < h; ++k) DrawRow(first, k);
   }
-  int RowOf(std::uint32_t first, std::uint32_t i) const {
-    return top + static_cast<int>(i - first);
+  int RowOf(ListPosition at) const { return view.top + static_cast<int>(at.cursor - at.first); }
+  void PaintBar(ListPosition at) const {
+    RecolourRun(RecolourMode::kReplace, RowOf(at), view.left, BarAttr(at.cursor), w);
   }
-};
-
-}  // namespace
-
-KeyCode BrowseList(bool draw, int top, int left, int bottom, int right, std::uint32_t& first,
-                   std::uint32_t& cursor, std::int64_t firstMarkable, std::string_view title,
-                   std::string_view heading, std::string_view filler,
-                   std::span<const std::string_view> lines, std::span<std::uint8_t> marks,
-                   bool showCount) {
-  const ListWindow win{top,
-                       left,
-                       bottom,
-                       right,
-                       bottom - top + 1,
-                       right - left + 1,
-                       static_cast<std::uint32_t>(lines.size()),
-                       filler,
-                       lines,
-                       marks};
-  const std::uint32_t count = win.count;
-  const auto h = static_cast<std::uint32_t>(win.h);
-
-  SavedRect hintRow = SaveHintLine();
-  ShowHint(firstMarkable >= static_cast<std::int64_t>(count) ? Hint::kList : Hint::kMarkableList);
-  // A position kept from a longer list comes back onto its last entry.
-  if (count > 0 && cursor >= count) cursor = count - 1;
-  if (cursor < first || cursor - first > h - 1) first = cursor;
-
-  if (draw) {
-    if (heading.empty()) {
-      DrawDoubleFrame(top - 1, left - 1, bottom + 1, right + 1, scheme.listFrame);
-      PutTitle(top - 1, left, right, title, scheme.listTitle);
+  void ClearBar(ListPosition at) const {
+    RecolourRun(RecolourMode::kReplace, RowOf(at), view.left, EntryAttr(at.cursor), w);
+  }
+  void DrawScrollMarks(std::uint32_t first) const {
+    PutCell(view.bottom + 1, view.right - 3, scheme.listFrame, first > 0 ? kUpMark : kFrameLine);
+    PutCell(view.bottom + 1, view.right - 2, scheme.listFrame,
+            std::uint64_t{first} + static_cast<std::uint32_t>(h) < count ? kDownMark : kFrameLine);
+  }
+  void DrawFrame() const {
+    const ListView& v = view;
+    if (v.heading.empty()) {
+      DrawDoubleFrame(v.top - 1, v.left - 1, v.bottom + 1, v.right + 1, scheme.listFrame);
+      PutTitle(v.top - 1, v.left, v.right, v.title, scheme.listTitle);
     } else {
-      DrawDoubleFrame(top - 2, left - 1, bottom + 1, right + 1, scheme.listFrame);
-      PutTitle(top - 2, left, right, title, scheme.listTitle);
-      PutText(top - 1, left, win.w, scheme.listMarked, heading);
+      DrawDoubleFrame(v.top - 2, v.left - 1, v.bottom + 1, v.right + 1, scheme.listFrame);
+      PutTitle(v.top - 2, v.left, v.right, v.title, scheme.listTitle);
+      PutText(v.top - 1, v.left, w, scheme.listMarked, v.heading);
     }
-    if (showCount && left + 14 < right - 5) {
+    if (v.showCount && v.left + 14 < v.right - 5) {
       std::string total;
       total.append("Всего:"_cp);
       char digits[16];
       std::snprintf(digits, sizeof digits, "%4u ", count);
       total = " " + total + digits;
       // Counts of five digits and more widen the field rather than lose digits.
-      PutText(bottom + 1, left + 2, std::max(12, static_cast<int>(total.size())), scheme.listFrame,
-              total);
+      PutText(v.bottom + 1, v.left + 2, std::max(12, static_cast<int>(total.size())),
+              scheme.listFrame, total);
     }
-    win.DrawRows(first);
   }
+  // Shows what a step changes, the bar standing at `at` before it.
+  void Show(ListPosition at, const ListStep& step) const {
+    switch (step.change) {
+      case ListChange::kNone:
+      case ListChange::kLeave:
+        break;
+      case ListChange::kRefused:
+        PlaySignal(Signal::kChirp);
+        break;
+      case ListChange::kBar:
+        ClearBar(at);
+        PaintBar(step.to);
+        break;
+      case ListChange::kScrollDown:
+        ClearBar(at);
+        ScrollDown(view.top, view.left, view.bottom, view.right, 1, scheme.listText);
+        DrawRow(step.to.first, 0);
+        PaintBar(step.to);
+        break;
+      case ListChange::kScrollUp:
+        ClearBar(at);
+        ScrollUp(view.top, view.left, view.bottom, view.right, 1, scheme.listText);
+        DrawRow(step.to.first, h - 1);
+        PaintBar(step.to);
+        break;
+      case ListChange::kPage:
+        DrawRows(step.to.first);
+        PaintBar(step.to);
+        break;
+      case ListChange::kMark:
+        view.marks[at.cursor] = view.marks[at.cursor] != 0 ? 0 : 1;
+        RecolourRun(RecolourMode::kForeground, RowOf(at), view.left, BarAttr(at.cursor), w);
+        break;
+    }
+  }
+};
 
-  if (count == 0) {
-    KeyCode key = pc::WaitKey();
-    while (!LeavesList(key)) key = pc::WaitKey();
+}  // namespace
+
+ListPosition FitListPosition(ListPosition at, std::uint32_t count, std::uint32_t rows) {
+  if (count > 0 && at.cursor >= count) at.cursor = count - 1;
+  if (at.cursor < at.first || at.cursor - at.first > rows - 1) at.first = at.cursor;
+  return at;
+}
+
+ListStep StepList(ListPosition at, std::uint32_t count, std::uint32_t rows,
+                  std::int64_t firstMarkable, KeyCode key) {
+  if (LeavesList(key)) return {at, ListChange::kLeave};
+  if (count == 0) return {at, ListChange::kNone};
+  const std::uint32_t last = count - 1;
+  const std::uint32_t bottomRow = at.first + rows - 1;  // the entry on the bottom row
+  ListPosition to = at;
+  switch (key) {
+    case pc::key::kUp:
+      if (at.cursor == 0) return {at, ListChange::kNone};
+      --to.cursor;
+      if (at.cursor != at.first) return {to, ListChange::kBar};
+      --to.first;
+      return {to, ListChange::kScrollDown};
+    case pc::key::kDown:
+      if (at.cursor >= last) return {at, ListChange::kNone};
+      ++to.cursor;
+      if (at.cursor != bottomRow) return {to, ListChange::kBar};
+      ++to.first;
+      return {to, ListChange::kScrollUp};
+    case pc::key::kPgUp:
+      if (at.cursor == 0) return {at, ListChange::kNone};
+      if (at.cursor != at.first) {
+        to.cursor = at.first;
+        return {to, ListChange::kBar};
+      }
+      to.first = at.first >= rows - 1 ? at.first - (rows - 1) : 0;
+      to.cursor = to.first;
+      return {to, ListChange::kPage};
+    case pc::key::kPgDn:
+      if (at.cursor >= last) return {at, ListChange::kNone};
+      if (std::uint64_t{at.first} + rows - 1 >= last) {
+        to.cursor = last;
+        return {to, ListChange::kBar};
+      }
+      if (at.cursor != bottomRow) {
+        to.cursor = bottomRow;
+        return {to, ListChange::kBar};
+      }
+      to.first = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{at.first} + rows - 1, count - rows));
+      to.cursor = to.first + rows - 1;
+      return {to, ListChange::kPage};
+    case pc::key::kHome:
+      if (at.cursor == 0) return {at, ListChange::kNone};
+      return {{0, 0}, ListChange::kPage};
+    case pc::key::kEnd:
+      return {{count > rows ? count - rows : 0, last}, ListChange::kPage};
+    case pc::key::kIns:
+      if (static_cast<std::int64_t>(at.cursor) < firstMarkable) return {at, ListChange::kNone};
+      return {at, ListChange::kMark};
+    default:
+      return {at, ListChange::kRefused};
+  }
+}
+
+KeyCode BrowseList(const ListView& view, std::uint32_t& first, std::uint32_t& cursor) {
+  const ListWindow win{view};
+  const auto rows = static_cast<std::uint32_t>(win.h);
+
+  SavedRect hintRow = SaveHintLine();
+  ShowHint(view.firstMarkable >= static_cast<std::int64_t>(win.count) ? Hint::kList
+                                                                      : Hint::kMarkableList);
+  ListPosition at = FitListPosition({first, cursor}, win.count, rows);
+  win.DrawFrame();
+  win.DrawRows(at.first);
+
+  KeyCode key = 0;
+  if (win.count == 0) {
+    do {
+      key = pc::WaitKey();
+    } while (!LeavesList(key));
     first = 0;
     cursor = 0;
     RestoreHintLine(std::move(hintRow));
     return key;
   }
 
-  auto paintBar = [&] {
-    RecolourRun(RecolourMode::kReplace, win.RowOf(first, cursor), left, win.BarAttr(cursor), win.w);
-  };
-  auto clearBar = [&] {
-    RecolourRun(RecolourMode::kReplace, win.RowOf(first, cursor), left, win.EntryAttr(cursor),
-                win.w);
-  };
-  paintBar();
-
-  KeyCode key = 0;
+  win.PaintBar(at);
   for (;;) {
-    PutCell(bottom + 1, right - 3, scheme.listFrame, first > 0 ? kUpMark : kFrameLine);
-    PutCell(bottom + 1, right - 2, scheme.listFrame,
-            std::uint64_t{first} + h < count ? kDownMark : kFrameLine);
+    win.DrawScrollMarks(at.first);
     key = pc::WaitKey();
-    if (LeavesList(key)) break;
-    const std::uint32_t last = count - 1;
-    const std::uint32_t bottomRow = first + h - 1;  // the entry on the bottom row
-    switch (key) {
-      case pc::key::kUp:
-        if (cursor == 0) break;
-        clearBar();
-        if (cursor == first) {
-          ScrollDown(top, left, bottom, right, 1, scheme.listText);
-          --first;
-          win.DrawRow(first, 0);
-        }
-        --cursor;
-        paintBar();
-        break;
-      case pc::key::kDown:
-        if (cursor >= last) break;
-        clearBar();
-        if (cursor == bottomRow) {
-          ScrollUp(top, left, bottom, right, 1, scheme.listText);
-          ++first;
-          win.DrawRow(first, win.h - 1);
-        }
-        ++cursor;
-        paintBar();
-        break;
-      case pc::key::kPgUp:
-        if (cursor == 0) break;
-        clearBar();
-        if (cursor == first) {
-          first = first >= h - 1 ? first - (h - 1) : 0;
-          win.DrawRows(first);
-        }
-        cursor = first;
-        paintBar();
-        break;
-      case pc::key::kPgDn:
-        if (cursor >= last) break;
-        clearBar();
-        if (std::uint64_t{first} + h - 1 >= last) {
-          cursor = last;
-        } else if (cursor != bottomRow) {
-          cursor = bottomRow;
-        } else {
-          first = static_cast<std::uint32_t>(
-              std::min<std::uint64_t>(std::uint64_t{first} + h - 1, count - h));
-          win.DrawRows(first);
-          cursor = first + h - 1;
-        }
-        paintBar();
-        break;
-      case pc::key::kHome:
-        if (cursor == 0) break;
-        first = 0;
-        win.DrawRows(first);
-        cursor = 0;
-        paintBar();
-        break;
-      case pc::key::kEnd:
-        first = count > h ? count - h : 0;
-        win.DrawRows(first);
-        cursor = last;
-        paintBar();
-        break;
-      case pc::key::kIns:
-        if (static_cast<std::int64_t>(cursor) < firstMarkable) break;
-        marks[cursor] = marks[cursor] != 0 ? 0 : 1;
-        RecolourRun(RecolourMode::kForeground, win.RowOf(first, cursor), left, win.BarAttr(cursor),
-                    win.w);
-        break;
-      default:
-        PlaySignal(Signal::kChirp);
-        break;
-    }
+    const ListStep step = StepList(at, win.count, rows, view.firstMarkable, key);
+    if (step.change == ListChange::kLeave) break;
+    win.Show(at, step);
+    at = step.to;
   }
-  clearBar();
+  win.ClearBar(at);
+  first = at.first;
+  cursor = at.cursor;
   RestoreHintLine(std::move(hintRow));
   return key;
 }
@@ -213,8 +227,18 @@ std::int64_t PickFromList(int row, std::string_view heading,
   ShadeRect(row + 1, left - 2, bottom, right + 4, scheme.listFrame);
   std::uint32_t first = 0;
   std::uint32_t cursor = current;
-  KeyCode key = BrowseList(true, row + 2, left - 2, bottom - 2, right + 2, first, cursor, count, {},
-                           heading, {}, lines, marks, false);
+  const ListView view{.top = row + 2,
+                      .left = left - 2,
+                      .bottom = bottom - 2,
+                      .right = right + 2,
+                      .title = {},
+                      .heading = heading,
+                      .filler = {},
+                      .lines = lines,
+                      .marks = marks,
+                      .firstMarkable = count,
+                      .showCount = false};
+  KeyCode key = BrowseList(view, first, cursor);
   RestoreRect(std::move(saved), row, 1, bottom, 78);
   return key == pc::key::kEsc ? -1 : static_cast<std::int64_t>(cursor);
 }

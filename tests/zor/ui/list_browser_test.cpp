@@ -36,8 +36,18 @@ class Browse : public ::testing::Test {
  protected:
   void Start(const headless::Script& script) { zortest::StartScreen(script, 1); }
   pc::KeyCode Run(Entries& e, std::int64_t firstMarkable) {
-    return zor::BrowseList(true, kTop, kLeft, kBottom, kRight, first_, cursor_, firstMarkable,
-                           "Title"_cp, "Heading"_cp, "  │  "_cp, e.lines, e.marks, true);
+    return zor::BrowseList({.top = kTop,
+                            .left = kLeft,
+                            .bottom = kBottom,
+                            .right = kRight,
+                            .title = "Title"_cp,
+                            .heading = "Heading"_cp,
+                            .filler = "  │  "_cp,
+                            .lines = e.lines,
+                            .marks = e.marks,
+                            .firstMarkable = firstMarkable,
+                            .showCount = true},
+                           first_, cursor_);
   }
   static int Chirps() {
     int n = 0;
@@ -202,8 +212,18 @@ TEST_F(Browse, LargeCountsKeepAllTheirDigits) {
   zortest::ArmGlimpse();
   std::vector<std::string_view> lines(1234567, "x");
   std::vector<std::uint8_t> marks(lines.size(), 0);
-  zor::BrowseList(true, kTop, kLeft, kBottom, kRight, first_, cursor_, -1, "T"_cp, {}, {}, lines,
-                  marks, true);
+  zor::BrowseList({.top = kTop,
+                   .left = kLeft,
+                   .bottom = kBottom,
+                   .right = kRight,
+                   .title = "T"_cp,
+                   .heading = {},
+                   .filler = {},
+                   .lines = lines,
+                   .marks = marks,
+                   .firstMarkable = -1,
+                   .showCount = true},
+                  first_, cursor_);
   EXPECT_EQ(zortest::GlimpseSpan(kBottom + 1, kLeft + 2, 15), " Всего:1234567 ");
 }
 
@@ -227,6 +247,113 @@ TEST_F(Browse, PickFromListGivesMinusOneAfterEsc) {
   Start(headless::Script().Keys({key::kDown, key::kEsc}));
   Entries e(3);
   EXPECT_EQ(zor::PickFromList(5, "Choose"_cp, e.lines, 0), -1);
+}
+
+TEST(ListStep, WhatAKeyDoesToThePosition) {
+  using zor::ListChange;
+  constexpr std::uint32_t kHuge = 4'000'000'000;  // more entries than a test could hold
+  struct Case {
+    const char* what;
+    std::uint32_t count, rows;
+    std::int64_t firstMarkable;
+    zor::ListPosition at;
+    pc::KeyCode key;
+    zor::ListPosition to;
+    ListChange change;
+  };
+  const Case cases[] = {
+      {"Down inside the window", 30, 10, -1, {0, 3}, key::kDown, {0, 4}, ListChange::kBar},
+      {"Down on the bottom row", 30, 10, -1, {0, 9}, key::kDown, {1, 10}, ListChange::kScrollUp},
+      {"Up on the top row", 30, 10, -1, {5, 5}, key::kUp, {4, 4}, ListChange::kScrollDown},
+      {"Up on the first entry", 30, 10, -1, {0, 0}, key::kUp, {0, 0}, ListChange::kNone},
+      {"PgDn goes to the bottom row", 30, 10, -1, {0, 2}, key::kPgDn, {0, 9}, ListChange::kBar},
+      {"PgDn keeps the bottom row on top",
+       30,
+       10,
+       -1,
+       {0, 9},
+       key::kPgDn,
+       {9, 18},
+       ListChange::kPage},
+      {"PgDn stops at the last page",
+       30,
+       10,
+       -1,
+       {18, 27},
+       key::kPgDn,
+       {20, 29},
+       ListChange::kPage},
+      {"PgDn with the rest in view", 30, 10, -1, {20, 22}, key::kPgDn, {20, 29}, ListChange::kBar},
+      {"PgDn on the last entry", 30, 10, -1, {20, 29}, key::kPgDn, {20, 29}, ListChange::kNone},
+      {"PgUp goes to the top row", 30, 10, -1, {9, 15}, key::kPgUp, {9, 9}, ListChange::kBar},
+      {"PgUp keeps the top row at the bottom",
+       30,
+       10,
+       -1,
+       {12, 12},
+       key::kPgUp,
+       {3, 3},
+       ListChange::kPage},
+      {"PgUp stops at the first page", 30, 10, -1, {5, 5}, key::kPgUp, {0, 0}, ListChange::kPage},
+      {"Home", 30, 10, -1, {5, 7}, key::kHome, {0, 0}, ListChange::kPage},
+      {"Home on the first entry", 30, 10, -1, {0, 0}, key::kHome, {0, 0}, ListChange::kNone},
+      {"End", 30, 10, -1, {0, 0}, key::kEnd, {20, 29}, ListChange::kPage},
+      {"End on a list shorter than the window",
+       4,
+       10,
+       -1,
+       {0, 1},
+       key::kEnd,
+       {0, 3},
+       ListChange::kPage},
+      {"End on a huge list",
+       kHuge,
+       12,
+       -1,
+       {0, 0},
+       key::kEnd,
+       {kHuge - 12, kHuge - 1},
+       ListChange::kPage},
+      {"PgDn near the end of a huge list",
+       kHuge,
+       12,
+       -1,
+       {kHuge - 20, kHuge - 9},
+       key::kPgDn,
+       {kHuge - 12, kHuge - 1},
+       ListChange::kPage},
+      {"Ins from the first markable entry", 5, 10, 2, {0, 2}, key::kIns, {0, 2}, ListChange::kMark},
+      {"Ins before it", 5, 10, 2, {0, 1}, key::kIns, {0, 1}, ListChange::kNone},
+      {"Ins with marking off", 5, 10, 5, {0, 4}, key::kIns, {0, 4}, ListChange::kNone},
+      {"a letter", 5, 10, -1, {0, 1}, key::Ascii('a'), {0, 1}, ListChange::kRefused},
+      {"F11", 5, 10, -1, {0, 1}, key::F(11), {0, 1}, ListChange::kRefused},
+      {"F10", 5, 10, -1, {0, 1}, key::F(10), {0, 1}, ListChange::kLeave},
+      {"a letter on an empty list", 0, 10, -1, {0, 0}, key::Ascii('a'), {0, 0}, ListChange::kNone},
+      {"Esc on an empty list", 0, 10, -1, {0, 0}, key::kEsc, {0, 0}, ListChange::kLeave},
+  };
+  for (const Case& c : cases) {
+    const zor::ListStep step = zor::StepList(c.at, c.count, c.rows, c.firstMarkable, c.key);
+    EXPECT_EQ(step.to, c.to) << c.what;
+    EXPECT_EQ(step.change, c.change) << c.what;
+  }
+}
+
+TEST(ListStep, AKeptPositionIsFittedToTheList) {
+  struct Case {
+    const char* what;
+    std::uint32_t count;
+    zor::ListPosition at, fitted;
+  };
+  const Case cases[] = {
+      {"inside the window", 30, {5, 9}, {5, 9}},
+      {"past the end of a shorter list", 3, {40, 50}, {2, 2}},
+      {"past the end, the window still holding it", 20, {15, 25}, {15, 19}},
+      {"above the window", 30, {10, 4}, {4, 4}},
+      {"below the window", 30, {0, 14}, {14, 14}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::FitListPosition(c.at, c.count, 10), c.fitted) << c.what;
+  }
 }
 
 }  // namespace
