@@ -19,12 +19,14 @@ bool EndsEditing(KeyCode k) {
          k == pc::key::kPgUp || k == pc::key::kPgDn;
 }
 
+// The rules of the mask over the working copy.
 struct Field {
   std::string_view mask;
-  std::string text;  // the working copy, fixed characters included
-  int n = 0;
+  std::string& text;
+  int n = static_cast<int>(mask.size());
 
   bool Editable(int i) const { return i >= 0 && i < n && zor::Editable(mask[i]); }
+  int First() const { return Editable(0) ? 0 : Next(0); }
   // Blanks and punctuation are not significant: they neither end a word nor count for End.
   bool Significant(int i) const {
     auto c = static_cast<unsigned char>(text[i]);
@@ -116,117 +118,142 @@ struct Field {
 
 }  // namespace
 
-KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mask,
-                 std::uint8_t normalAttr, std::uint8_t editAttr) {
-  Field f;
-  f.mask = mask;
-  f.n = static_cast<int>(mask.size());
-  if (col + f.n > 79) {
-    return 0;
-  }
-
+LineEdit BeginLineEdit(std::string_view mask, char mode, const char* buffer) {
+  LineEdit line{.mask = mask,
+                .text = std::string(mask.size(), ' '),
+                .cursor = 0,
+                .insert = false,
+                .mayWipe = mode == 'K'};
+  const Field f{mask, line.text};
   bool ended = false;
-  f.text.resize(mask.size());
   for (int i = 0; i < f.n; ++i) {
     if (buffer[i] == '\0') {
       ended = true;
     }
     if (f.Editable(i)) {
-      f.text[i] = ended ? ' ' : buffer[i];
+      line.text[i] = ended ? ' ' : buffer[i];
     } else {
-      f.text[i] = mask[i];
+      line.text[i] = mask[i];
     }
   }
-  buffer[f.n] = '\0';
-  PutText(row, col, f.n, editAttr, f.text);
+  line.cursor = f.First();
+  return line;
+}
 
-  int cursor = f.Editable(0) ? 0 : f.Next(0);
-  if (cursor < 0) {
+LineStep StepLine(LineEdit& line, KeyCode key) {
+  if (EndsEditing(key)) {
+    return {LineChange::kEnd};
+  }
+  Field f{line.mask, line.text};
+  LineStep step;
+  if (line.mayWipe) {
+    line.mayWipe = false;
+    if (pc::CharOf(key) != 0) {
+      for (int i = 0; i < f.n; ++i) {
+        if (f.Editable(i)) {
+          f.text[i] = ' ';
+        }
+      }
+      step.wiped = true;
+    }
+  }
+  int& cursor = line.cursor;
+  const int before = f.Previous(cursor);
+  const int after = f.Next(cursor);
+  switch (key) {
+    case pc::key::kLeft:
+      if (before >= 0) {
+        cursor = before;
+      }
+      return step;
+    case pc::key::kRight:
+      if (after >= 0) {
+        cursor = after;
+      }
+      return step;
+    case pc::key::kHome:
+      cursor = f.First();
+      return step;
+    case pc::key::kEnd:
+      cursor = f.EndPosition(cursor);
+      return step;
+    case pc::key::kCtrlLeft:
+      cursor = f.PreviousWord(cursor);
+      return step;
+    case pc::key::kCtrlRight:
+      cursor = f.NextWord(cursor);
+      return step;
+    case pc::key::kIns:
+      line.insert = !line.insert;
+      return step;
+    case pc::key::kDel:
+      f.DeleteAt(cursor);
+      step.change = LineChange::kRedraw;
+      return step;
+    case pc::key::kBackspace:
+      if (before >= 0) {
+        cursor = before;
+        f.DeleteAt(cursor);
+        step.change = LineChange::kRedraw;
+      }
+      return step;
+    default:
+      break;
+  }
+  const auto c = pc::CharOf(key);
+  if (c == 0 || !f.Accepts(cursor, c)) {
+    step.change = LineChange::kRefused;
+    return step;
+  }
+  if (line.insert) {
+    f.InsertAt(cursor);
+  }
+  f.text[cursor] = static_cast<char>(c);
+  step.change = LineChange::kRedraw;
+  step.from = cursor;
+  if (after >= 0) {
+    cursor = after;
+  }
+  return step;
+}
+
+KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mask,
+                 std::uint8_t normalAttr, std::uint8_t editAttr) {
+  const int n = static_cast<int>(mask.size());
+  if (col + n > 79) {
+    return 0;
+  }
+  LineEdit line = BeginLineEdit(mask, mode, buffer);
+  buffer[n] = '\0';
+  PutText(row, col, n, editAttr, line.text);
+  if (line.cursor < 0) {
     ShowMessage(10, "Неверный READ!"_cp);
     return pc::key::kEsc;
   }
 
-  bool mayWipe = mode == 'K';
-  bool insert = false;
   KeyCode key = 0;
   for (;;) {
-    GotoCell(row, col + cursor);
+    GotoCell(row, col + line.cursor);
     key = pc::WaitKey();
-    if (EndsEditing(key)) {
+    const LineStep step = StepLine(line, key);
+    if (step.change == LineChange::kEnd) {
       break;
     }
-    if (mayWipe) {
-      mayWipe = false;
-      if (pc::CharOf(key) != 0) {
-        for (int i = 0; i < f.n; ++i) {
-          if (f.Editable(i)) {
-            f.text[i] = ' ';
-          }
-        }
-        PutText(row, col, f.n, editAttr, f.text);
-      }
+    if (step.wiped) {
+      PutText(row, col, n, editAttr, line.text);
     }
-    const int before = f.Previous(cursor);
-    const int after = f.Next(cursor);
-    switch (key) {
-      case pc::key::kLeft:
-        if (before >= 0) {
-          cursor = before;
-        }
-        continue;
-      case pc::key::kRight:
-        if (after >= 0) {
-          cursor = after;
-        }
-        continue;
-      case pc::key::kHome:
-        cursor = f.Editable(0) ? 0 : f.Next(0);
-        continue;
-      case pc::key::kEnd:
-        cursor = f.EndPosition(cursor);
-        continue;
-      case pc::key::kCtrlLeft:
-        cursor = f.PreviousWord(cursor);
-        continue;
-      case pc::key::kCtrlRight:
-        cursor = f.NextWord(cursor);
-        continue;
-      case pc::key::kIns:
-        insert = !insert;
-        continue;
-      case pc::key::kDel:
-        f.DeleteAt(cursor);
-        PutText(row, col, f.n, editAttr, f.text);
-        continue;
-      case pc::key::kBackspace:
-        if (before >= 0) {
-          cursor = before;
-          f.DeleteAt(cursor);
-          PutText(row, col, f.n, editAttr, f.text);
-        }
-        continue;
-      default:
-        break;
-    }
-    const auto c = pc::CharOf(key);
-    if (c == 0 || !f.Accepts(cursor, c)) {
+    if (step.change == LineChange::kRefused) {
       PlaySignal(Signal::kChirp);
-      continue;
-    }
-    if (insert) {
-      f.InsertAt(cursor);
-    }
-    f.text[cursor] = static_cast<char>(c);
-    PutText(row, col + cursor, f.n - cursor, editAttr, std::string_view(f.text).substr(cursor));
-    if (after >= 0) {
-      cursor = after;
+    } else if (step.change == LineChange::kRedraw) {
+      PutText(row, col + step.from, n - step.from, editAttr,
+              std::string_view(line.text).substr(static_cast<std::size_t>(step.from)));
     }
   }
 
   if (key != pc::key::kEsc) {
-    std::memcpy(buffer, f.text.data(), f.text.size());
+    std::memcpy(buffer, line.text.data(), line.text.size());
   }
-  PutText(row, col, f.n, normalAttr, std::string_view(buffer, std::strlen(buffer)));
+  PutText(row, col, n, normalAttr, std::string_view(buffer, std::strlen(buffer)));
   return key;
 }
 

@@ -302,4 +302,86 @@ TEST(EditLine, AMaskWithoutEditablePositionIsReported) {
   EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Неверный READ!"), std::string::npos);
 }
 
+TEST(LineStep, WhereTheCursorGoesAndWhatIsDrawnAgain) {
+  using zor::LineChange;
+  struct Case {
+    const char* what;
+    const char* mask;
+    char mode;
+    const char* before;
+    int cursor;
+    bool insert;
+    pc::KeyCode key;
+    const char* after;
+    int cursorAfter;
+    LineChange change;
+    int from;
+    bool wiped;
+  };
+  // clang-format off
+  const Case cases[] = {
+      // what                              mask        mode before      at ins    key
+      //                                   after       at   change               from wiped
+      {"Left skips the dot",               "99.99.99", 'd', "12.34.56", 3, false, key::kLeft,
+                                           "12.34.56", 1,   LineChange::kNone,    0,   false},
+      {"Left on the first position",       "99.99.99", 'd', "12.34.56", 0, false, key::kLeft,
+                                           "12.34.56", 0,   LineChange::kNone,    0,   false},
+      {"Right skips the dot",              "99.99.99", 'd', "12.34.56", 1, false, key::kRight,
+                                           "12.34.56", 3,   LineChange::kNone,    0,   false},
+      {"Home after a fixed start",         ".XX",      'd', ".ab",      2, false, key::kHome,
+                                           ".ab",      1,   LineChange::kNone,    0,   false},
+      {"a digit is drawn from its place",  "99.99.99", 'd', "12.34.56", 4, false, key::Ascii('7'),
+                                           "12.37.56", 6,   LineChange::kRedraw,  4,   false},
+      {"a digit on the last position",     "99.99.99", 'd', "12.34.56", 7, false, key::Ascii('7'),
+                                           "12.34.57", 7,   LineChange::kRedraw,  7,   false},
+      {"insert shifts the run only",       "XX.XX",    'd', "ab.cd",    0, true,  key::Ascii('z'),
+                                           "za.cd",    1,   LineChange::kRedraw,  0,   false},
+      {"a letter in a digit place",        "99.99.99", 'd', "12.34.56", 3, false, key::Ascii('a'),
+                                           "12.34.56", 3,   LineChange::kRefused, 0,   false},
+      {"Del draws the whole line",         "XXXXX",    'd', "abcde",    3, false, key::kDel,
+                                           "abce ",    3,   LineChange::kRedraw,  0,   false},
+      {"Backspace at the start",           "XXXXX",    'd', "abcde",    0, false, key::kBackspace,
+                                           "abcde",    0,   LineChange::kNone,    0,   false},
+      {"Ins changes no cell",              "XXXXX",    'd', "abcde",    2, false, key::kIns,
+                                           "abcde",    2,   LineChange::kNone,    0,   false},
+      {"an arrow keeps a 'K' value",       "XXXXX",    'K', "abcde",    0, false, key::kRight,
+                                           "abcde",    1,   LineChange::kNone,    0,   false},
+      {"a refused key still wipes it",     "99.99",    'K', "12.34",    0, false, key::Ascii('a'),
+                                           "  .  ",    0,   LineChange::kRefused, 0,   true},
+      {"Backspace wipes it too",           "XXXXX",    'K', "abcde",    2, false, key::kBackspace,
+                                           "     ",    1,   LineChange::kRedraw,  0,   true},
+      {"Ctrl+Right with no room after",    "XXX",      'd', "abc",      0, false, key::kCtrlRight,
+                                           "abc",      0,   LineChange::kNone,    0,   false},
+      {"Ctrl+Left with nothing before",    "XXXXX",    'd', "  abc",    2, false, key::kCtrlLeft,
+                                           "  abc",    2,   LineChange::kNone,    0,   false},
+      {"Enter ends",                       "XXXXX",    'd', "abcde",    2, false, key::kEnter,
+                                           "abcde",    2,   LineChange::kEnd,     0,   false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    zor::LineEdit line = zor::BeginLineEdit(c.mask, c.mode, c.before);
+    line.cursor = c.cursor;
+    line.insert = c.insert;
+    const zor::LineStep step = zor::StepLine(line, c.key);
+    EXPECT_EQ(line.text, c.after) << c.what;
+    EXPECT_EQ(line.cursor, c.cursorAfter) << c.what;
+    EXPECT_EQ(step.change, c.change) << c.what;
+    EXPECT_EQ(step.from, c.from) << c.what;
+    EXPECT_EQ(step.wiped, c.wiped) << c.what;
+    EXPECT_FALSE(line.mayWipe) << c.what;  // only the first key may wipe
+  }
+}
+
+TEST(LineStep, TheLineStartsFromTheBufferAndTheMask) {
+  // The buffer holds the fixed characters in their places; past its end the line is blank.
+  const zor::LineEdit date = zor::BeginLineEdit("99.99.99", 'K', "05.03");
+  EXPECT_EQ(date.text, "05.03.  ");
+  EXPECT_EQ(date.cursor, 0);
+  EXPECT_TRUE(date.mayWipe);
+  EXPECT_EQ(zor::BeginLineEdit("-XX", 'd', "abc").text, "-bc");  // the mask's own, not 'a'
+  EXPECT_FALSE(zor::BeginLineEdit("-XX", 'd', "abc").mayWipe);
+  EXPECT_EQ(zor::BeginLineEdit("-XX", 'd', "abc").cursor, 1);
+  EXPECT_EQ(zor::BeginLineEdit("..-", 'd', "abc").cursor, -1);
+}
+
 }  // namespace
