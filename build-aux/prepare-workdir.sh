@@ -4,8 +4,12 @@
 set -eu
 stage=$1
 dest=$2
+if [ ! -d "$stage" ]; then
+  echo "psytests-folder: нет образца рабочей папки $stage; установите программы заново" >&2
+  echo "psytests-folder: no template folder $stage; install the programs again" >&2
+  exit 1
+fi
 mkdir -p "$dest"
-[ -d "$stage" ] || exit 0
 ( cd "$stage" && find . -type f -print0 ) | while IFS= read -r -d '' f; do
   if [ ! -e "$dest/$f" ]; then
     mkdir -p "$dest/$(dirname "$f")"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix: the programs, the manual pages in English and
-# Russian, the licence; and the installed psytests-folder makes a working folder from the
-# installed template.
+# `cmake --install` into a fresh prefix: the programs, stripped and without a path of the
+# machine that built them, the manual pages in English and Russian, the licence; and the
+# installed psytests-folder makes a working folder from the installed template.
 set -u
 build=$(realpath "${BIN_DIR:-build}")
+source=$(realpath "$(dirname "$0")/../..")
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/install.XXXXXX") || exit 1
 trap 'rm -rf -- "$prefix" "$prefix.log"' EXIT
 
@@ -22,11 +23,20 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
 for p in zor vt3 kmt psytests-folder; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
 done
+for p in zor vt3 kmt; do
+  exe=$prefix/bin/$p
+  [ -f "$exe" ] || continue
+  if command -v readelf >/dev/null 2>&1; then
+    sections=$(readelf -SW "$exe")
+    [[ $sections == *" .symtab "* || $sections == *" .debug_"* ]] && fail "bin/$p is not stripped"
+  fi
+  grep -qaF -e "$source/" -e "$build/" "$exe" && fail "bin/$p holds a path of the build: $(grep -aoF -e "$source/" -e "$build/" "$exe" | head -1)"
+done
 for name in zor vt3 kmt psytests-folder psyexport; do
   [ -f "$prefix/share/man/man1/$name.1" ] || fail "share/man/man1/$name.1 is not installed"
   [ -f "$prefix/share/man/ru/man1/$name.1" ] || fail "share/man/ru/man1/$name.1 is not installed"
 done
-cmp -s "$prefix/share/doc/psytests/COPYING" "$(dirname "$0")/../../COPYING" ||
+cmp -s "$prefix/share/doc/psytests/COPYING" "$source/COPYING" ||
   fail "share/doc/psytests/COPYING is not the licence"
 
 # man finds the pages of the prefix, in the language asked for.
