@@ -5,16 +5,10 @@
 # set is refused in Russian (in that set) and English.
 set -u
 bin_dir=$(realpath "${BIN_DIR:-build}")
-work=$(mktemp -d "${TMPDIR:-/tmp}/options.XXXXXX") || exit 1
-trap 'rm -rf -- "$work"' EXIT
+. "$(dirname "$0")/../support/lib_checks.sh"
+work=$check_dir
 cd "$work" || exit 1
 export LC_ALL= LANG=C.UTF-8
-
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
-}
 
 # run PROGRAM ARG...: the program's status, standard output and standard error in $status,
 # $out and $err; its standard input is not a terminal.
@@ -105,5 +99,4 @@ if [[ " ${programs[*]} " == *" vt3 "* ]]; then
   [ -z "$left" ] || fail "vt3 made files: $left"
 fi
 
-[ "$failed" = 0 ] || exit 1
-echo "program options: passed (${programs[*]})"
+checks_done "program options (${programs[*]})"

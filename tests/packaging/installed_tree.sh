@@ -5,17 +5,11 @@
 set -u
 build=$(realpath "${BIN_DIR:-build}")
 source=$(realpath "$(dirname "$0")/../..")
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/install.XXXXXX") || exit 1
-trap 'rm -rf -- "$prefix" "$prefix.log"' EXIT
+. "$(dirname "$0")/../support/lib_checks.sh"
+prefix=$check_dir/prefix
 
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
-}
-
-cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
-  cat "$prefix.log" >&2
+cmake --install "$build" --prefix "$prefix" >"$check_dir/install.log" 2>&1 || {
+  cat "$check_dir/install.log" >&2
   echo "FAILED: cmake --install" >&2
   exit 1
 }
@@ -53,5 +47,4 @@ for f in tyatest.dbf lyrtest.dbf lustest.dbf tyaques.mbt zorit.tit vt3.int; do
   [ -f "$work/$f" ] || fail "psytests-folder did not copy $f"
 done
 
-[ "$failed" = 0 ] || exit 1
-echo "installed tree: passed"
+checks_done "installed tree"

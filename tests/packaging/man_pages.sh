@@ -2,6 +2,7 @@
 # Every manual page, English and Russian, is there for each installed program and renders
 # without a single warning of groff's (-ww: all of them), its placeholders filled in.
 set -u
+. "$(dirname "$0")/../support/lib_checks.sh"
 man_dir="${BIN_DIR:-build}/man"
 command -v groff >/dev/null 2>&1 || {
   echo "SKIPPED: groff is not installed (apt-get install groff-base)"
@@ -10,12 +11,6 @@ command -v groff >/dev/null 2>&1 || {
 [ -d "$man_dir" ] || {
   echo "FAILED: no manual pages in $man_dir" >&2
   exit 1
-}
-
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
 }
 
 for lang in en ru; do
@@ -42,5 +37,4 @@ done
 extra=$(find "$man_dir" -name '*.1' | grep -vE '/(en|ru)/(zor|vt3|kmt|psytests-folder|psyexport)\.1$')
 [ -z "$extra" ] || fail "pages this test does not check: $extra"
 
-[ "$failed" = 0 ] || exit 1
-echo "manual pages: passed"
+checks_done "manual pages"

@@ -3,14 +3,8 @@
 # is an error with a message, not a silent success that leaves an empty folder.
 set -u
 script="$(dirname "$0")/../../build-aux/prepare-workdir.sh"
-base=$(mktemp -d "${TMPDIR:-/tmp}/prepare.XXXXXX") || exit 1
-trap 'rm -rf -- "$base"' EXIT
-
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
-}
+. "$(dirname "$0")/../support/lib_checks.sh"
+base=$check_dir
 
 mkdir -p "$base/stage/sub"
 echo template >"$base/stage/zor.dbf"
@@ -28,5 +22,4 @@ status=$?
 grep -qF "нет образца рабочей папки $base/none" "$base/err" || fail "no message: $(cat "$base/err")"
 [ ! -e "$base/new" ] || fail "an empty working folder was made from a missing template"
 
-[ "$failed" = 0 ] || exit 1
-echo "prepare-workdir: passed"
+checks_done prepare-workdir
