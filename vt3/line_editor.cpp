@@ -1,5 +1,6 @@
 #include "vt3/line_editor.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/console.h"
@@ -138,148 +139,181 @@ EditCommand KeyToCommand(EditKeyCode code) {
   return kIgnore;
 }
 
+FieldEdit BeginFieldEdit(const std::string& text, int length) {
+  std::string entry = text.substr(0, static_cast<std::size_t>(length));
+  const int cursor = std::min(static_cast<int>(entry.size()) + 1, length + 1);
+  return {.entry = entry,
+          .text = entry,
+          .length = length,
+          .cursor = cursor,
+          .insert = true,
+          .firstKey = true};
+}
+
+FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch) {
+  std::string& t = field.text;
+  int& cur = field.cursor;
+  const int length = field.length;
+  if (field.firstKey && command == kType) {
+    t.clear();
+    cur = 1;
+  }
+  field.firstKey = false;
+
+  FieldChange change = FieldChange::kNone;
+  const int n = static_cast<int>(t.size());
+  const auto at = static_cast<std::size_t>(cur - 1);
+  switch (command) {
+    case kType: {
+      const auto typed = static_cast<char>(ch);
+      if (field.insert) {
+        if (n >= length) {
+          change = FieldChange::kBeep;
+        } else {
+          t.insert(at, 1, typed);
+          ++cur;
+        }
+      } else if (cur <= n) {
+        t[at] = typed;
+        ++cur;
+      } else if (n >= length) {
+        change = FieldChange::kBeep;
+      } else {
+        t += typed;
+        ++cur;
+      }
+      break;
+    }
+    case kAccept:
+      change = FieldChange::kAccept;
+      break;
+    case kCancel:
+      t = field.entry;
+      change = FieldChange::kCancel;
+      break;
+    case kHelp:
+      t = field.entry;
+      change = FieldChange::kHelp;
+      break;
+    case kRestore:
+      t = field.entry;
+      cur = static_cast<int>(t.size()) + 1;
+      break;
+    case kToStart:
+      cur = 1;
+      break;
+    case kToEnd:
+      cur = n + 1;
+      break;
+    case kLeft:
+      if (cur > 1) --cur;
+      break;
+    case kRight:
+      if (cur <= n) ++cur;
+      break;
+    case kWordLeft:
+      if (cur > 1) {
+        --cur;
+        while (cur > 1 && (cur > n || Blank(t, cur))) --cur;
+        if (cur <= n && !Blank(t, cur)) {
+          while (cur > 1 && !Blank(t, cur - 1)) --cur;
+        }
+      }
+      break;
+    case kWordRight:
+      if (cur <= n) {
+        ++cur;
+        while (cur <= n && !Blank(t, cur)) ++cur;
+        while (cur <= n && Blank(t, cur)) ++cur;
+      }
+      break;
+    case kDeleteLeft:
+      if (cur > 1) {
+        --cur;
+        t.erase(static_cast<std::size_t>(cur - 1), 1);
+      }
+      break;
+    case kDeleteHere:
+      if (cur <= n) t.erase(at, 1);
+      break;
+    case kDeleteToEnd:
+      if (cur <= n) t.resize(at);
+      break;
+    case kDeleteToStart:
+      t.erase(0, std::min(at, t.size()));
+      cur = 1;
+      break;
+    case kClear:
+      t.clear();
+      cur = 1;
+      break;
+    case kDeleteWord:
+      if (cur <= n) {
+        int end = cur;
+        while (end <= n && !Blank(t, end)) ++end;
+        while (end <= n && Blank(t, end)) ++end;
+        t.erase(at, static_cast<std::size_t>(end - cur));
+      }
+      break;
+    case kToggleInsert:
+      field.insert = !field.insert;
+      change = FieldChange::kInsertMode;
+      break;
+    case kIgnore:
+    case kLiteral:
+      break;
+  }
+  cur = std::min(cur, length + 1);
+  return change;
+}
+
 EditOutcome EditField(std::string_view prompt, int column, int row, int length,
                       std::uint8_t promptAttr, std::uint8_t textAttr, std::uint8_t controlAttr,
                       std::string& text) {
   EditOutcome out;
   PutCellText(column, row, prompt, promptAttr);
   const Field f{column + static_cast<int>(prompt.size()), row, length, textAttr, controlAttr};
-  const std::string entry = text.substr(0, static_cast<std::size_t>(length));
-  std::string t = entry;
-  int cur = static_cast<int>(t.size()) + 1;
-  bool firstKey = true, insert = true;
-  pc::SetCursorShape(ModeShape(insert));
+  FieldEdit field = BeginFieldEdit(text, length);
+  pc::SetCursorShape(ModeShape(field.insert));
 
   for (bool done = false; !done;) {
-    cur = std::min(cur, length + 1);
-    ShowField(f, t);
-    pc::con::GotoXY(f.column + cur - 1, f.row);
+    ShowField(f, field.text);
+    pc::con::GotoXY(f.column + field.cursor - 1, f.row);
     EditKeyCode code = ReadKeyCode();
     EditCommand command = KeyToCommand(code);
     auto ch = static_cast<std::uint8_t>(code & 0xFF);
-    if (command == kLiteral) {
-      if (controlAttr == textAttr) {
-        command = kIgnore;
-      } else {
-        pc::SetCursorShape(pc::CursorShape::kBlock);
-        ch = static_cast<std::uint8_t>(ReadKeyCode() & 0xFF);
-        command = kType;
-        pc::SetCursorShape(ModeShape(insert));
-      }
+    // Ctrl-P takes the next key as it is, where control characters can be shown apart.
+    if (command == kLiteral && controlAttr != textAttr) {
+      pc::SetCursorShape(pc::CursorShape::kBlock);
+      ch = static_cast<std::uint8_t>(ReadKeyCode() & 0xFF);
+      command = kType;
+      pc::SetCursorShape(ModeShape(field.insert));
     }
-    if (firstKey && command == kType) {
-      t.clear();
-      cur = 1;
-    }
-    firstKey = false;
-
-    const int n = static_cast<int>(t.size());
-    const auto at = static_cast<std::size_t>(cur - 1);
-    switch (command) {
-      case kType: {
-        char typed = static_cast<char>(Translate() ? kKeyTable[ch] : ch);
-        if (insert) {
-          if (n >= length) {
-            Beep();
-          } else {
-            t.insert(at, 1, typed);
-            ++cur;
-          }
-        } else if (cur <= n) {
-          t[at] = typed;
-          ++cur;
-        } else if (n >= length) {
-          Beep();
-        } else {
-          t += typed;
-          ++cur;
-        }
+    if (command == kType && Translate()) ch = kKeyTable[ch];
+    switch (StepField(field, command, ch)) {
+      case FieldChange::kNone:
         break;
-      }
-      case kAccept:
+      case FieldChange::kBeep:
+        Beep();
+        break;
+      case FieldChange::kInsertMode:
+        pc::SetCursorShape(ModeShape(field.insert));
+        break;
+      case FieldChange::kAccept:
         done = true;
         break;
-      case kCancel:
-        t = entry;
+      case FieldChange::kCancel:
         out.cancelled = true;
         done = true;
         break;
-      case kHelp:
-        t = entry;
+      case FieldChange::kHelp:
         out.help = true;
         done = true;
         break;
-      case kRestore:
-        t = entry;
-        cur = static_cast<int>(t.size()) + 1;
-        break;
-      case kToStart:
-        cur = 1;
-        break;
-      case kToEnd:
-        cur = n + 1;
-        break;
-      case kLeft:
-        if (cur > 1) --cur;
-        break;
-      case kRight:
-        if (cur <= n) ++cur;
-        break;
-      case kWordLeft:
-        if (cur > 1) {
-          --cur;
-          while (cur > 1 && (cur > n || Blank(t, cur))) --cur;
-          if (cur <= n && !Blank(t, cur)) {
-            while (cur > 1 && !Blank(t, cur - 1)) --cur;
-          }
-        }
-        break;
-      case kWordRight:
-        if (cur <= n) {
-          ++cur;
-          while (cur <= n && !Blank(t, cur)) ++cur;
-          while (cur <= n && Blank(t, cur)) ++cur;
-        }
-        break;
-      case kDeleteLeft:
-        if (cur > 1) {
-          --cur;
-          t.erase(static_cast<std::size_t>(cur - 1), 1);
-        }
-        break;
-      case kDeleteHere:
-        if (cur <= n) t.erase(at, 1);
-        break;
-      case kDeleteToEnd:
-        if (cur <= n) t.resize(at);
-        break;
-      case kDeleteToStart:
-        t.erase(0, std::min(at, t.size()));
-        cur = 1;
-        break;
-      case kClear:
-        t.clear();
-        cur = 1;
-        break;
-      case kDeleteWord:
-        if (cur <= n) {
-          int end = cur;
-          while (end <= n && !Blank(t, end)) ++end;
-          while (end <= n && Blank(t, end)) ++end;
-          t.erase(at, static_cast<std::size_t>(end - cur));
-        }
-        break;
-      case kToggleInsert:
-        insert = !insert;
-        pc::SetCursorShape(ModeShape(insert));
-        break;
-      case kIgnore:
-      case kLiteral:
-        break;
     }
   }
-  ShowField(f, t);
-  text = Trimmed(t);
+  ShowField(f, field.text);
+  text = Trimmed(field.text);
   return out;
 }
 

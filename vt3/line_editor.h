@@ -50,6 +50,32 @@ struct EditOutcome {
   bool help = false;
 };
 
+// A field being edited: the text so far, the cursor (1 on the field's first cell, at most one
+// past the text), the insert mode, and the text it started with.
+struct FieldEdit {
+  std::string entry;
+  std::string text;
+  int length = 0;
+  int cursor = 1;
+  bool insert = true;
+  bool firstKey = true;  // a character typed first replaces the whole text
+};
+
+// What a command did beyond the text and the cursor, for the loop to show.
+enum class FieldChange {
+  kNone,
+  kBeep,        // the character finds no room
+  kInsertMode,  // insert and overwrite changed places
+  kAccept,
+  kCancel,  // the text is the entry again
+  kHelp,    // the text is the entry again
+};
+
+// The field as the editing of `text` in `length` cells starts.
+FieldEdit BeginFieldEdit(const std::string& text, int length);
+// The effect of `command` on the field; `ch` is the character of kType.
+FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch);
+
 // Edits `text` (CP866) in a field of `length` cells right after the prompt at (column, row)
 // of the output window; returns the text without leading and trailing blanks.
 EditOutcome EditField(std::string_view prompt, int column, int row, int length,

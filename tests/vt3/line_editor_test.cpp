@@ -231,4 +231,84 @@ TEST(KeyTable, LettersOfTheRussianLayout) {
   EXPECT_EQ(mapped, 64);
 }
 
+TEST(FieldStep, WhatACommandDoesToTheTextAndTheCursor) {
+  using vt3::FieldChange;
+  struct Case {
+    const char* name;
+    const char* before;
+    int cursor;
+    bool insert;
+    vt3::EditCommand command;
+    char ch;
+    const char* after;
+    int cursorAfter;
+    FieldChange change;
+  };
+  // A field of 5 cells, after its first key.
+  // clang-format off
+  const Case cases[] = {
+      // name                              before    at ins    command          ch
+      //                                   after     at change
+      {"word left from past the end",      "aa bb",  6, true,  vt3::kWordLeft,   0,
+                                           "aa bb",  4, FieldChange::kNone},
+      {"word left from the blanks",        "a  bb",  3, true,  vt3::kWordLeft,   0,
+                                           "a  bb",  1, FieldChange::kNone},
+      {"word right past the last word",    "aa bb",  4, true,  vt3::kWordRight,  0,
+                                           "aa bb",  6, FieldChange::kNone},
+      {"right stops past the text",        "ab",     3, true,  vt3::kRight,      0,
+                                           "ab",     3, FieldChange::kNone},
+      {"overwrite past the text appends",  "ab",     3, false, vt3::kType,       'c',
+                                           "abc",    4, FieldChange::kNone},
+      {"overwrite past a full text beeps", "abcde",  6, false, vt3::kType,       'x',
+                                           "abcde",  6, FieldChange::kBeep},
+      {"overwrite inside a full text",     "abcde",  5, false, vt3::kType,       'x',
+                                           "abcdx",  6, FieldChange::kNone},
+      {"insert into a full text beeps",    "abcde",  2, true,  vt3::kType,       'x',
+                                           "abcde",  2, FieldChange::kBeep},
+      {"delete a run of blanks",           "a  bb",  2, true,  vt3::kDeleteWord, 0,
+                                           "abb",    2, FieldChange::kNone},
+      {"delete to the start from the end", "abc",    4, true,  vt3::kDeleteToStart, 0,
+                                           "",       1, FieldChange::kNone},
+      {"delete here past the text",        "abc",    4, true,  vt3::kDeleteHere, 0,
+                                           "abc",    4, FieldChange::kNone},
+      {"restore goes past the entry",      "x",      1, true,  vt3::kRestore,    0,
+                                           "abc",    4, FieldChange::kNone},
+      {"cancel gives the entry back",      "x",      2, true,  vt3::kCancel,     0,
+                                           "abc",    2, FieldChange::kCancel},
+      {"help gives the entry back",        "x",      2, true,  vt3::kHelp,       0,
+                                           "abc",    2, FieldChange::kHelp},
+      {"accept keeps the text",            "x",      2, true,  vt3::kAccept,     0,
+                                           "x",      2, FieldChange::kAccept},
+      {"insert mode toggled",              "x",      2, true,  vt3::kToggleInsert, 0,
+                                           "x",      2, FieldChange::kInsertMode},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    vt3::FieldEdit field = vt3::BeginFieldEdit("abc", 5);
+    field.text = c.before;
+    field.cursor = c.cursor;
+    field.insert = c.insert;
+    field.firstKey = false;
+    EXPECT_EQ(vt3::StepField(field, c.command, static_cast<std::uint8_t>(c.ch)), c.change)
+        << c.name;
+    EXPECT_EQ(field.text, c.after) << c.name;
+    EXPECT_EQ(field.cursor, c.cursorAfter) << c.name;
+  }
+}
+
+TEST(FieldStep, OnlyACharacterTypedFirstReplacesTheEntry) {
+  vt3::FieldEdit field = vt3::BeginFieldEdit("abcdefgh", 5);
+  EXPECT_EQ(field.text, "abcde");  // cut to the field
+  EXPECT_EQ(field.cursor, 6);
+  vt3::StepField(field, vt3::kType, 'z');
+  EXPECT_EQ(field.text, "z");
+  EXPECT_EQ(field.cursor, 2);
+
+  field = vt3::BeginFieldEdit("abc", 5);
+  vt3::StepField(field, vt3::kToStart, 0);
+  vt3::StepField(field, vt3::kType, 'z');
+  EXPECT_EQ(field.text, "zabc");
+  EXPECT_EQ(field.cursor, 2);
+}
+
 }  // namespace
