@@ -104,7 +104,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 TEST(KmtRun, AnswersLeadToTheResultTextOfTheirBand) {
   const RunCase cases[] = {
       {"sixteen y", Times(16, "y"), "Вы явно некоммуникабельны, и это беда, от"},
-      {"sixteen n", Times(16, "n"), "Ваша общительность явно черезмерна"},
+      {"sixteen n", Times(16, "n"), "Ваша общительность явно чрезмерна"},
       {"sixteen s", Times(16, "s"), "У Вас нормальная коммуникабельность."},
       {"upper case", Times(16, "Y"), "Вы явно некоммуникабельны"},
       {"words after the letter", Join(Times(12, "yes"), Times(4, "No")),
