@@ -4,7 +4,7 @@ WORKDIR ?= run
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test build deps clean sanitize-test
+.PHONY: all run test build deps check clean sanitize-test
 
 all: build
 
@@ -22,6 +22,19 @@ run: build
 test: DEPS_FLAGS = --all
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The habits every change keeps: the layer order, the house format and a quiet clang-tidy,
+# over every C++ source, clang-tidy with the build's compile_commands.json.
+SOURCE_DIRS = platform zor vt3 kmt tools tests bench
+check: DEPS_FLAGS = --check
+check: SHELL = /bin/bash
+check: .SHELLFLAGS = -o pipefail -c
+check: build
+	@build-aux/check-layers.sh
+	@find $(SOURCE_DIRS) -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
+	@find $(SOURCE_DIRS) -name '*.cpp' | sort | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>&1 | \
+	  { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 sanitize-test:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"

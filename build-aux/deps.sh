@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when run as root and missing.
 # Elsewhere it only names what is missing; tests that need an optional tool skip themselves.
+# --all adds the tools of the tests and of `make check`, --check those of `make check` alone.
 set -eu
 required=(cmake g++ make pkg-config libncurses-dev libgtest-dev)
 optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db)
-[ "${1:-}" = "--all" ] && required+=("${optional[@]}")
+checkers=(clang-format clang-tidy)
+# What cannot be done without: the build, and with --check the checkers.
+needed=("${required[@]}")
+case "${1:-}" in
+  --all) required+=("${optional[@]}" "${checkers[@]}") ;;
+  --check)
+    required+=("${checkers[@]}")
+    needed+=("${checkers[@]}")
+    ;;
+esac
 
 missing=()
 for p in "${required[@]}"; do
@@ -19,6 +29,6 @@ if [ "$(id -u)" = 0 ]; then
 else
   echo "deps: missing packages: ${missing[*]} (install them as root: apt-get install ${missing[*]})" >&2
   for p in "${missing[@]}"; do
-    case "$p" in cmake|g++|make|pkg-config|libncurses-dev|libgtest-dev) exit 1 ;; esac
+    if [[ " ${needed[*]} " == *" $p "* ]]; then exit 1; fi
   done
 fi

@@ -16,14 +16,24 @@ Console& C() {
   return console;
 }
 
-int Width() { return C().win.x2 - C().win.x1 + 1; }
-int Height() { return C().win.y2 - C().win.y1 + 1; }
+int Width() {
+  return C().win.x2 - C().win.x1 + 1;
+}
+int Height() {
+  return C().win.y2 - C().win.y1 + 1;
+}
 
 // Cursor in window coordinates, from the screen cursor.
-int X() { return CursorCol() - C().win.x1 + 2; }
-int Y() { return CursorRow() - C().win.y1 + 2; }
+int X() {
+  return CursorCol() - C().win.x1 + 2;
+}
+int Y() {
+  return CursorRow() - C().win.y1 + 2;
+}
 
-void Place(int x, int y) { MoveCursor(C().win.y1 + y - 2, C().win.x1 + x - 2); }
+void Place(int x, int y) {
+  MoveCursor(C().win.y1 + y - 2, C().win.x1 + x - 2);
+}
 
 void LineFeed() {
   int y = Y();
@@ -44,9 +54,15 @@ void SetWindow(int x1, int y1, int x2, int y2) {
   Place(1, 1);
 }
 
-WindowRect Window() { return C().win; }
-void SetAttr(std::uint8_t attr) { C().attr = attr; }
-std::uint8_t Attr() { return C().attr; }
+WindowRect Window() {
+  return C().win;
+}
+void SetAttr(std::uint8_t attr) {
+  C().attr = attr;
+}
+std::uint8_t Attr() {
+  return C().attr;
+}
 
 void SetTextColour(int colour) {
   auto& a = C().attr;
@@ -75,8 +91,12 @@ void GotoXY(int x, int y) {
   Place(x, y);
 }
 
-int WhereX() { return X(); }
-int WhereY() { return Y(); }
+int WhereX() {
+  return X();
+}
+int WhereY() {
+  return Y();
+}
 
 void Write(std::string_view text) {
   for (char ch : text) {

@@ -14,7 +14,8 @@ namespace pc {
 
 // What each of the 256 codes looks like on the PC screen: 0x01-0x1F and 0x7F are the PC
 // glyphs (smileys, arrows, triangles), 0x80-0xFF the CP866 letters and box drawing.
-// 0x00 shows as a blank.
+// 0x00 shows as a blank. Kept sixteen codes a line, as code page tables are printed.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp866Glyph = {
     // 0x00
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -49,6 +50,7 @@ inline constexpr std::array<char32_t, 256> kCp866Glyph = {
     // 0xF0
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'°', U'∙', U'·', U'√', U'№', U'¤', U'■', U'\u00A0',
 };
+// clang-format on
 
 // The CP866 code of a Unicode character, or -1 when it has none. ASCII control characters
 // map to themselves; the PC glyphs map to their control codes.

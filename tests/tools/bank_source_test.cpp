@@ -136,10 +136,10 @@ class BankLimits : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(BankLimits, EachReaderHasItsLimits) {
   const LimitCase& c = GetParam();
-  const bankc::BankSpec* spec = bankc::FindBank(c.bank);
-  ASSERT_NE(spec, nullptr);
+  const bankc::BankLayout* layout = bankc::FindBank(c.bank);
+  ASSERT_NE(layout, nullptr);
   std::string source = MakeSource(
-      spec->count, [&](int k) { return k == c.text ? c.body : std::string("Строка.\n"); });
+      layout->count, [&](int k) { return k == c.text ? c.body : std::string("Строка.\n"); });
   bankc::Result r = bankc::CompileBank(c.bank, source);
   EXPECT_EQ(r.errors.empty(), c.ok) << (r.errors.empty() ? "" : r.errors.front());
 }

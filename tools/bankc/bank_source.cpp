@@ -24,7 +24,7 @@ constexpr TextRule Comments(int last) {
   return {last, "comment", 0, kCommentLines, zor::kCommentChars};
 }
 
-constexpr std::array<BankSpec, 6> kBanks = {{
+constexpr std::array<BankLayout, 6> kBanks = {{
     {"tyaques", 258, {Questions, Instruction(zor::kYampolskyInstruction)}, 2},
     {"lyrques", 129, {Statements, Instruction(zor::kLearyInstruction)}, 2},
     {"tyacommh", 25, {Comments(24)}, 1},
@@ -119,12 +119,12 @@ int HeaderNumber(std::string_view line) {
   return static_cast<int>(n);
 }
 
-void CheckText(const BankSpec& spec, const SourceText& text, Reporter& report) {
+void CheckText(const BankLayout& layout, const SourceText& text, Reporter& report) {
   int number = text.number;
-  if (number >= spec.count) {
+  if (number >= layout.count) {
     return;
   }
-  const TextRule& rule = RuleFor(spec, number);
+  const TextRule& rule = RuleFor(layout, number);
   int count = static_cast<int>(text.lines.size());
   if (count < rule.minLines || count > rule.maxLines) {
     std::string range = rule.minLines == rule.maxLines ? std::to_string(rule.minLines)
@@ -181,30 +181,30 @@ std::string SourceForm(const std::string& cp866, bool keptEmpty) {
 
 }  // namespace
 
-const BankSpec* FindBank(std::string_view path) {
+const BankLayout* FindBank(std::string_view path) {
   std::string name = BaseName(path);
-  for (const BankSpec& spec : kBanks) {
-    if (spec.name == name) {
-      return &spec;
+  for (const BankLayout& layout : kBanks) {
+    if (layout.name == name) {
+      return &layout;
     }
   }
   return nullptr;
 }
 
-const TextRule& RuleFor(const BankSpec& spec, int text) {
-  for (int i = 0; i + 1 < spec.ruleCount; ++i) {
-    if (text <= spec.rules[static_cast<std::size_t>(i)].last) {
-      return spec.rules[static_cast<std::size_t>(i)];
+const TextRule& RuleFor(const BankLayout& layout, int text) {
+  for (int i = 0; i + 1 < layout.ruleCount; ++i) {
+    if (text <= layout.rules[static_cast<std::size_t>(i)].last) {
+      return layout.rules[static_cast<std::size_t>(i)];
     }
   }
-  return spec.rules[static_cast<std::size_t>(spec.ruleCount - 1)];
+  return layout.rules[static_cast<std::size_t>(layout.ruleCount - 1)];
 }
 
 Result CompileBank(std::string_view path, std::string_view utf8) {
   Result result;
   Reporter report;
-  const BankSpec* spec = FindBank(path);
-  if (!spec) {
+  const BankLayout* layout = FindBank(path);
+  if (!layout) {
     report(1, "no reader knows a bank named \"" + BaseName(path) + "\"");
     result.errors = report.Sorted(path);
     return result;
@@ -240,12 +240,12 @@ Result CompileBank(std::string_view path, std::string_view utf8) {
         report(lineNo, "text @" + std::to_string(number) + " out of order: expected @" +
                            std::to_string(expected));
       }
-      if (number >= spec->count) {
-        report(lineNo, "the bank " + std::string(spec->name) + " has texts @0 to @" +
-                           std::to_string(spec->count - 1) + " only");
+      if (number >= layout->count) {
+        report(lineNo, "the bank " + std::string(layout->name) + " has texts @0 to @" +
+                           std::to_string(layout->count - 1) + " only");
       }
       if (!texts.empty()) {
-        CheckText(*spec, texts.back(), report);
+        CheckText(*layout, texts.back(), report);
       }
       texts.push_back({number, lineNo, {}});
       expected = number + 1;
@@ -281,11 +281,12 @@ Result CompileBank(std::string_view path, std::string_view utf8) {
     texts.back().lines.push_back({cp866, lineNo});
   }
   if (!texts.empty()) {
-    CheckText(*spec, texts.back(), report);
+    CheckText(*layout, texts.back(), report);
   }
-  if (expected < spec->count) {
-    report(lineNo == 0 ? 1 : lineNo, "the bank " + std::string(spec->name) +
-                                         " needs texts @0 to @" + std::to_string(spec->count - 1) +
+  if (expected < layout->count) {
+    report(lineNo == 0 ? 1 : lineNo, "the bank " + std::string(layout->name) +
+                                         " needs texts @0 to @" +
+                                         std::to_string(layout->count - 1) +
                                          "; the last one here is @" + std::to_string(expected - 1));
   }
   result.errors = report.Sorted(path);
@@ -300,20 +301,20 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
   auto report = [&](const std::string& message) {
     result.errors.push_back(std::string(path) + ":0: " + message);
   };
-  const BankSpec* spec = FindBank(path);
-  if (!spec) {
+  const BankLayout* layout = FindBank(path);
+  if (!layout) {
     report("no reader knows a bank named \"" + BaseName(path) + "\"");
     return result;
   }
   auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(bank[i]); };
-  std::size_t indexEnd = zor::kBankIndexStart + 4 * static_cast<std::size_t>(spec->count);
+  std::size_t indexEnd = zor::kBankIndexStart + 4 * static_cast<std::size_t>(layout->count);
   if (bank.size() < indexEnd) {
     report("the file of " + std::to_string(bank.size()) + " bytes is too short for the index of " +
-           std::to_string(spec->count) + " texts");
+           std::to_string(layout->count) + " texts");
     return result;
   }
   std::vector<SourceText> texts;
-  for (int k = 0; k < spec->count; ++k) {
+  for (int k = 0; k < layout->count; ++k) {
     std::size_t at = zor::kBankIndexStart + 4 * static_cast<std::size_t>(k);
     std::size_t offset = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16) |
                          (static_cast<std::size_t>(byteAt(at + 3)) << 24);
@@ -352,7 +353,7 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
   // other than the compiler's, would not survive the way back.
   Reporter rules;
   for (const SourceText& text : texts) {
-    CheckText(*spec, text, rules);
+    CheckText(*layout, text, rules);
   }
   for (const auto& [k, message] : rules.errors) {
     report("text " + std::to_string(k) + ": " + message);
@@ -363,7 +364,8 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
     while (differ < again.size() && differ < bank.size() && again[differ] == bank[differ]) {
       ++differ;
     }
-    report(differ < 2 ? "bytes 0-1 do not hold the number of texts, " + std::to_string(spec->count)
+    report(differ < 2
+               ? "bytes 0-1 do not hold the number of texts, " + std::to_string(layout->count)
            : differ == again.size()
                ? std::to_string(bank.size() - again.size()) + " bytes after the last text"
                : "the texts are not laid out back to back in their order (byte " +

@@ -17,7 +17,8 @@ struct TextRule {
   int maxChars;
 };
 
-struct BankSpec {
+// What a bank holds: its file name, the number of its texts and the rules of their runs.
+struct BankLayout {
   std::string_view name;
   int count;
   std::array<TextRule, 2> rules;
@@ -26,8 +27,8 @@ struct BankSpec {
 
 // The bank a file belongs to, by its name without folder and extension (any letter case);
 // nullptr for a name no reader knows.
-const BankSpec* FindBank(std::string_view path);
-const TextRule& RuleFor(const BankSpec& spec, int text);
+const BankLayout* FindBank(std::string_view path);
+const TextRule& RuleFor(const BankLayout& layout, int text);
 
 struct Result {
   std::string output;               // the bank bytes, or the source text

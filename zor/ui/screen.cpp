@@ -164,13 +164,14 @@ void DrawDoubleFrame(int top, int left, int bottom, int right, std::uint8_t attr
   }
 }
 
-void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr, std::string_view spec) {
+void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr,
+               std::string_view frameChars) {
   char part[9] = {};
   for (std::size_t i = 0; i < kFrameDefaults.size(); ++i) {
     part[i] = kFrameDefaults[i];
   }
-  for (std::size_t i = 0; i < spec.size() && i < 9; ++i) {
-    part[i] = spec[i];
+  for (std::size_t i = 0; i < frameChars.size() && i < 9; ++i) {
+    part[i] = frameChars[i];
   }
   int w = right - left;
   PutCell(top, left, attr, part[0]);
@@ -184,7 +185,7 @@ void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr, std:
   PutCell(bottom, right, attr, part[4]);
   for (int row = top + 1; row < bottom; ++row) {
     PutCell(row, left, attr, part[7]);
-    if (spec.size() == 9) {
+    if (frameChars.size() == 9) {
       FillRun(row, left + 1, w - 1, {Byte(part[8]), attr});
     }
   }

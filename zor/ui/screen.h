@@ -91,7 +91,8 @@ void RestoreRect(SavedRect saved, int top, int left, int bottom, int right);
 void DrawDoubleFrame(int top, int left, int bottom, int right, std::uint8_t attr);
 // Frame from up to nine characters: corners and sides clockwise from the top-left corner
 // ("┌─┐│┘─└│" by default), then the fill, which when given also fills the inside.
-void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr, std::string_view spec);
+void DrawFrame(int top, int left, int bottom, int right, std::uint8_t attr,
+               std::string_view frameChars);
 // " text " centred between the columns left and right.
 void PutTitle(int row, int left, int right, std::string_view text, std::uint8_t attr);
 int CentreOffset(std::string_view text, int width);

@@ -145,9 +145,9 @@ TEST_F(Screen, DoubleFrameBlanksItsInside) {
   EXPECT_NE(headless::Attr(1, 10), 0x71);
 }
 
-TEST_F(Screen, FrameFromItsSpecification) {
+TEST_F(Screen, FrameFromItsCharacters) {
   struct Case {
-    std::string_view spec;
+    std::string_view frameChars;
     const char* top;
     const char* middle;
     const char* bottom;
@@ -161,15 +161,15 @@ TEST_F(Screen, FrameFromItsSpecification) {
       {"abcdefgh", "abbbc", "h...d", "gfffe"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(pc::GlyphsToUtf8(c.spec));
+    SCOPED_TRACE(pc::GlyphsToUtf8(c.frameChars));
     zor::ClearRect(0, 0, 10, 79, 0x07);
     zor::PutText(4, 3, 3, 0x07, "...");
-    zor::DrawFrame(3, 2, 5, 6, 0x30, c.spec);
+    zor::DrawFrame(3, 2, 5, 6, 0x30, c.frameChars);
     EXPECT_EQ(headless::RowSpan(3, 2, 5), c.top);
     EXPECT_EQ(headless::RowSpan(4, 2, 5), c.middle);
     EXPECT_EQ(headless::RowSpan(5, 2, 5), c.bottom);
     EXPECT_EQ(headless::Attr(4, 2), 0x30);
-    EXPECT_EQ(headless::Attr(4, 3), c.spec.size() == 9 ? 0x30 : 0x07);
+    EXPECT_EQ(headless::Attr(4, 3), c.frameChars.size() == 9 ? 0x30 : 0x07);
   }
 }
 
