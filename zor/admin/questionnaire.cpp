@@ -134,9 +134,24 @@ std::string Format(const char* format, unsigned value) {
   return text;
 }
 
-// Asks for the key of one answer until a usable one is pressed; false when the respondent
-// confirmed stopping instead.
-bool ChooseAnswerKey(std::string_view answer, KeyCode& chosen) {
+std::uint8_t FoldedCase(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 'a');
+  if (c >= 0x80 && c <= 0x8F) return static_cast<std::uint8_t>(c + 0x20);  // А-П
+  if (c >= 0x90 && c <= 0x9F) return static_cast<std::uint8_t>(c + 0x50);  // Р-Я
+  if (c == 0xF0) return 0xF1;                                              // Ё
+  return c;
+}
+
+// One key for both answers would make every answer yes; a letter in the other case is
+// the same key.
+bool SameAnswerKey(KeyCode a, KeyCode b) {
+  std::uint8_t ca = pc::CharOf(a);
+  return a == b || (ca != 0 && FoldedCase(ca) == FoldedCase(pc::CharOf(b)));
+}
+
+// Asks for the key of one answer until a usable one is pressed, refusing the key already
+// taken by the other answer (none: 0); false when the respondent confirmed stopping instead.
+bool ChooseAnswerKey(std::string_view answer, KeyCode& chosen, KeyCode taken) {
   for (;;) {
     KeyCode key =
         ShowNotice(15, "Выберите клавишу, которая будет соответствовать"_cp, answer, "ответу."_cp);
@@ -147,6 +162,8 @@ bool ChooseAnswerKey(std::string_view answer, KeyCode& chosen) {
     } else if (key >= kFirstKeypadKey && key <= kLastKeypadKey) {
       PlaySignal(Signal::kChirp);
       ShowMessage(15, "Используйте клавиши основной клавиатуры !"_cp);
+    } else if (taken != 0 && SameAnswerKey(key, taken)) {
+      PlaySignal(Signal::kChirp);
     } else {
       chosen = key;
       return true;
@@ -248,7 +265,7 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
   }
   KeyCode yesKey = 0;
   KeyCode noKey = 0;
-  if (!ChooseAnswerKey("ДА"_cp, yesKey) || !ChooseAnswerKey("НЕТ"_cp, noKey)) {
+  if (!ChooseAnswerKey("ДА"_cp, yesKey, 0) || !ChooseAnswerKey("НЕТ"_cp, noKey, yesKey)) {
     return AnswersEnd::kInterrupted;
   }
   // A damaged settings file may hold any byte here.

@@ -433,9 +433,25 @@ INSTANTIATE_TEST_SUITE_P(Choices, AnswerSymbols,
                                          // A damaged settings file: the first pair.
                                          SymbolCase{200, "↑", "↓"}));
 
-TEST_F(Questionnaire, TheSameKeyForBothAnswersMeansYes) {
-  Run(headless::Script().Keys({kYes, kYes, kYes, kYes, key::kEsc, kPlus}), TestKind::kLeary, true);
-  EXPECT_EQ(answers_.substr(0, 3), "++ ");
+TEST_F(Questionnaire, TheNoKeyMustDifferFromTheYesKey) {
+  struct Case {
+    KeyCode yes, sameNo;
+  };
+  const Case cases[] = {
+      {kYes, kYes},
+      {kYes, key::Ascii('A')},
+      {key::Typed(U'ф'), key::Typed(U'Ф')},
+      {key::Typed(U'Я'), key::Typed(U'я')},
+      {key::Typed(U'ё'), key::Typed(U'Ё')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sameNo);
+    // The refused key only chirps; the next one is the НЕТ key.
+    Run(headless::Script().Keys({c.yes, c.sameNo, kNo, c.yes, kNo, key::kEsc, kPlus}),
+        TestKind::kLeary, true, 1);
+    EXPECT_EQ(answers_.substr(0, 3), "+- ");
+    EXPECT_EQ(zortest::ToneHz(), (std::vector<int>{523, 587}));
+  }
 }
 
 TEST_F(Questionnaire, EnterIsNoAnswerKey) {
