@@ -94,7 +94,8 @@ void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
 }
 
 // Runs the ring of fields until the check passes after Enter (returns false) or the user
-// confirms leaving after Esc (returns true).
+// confirms leaving after Esc (returns true). The check may move the focus to the field it
+// refuses.
 template <typename Check>
 bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool stored,
              Check check) {
@@ -127,7 +128,7 @@ bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool s
         }
         break;
       case pc::key::kEnter:
-        done = check(focus);
+        done = check(next);
         break;
       case pc::key::kUp:
         next = (focus + n - 1) % n;
@@ -161,17 +162,24 @@ bool DateIsFine(const char* text) {
   return IsBlankOrRealDate(std::string_view(text, ::strnlen(text, kDateWidth)));
 }
 
+enum class RefusedDate { kNone, kBirth, kFill };
+
 // The dates of a filled form; a wrong one is named in a message.
-bool DatesAreReal(const char* birth, const char* fill, int messageRow) {
+RefusedDate CheckDates(const char* birth, const char* fill, int messageRow) {
   if (!DateIsFine(birth)) {
     ShowMessage(messageRow, kBadBirthDate);
-    return false;
+    return RefusedDate::kBirth;
   }
   if (!DateIsFine(fill)) {
     ShowMessage(messageRow, kBadFillDate);
-    return false;
+    return RefusedDate::kFill;
   }
-  return true;
+  return RefusedDate::kNone;
+}
+
+// The field that a refused date sends the focus to, given the birth date's field.
+int FocusOnDate(RefusedDate refused, int birthField) {
+  return refused == RefusedDate::kBirth ? birthField : birthField + 1;
 }
 
 // The working copies of the personal fields shared by the Yampolsky and Lüscher blanks.
@@ -215,14 +223,17 @@ bool FillPersonal(bool stored, Blank& blank) {
        .text = w.fillDate},
       {.kind = Kind::kOption, .choices = kSexChoices, .chosen = &w.sex},
   };
+  constexpr int kBirthField = 1;
   const FormLayout layout{10, 6, kPersonalLines};
-  auto check = [&](int) {
+  auto check = [&](int& focus) {
     TrimLeft(w.fullName);
     if (w.fullName[0] == '\0') {
       ShowMessage(layout.messageRow, kNeedName);
       return false;
     }
-    if (!DatesAreReal(w.birthDate, w.fillDate, layout.messageRow)) {
+    if (RefusedDate refused = CheckDates(w.birthDate, w.fillDate, layout.messageRow);
+        refused != RefusedDate::kNone) {
+      focus = FocusOnDate(refused, kBirthField);
       return false;
     }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
@@ -298,6 +309,7 @@ bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
     TodayText(fill);
   }
   constexpr int kRatedField = 2;
+  constexpr int kBirthField = 3;
   const FormField fields[] = {
       {.kind = Kind::kOption, .choices = kKindChoices, .chosen = &kind},
       {.kind = Kind::kText, .row = 10, .col = 25, .mode = 'K', .mask = kNameMask, .text = rater},
@@ -307,7 +319,7 @@ bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
       {.kind = Kind::kOption, .choices = kSexChoices, .chosen = &sex},
   };
   const FormLayout layout{6, 2, kLearyLines};
-  auto check = [&](int focus) {
+  auto check = [&](int& focus) {
     TrimLeft(rater);
     TrimLeft(rated);
     if (rater[0] == '\0') {
@@ -319,7 +331,9 @@ bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
       PutText(12, 25, static_cast<int>(kNameWidth),
               focus == kRatedField ? scheme.optionActive : scheme.optionChosen, rated);
     }
-    if (!DatesAreReal(birth, fill, layout.messageRow)) {
+    if (RefusedDate refused = CheckDates(birth, fill, layout.messageRow);
+        refused != RefusedDate::kNone) {
+      focus = FocusOnDate(refused, kBirthField);
       return false;
     }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';

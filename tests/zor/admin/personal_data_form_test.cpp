@@ -177,6 +177,16 @@ TEST(PersonalDataForm, CompletionChecks) {
            .Key(key::kEnter)
            .Text("+"),
        "Неверная дата заполнения (дд.мм.гг) !", "  .  .  ", "01.12.26"},
+      {"a refused date takes the focus, from wherever Enter was pressed",
+       headless::Script()
+           .Text("Ким")
+           .Key(key::kDown)
+           .Text("05")
+           .Keys({key::kDown, key::kDown, key::kEnter, key::kEnter})
+           .Text("050391")
+           .Key(key::kEnter)
+           .Text("+"),
+       "Неверная дата рождения (дд.мм.гг) !", "05.03.91", "13.12.26"},
       {"29 February of a leap year of this century",
        headless::Script().Text("Ким").Key(key::kDown).Text("290200").Key(key::kEnter).Text("+"),
        nullptr, "29.02.00", "13.12.26"},
@@ -219,8 +229,8 @@ TEST(PersonalDataForm, AStoredBlankIsCheckedAtOnce) {
 }
 
 TEST(PersonalDataForm, AStoredBlankWithAnImpossibleDateIsEdited) {
-  Start(headless::Script().Key(key::kEnter).Key(key::kDown).Text("01").Key(key::kEnter).Text("+"),
-        6);
+  // The refused date has the focus.
+  Start(headless::Script().Key(key::kEnter).Text("01").Key(key::kEnter).Text("+"), 6);
   zor::LuscherBlank blank;
   Set(blank.fullName, "Ким");
   Set(blank.birthDate, "31.02.91");
@@ -270,6 +280,25 @@ TEST(LearyPersonalDataForm, TheRaterIsRequired) {
   EXPECT_EQ(blank.ratingKind, '0');
   EXPECT_EQ(std::string(blank.ratedName), Padded("Лис"));
   EXPECT_EQ(blank.sex, 'w');
+}
+
+TEST(LearyPersonalDataForm, ARefusedFillDateTakesTheFocus) {
+  // The rater, then a fill-in date of 00.12.26, Enter on the sex field.
+  Start(headless::Script()
+            .Key(key::kDown)
+            .Text("Орлов")
+            .Keys({key::kDown, key::kDown, key::kDown})
+            .Text("00")
+            .Keys({key::kDown, key::kEnter, key::kEnter})
+            .Text("01")
+            .Key(key::kEnter)
+            .Text("+"),
+        2);
+  zor::LearyBlank blank;
+  EXPECT_FALSE(zor::FillLearyPersonalData(false, blank));
+  EXPECT_TRUE(Seen::Showed("Неверная дата заполнения (дд.мм.гг) !"));
+  EXPECT_STREQ(blank.fillDate, "01.12.26");
+  EXPECT_TRUE(headless::ScriptDone());
 }
 
 TEST(LearyPersonalDataForm, AStoredBlankKeepsItsValues) {
