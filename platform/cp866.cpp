@@ -86,4 +86,12 @@ std::string GlyphsToUtf8(std::string_view cp866) {
   return out;
 }
 
+std::string BlankControlCodes(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (IsControlCode(static_cast<unsigned char>(c))) c = ' ';
+  }
+  return shown;
+}
+
 }  // namespace pc

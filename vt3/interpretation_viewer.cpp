@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/cp866.h"
 #include "platform/platform.h"
 #include "vt3/operator_errors.h"
 #include "vt3/pointer.h"
@@ -35,8 +36,7 @@ bool ShowPage(std::FILE* file) {
       }
     } else {
       // Only line ends and tabs act; any other control byte from the file is a blank.
-      const bool control = c < 0x20 || c == 0x7F;
-      const char ch = control ? ' ' : static_cast<char>(c);
+      const char ch = pc::IsControlCode(static_cast<unsigned char>(c)) ? ' ' : static_cast<char>(c);
       pc::con::Write(std::string_view(&ch, 1));
     }
   }

@@ -89,8 +89,10 @@ void CloseReportOutput(ReportOutput output) {
   }
 }
 
+// The report's own texts hold no control codes: any in a line came from a data field (a
+// stored name) and would act on a terminal or printer, so they go as blanks.
 void WriteLine(ReportOutput& out, std::string_view text) {
-  Write(out, text);
+  Write(out, pc::BlankControlCodes(text));
   Write(out, "\r\n");
 }
 

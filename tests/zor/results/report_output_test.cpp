@@ -61,6 +61,24 @@ TEST_F(Report, ToAFileLinesEndWithCrLfAndTheReportWithAFormFeed) {
   zortest::ExpectRestored(before);
 }
 
+TEST_F(Report, ControlCodesOfAStoredNameGoAsBlanks) {
+  Start(headless::Script().Key(key::Ascii('+')), 1);
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  ASSERT_TRUE(out);
+  const std::string name(pc::ToCp866("\x1b[2J\aИв\x7f\f"));
+  zor::WritePageHeader(*out, 1, name.c_str(), "01.02.80", "03.04.26");
+  zor::CloseReportOutput(std::move(*out));
+  EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")),
+            "\r\n"
+            "                                                     Страница номер :   1\r\n"
+            "\r\n"
+            "       Фамилия Имя Отчество : " +
+                std::string(25, ' ') +
+                " [2J Ив  \r\n"
+                "    День рождения : 01.02.80   Дата анкетирования : 03.04.26\r\n"
+                "\r\n\f");
+}
+
 TEST_F(Report, TheFileQuestionAndTheNoticeWhileWriting) {
   Start(headless::Script().After(200).Key(key::kEnter), 1);
   zortest::ArmGlimpse();
