@@ -97,6 +97,8 @@ std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width
   auto addLine = [&](const char* record) {
     char* line = list.text.get() + list.lines.size() * width;
     build(record, line);
+    // A NUL from a damaged record would end the row on the screen: it shows as a blank.
+    std::replace(line, line + width, '\0', ' ');
     list.lines.emplace_back(line, width);
   };
 

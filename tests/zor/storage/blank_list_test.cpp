@@ -74,6 +74,16 @@ TEST_F(BlankListTest, OneLinePerRecordUnderTheHeading) {
   EXPECT_EQ(zortest::TakeSnapshot(), before_);  // the wait window is gone
 }
 
+// The screen would end the row at the NUL, leaving out the dates and separators.
+TEST_F(BlankListTest, ANulInANameIsABlank) {
+  Open(Record(std::string("Ким\0Олег"_cp.data(), 8), "19910305", "20261213", 'w'), 1);
+  zor::BlankList list;
+  ASSERT_EQ(zor::LoadBlankList(table_, list), 1u);
+  const std::string line(list.lines[0]);
+  EXPECT_EQ(line.find('\0'), std::string::npos);
+  EXPECT_EQ(pc::ToUtf8(line), " Ким Олег                                │05.03.91│13.12.26│ w ");
+}
+
 TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
   Open(Record("Один"_cp, "19910305", "20261213", 'w') +
            Record("Два"_cp, "19910305", "20261213", 'w'),
