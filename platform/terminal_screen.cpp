@@ -21,6 +21,25 @@ int ColourOf(int pcColour, int colours) {
   return ansi;
 }
 
+// A terminal without colours shows each PC background plain or reversed, chosen so that the
+// highlight colours of the programs differ from the windows they move in: a cyan bar on blue
+// or light grey, a light grey bar on black.
+constexpr bool kReversedPaper[8] = {
+    false,  // black
+    true,   // blue
+    false,  // green
+    false,  // cyan
+    true,   // red
+    true,   // magenta
+    false,  // brown
+    true,   // light grey
+};
+// Of the inks only the two brightest show bold there, so that yellow marks stand out from
+// bright cyan text.
+constexpr bool BoldInk(int fg) {
+  return fg == 14 || fg == 15;
+}
+
 void AppendNumber(std::string& out, int n) {
   out += std::to_string(n);
 }
@@ -33,8 +52,8 @@ Style StyleOf(std::uint8_t attr, int colours) {
   Style s;
   s.blink = (attr & 0x80) != 0;
   if (colours < 8) {
-    s.bold = (fg & 8) != 0;
-    s.reverse = bg != 0;
+    s.bold = BoldInk(fg);
+    s.reverse = kReversedPaper[bg];
     return s;
   }
   s.fg = ColourOf(colours >= 16 ? fg : fg & 7, colours);

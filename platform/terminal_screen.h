@@ -31,7 +31,8 @@ struct Style {
 
 // The style of a PC attribute on a terminal with `colours` colours: 16 and more show the
 // bright foregrounds as bright colours, 8 as bold; fewer than 8 is a monochrome terminal,
-// where a coloured background shows reversed.
+// where some backgrounds show reversed and the brightest inks bold, so that every bar and
+// mark of the programs' colour schemes stays visible.
 Style StyleOf(std::uint8_t attr, int colours);
 // An SGR sequence that sets exactly this style.
 void AppendSgr(std::string& out, const Style& style);

@@ -94,6 +94,40 @@ tmux_capture() { _tmux capture-pane -p -t e2e; }
 # The screen with its colours, as SGR sequences.
 tmux_capture_colours() { _tmux capture-pane -p -e -t e2e; }
 
+# tmux_styles ROW: how each cell of row ROW (0-24) is shown on a terminal without colours,
+# one letter a cell: "-" plain, "b" bold, "r" reversed, "R" reversed and bold. Needs python3.
+tmux_styles() {
+  tmux_capture_colours | python3 -c '
+import re, sys
+row = int(sys.argv[1])
+bold = reverse = False
+for number, line in enumerate(sys.stdin.read().split("\n")):
+    cells = ""
+    for m in re.finditer(r"\x1b\[([0-9;]*)m|\x1b[^\x1b]|.", line):
+        if m.group(0).startswith("\x1b["):
+            codes = [int(c) if c else 0 for c in m.group(1).split(";")]
+            while codes:
+                c = codes.pop(0)
+                if c in (38, 48):  # a colour of 256 (5;n) or of 24 bits (2;r;g;b)
+                    del codes[: 2 if codes[:1] == [5] else 4]
+                elif c == 0:
+                    bold = reverse = False
+                elif c == 1:
+                    bold = True
+                elif c == 22:
+                    bold = False
+                elif c == 7:
+                    reverse = True
+                elif c == 27:
+                    reverse = False
+        elif not m.group(0).startswith("\x1b"):
+            cells += "rR"[bold] if reverse else "-b"[bold]
+    if number == row:
+        print(cells)
+        break
+' "$1"
+}
+
 # tmux_wait_for TEXT [SECONDS]: waits until TEXT is on the screen.
 tmux_wait_for() {
   local text=$1 limit=${2:-$E2E_TIMEOUT} start=$SECONDS

@@ -79,12 +79,43 @@ TEST(TerminalColours, AttributesOnEachKindOfTerminal) {
       {0x07, 0, {-1, -1, false, false, false}},  // monochrome
       {0x70, 0, {-1, -1, false, false, true}},
       {0x0F, 0, {-1, -1, true, false, false}},
+      {0x31, 0, {-1, -1, false, false, false}},  // cyan shows plain, blue and grey reversed
+      {0x1F, 0, {-1, -1, true, false, true}},
+      {0x1B, 0, {-1, -1, false, false, true}},  // only yellow and white are bold
+      {0x3E, 0, {-1, -1, true, false, false}},
   };
   for (const ColourCase& c : cases) {
     Style s = StyleOf(c.attr, c.colours);
     EXPECT_EQ(s, c.expected) << "attribute 0x" << std::hex << int(c.attr) << std::dec << " on "
                              << c.colours << " colours: got fg " << s.fg << " bg " << s.bg
                              << " bold " << s.bold << " blink " << s.blink;
+  }
+}
+
+// The bars of the programs' colour schemes and the windows they move in, as attribute pairs.
+TEST(TerminalColours, EveryBarStaysVisibleWithoutColours) {
+  struct Pair {
+    std::uint8_t window;
+    std::uint8_t bar;
+    const char* where;
+  };
+  const Pair pairs[] = {
+      {0x70, 0x31, "zor menu, schemes c"},
+      {0x03, 0x71, "zor menu, schemes m and u"},
+      {0x07, 0x70, "zor menu, black and white"},
+      {0x1B, 0x30, "zor list, colour schemes"},
+      {0x1E, 0x3E, "zor list, marked"},
+      {0x1B, 0x1E, "zor list, a mark"},
+      {0x30, 0x3E, "zor list, a mark on the bar"},
+      {0x07, 0x70, "zor list, black and white"},
+      {0x0F, 0x7F, "zor list, marked, b/w"},
+      {0x07, 0x0F, "zor list, a mark, b/w"},
+      {0x31, 0x3E, "zor settings, a chosen option"},
+      {0x31, 0x1E, "zor settings, the option field"},
+      {0x1F, 0x3F, "vt3 modes menu"},
+  };
+  for (const Pair& p : pairs) {
+    EXPECT_NE(StyleOf(p.window, 0), StyleOf(p.bar, 0)) << p.where;
   }
 }
 
