@@ -29,3 +29,16 @@ zor_to_main_menu() {
   tmux_keys Enter
   tmux_wait_for "Основное меню системы."
 }
+
+# From the database menu, its pull-down closed, to the end of zor: both exit questions answered
+# yes, the shell's prompt back.
+zor_exit_from_database_menu() {
+  tmux_keys Escape
+  tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Основное меню системы."
+  tmux_keys Escape
+  tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
+  tmux_text "+"
+  tmux_wait_prompt
+}

@@ -124,14 +124,7 @@ tmux_wait_gone "Удаление бланков"
 # Out of zor, into vt3's modes menu.
 tmux_keys Escape
 tmux_wait_for "──>Работа с бланками ответов."
-tmux_keys Escape
-tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
-tmux_text "+"
-tmux_wait_for "Основное меню системы."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
+zor_exit_from_database_menu
 tmux_run "clear; '$vt3_bin'"
 tmux_wait_for "РЕЖИМЫ  РАБОТЫ ПРОГРАММЫ"
 expect_bar "       Первичный опрос                     " "       Вывод результатов на экран          "

@@ -82,15 +82,8 @@ tmux_wait_gone "Удаление бланков"
 
 tmux_keys Escape
 tmux_wait_gone "─────>Удаление бланка ответов."
-tmux_keys Escape
-tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
-tmux_text "+"
-tmux_wait_for "Основное меню системы."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
-tmux_text "+"
+zor_exit_from_database_menu
 tmux_wait_for "Спасибо за использование системы !"
-tmux_wait_prompt
 status=$(tmux_last_status)
 [ "$status" = 0 ] || e2e_fail "exit status '$status', 0 expected"
 echo "ok"
