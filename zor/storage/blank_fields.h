@@ -1,11 +1,14 @@
-// The dBase field descriptors of the three blank databases. The program itself addresses the
-// fields by position; the descriptors let other database programs open the files, so they
-// cover exactly the record positions of blank_records.h, in order.
+// The dBase field descriptors of the three blank databases, from the record layouts. The
+// program itself addresses the fields by position; the descriptors let other database programs
+// open the files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "zor/storage/blank_records.h"
 
 namespace zor {
 
@@ -15,20 +18,19 @@ struct DbfField {
   std::uint8_t length;
 };
 
-inline constexpr DbfField kYampolskyFields[] = {
-    {"FIO", 'C', 40}, {"BIRTHDATE", 'D', 8},    {"FILLDATE", 'D', 8},
-    {"SEX", 'C', 1},  {"ANS001_128", 'C', 128}, {"ANS129_257", 'C', 129},
-};
+template <class Blank, std::size_t N>
+constexpr std::array<DbfField, N> DbfFieldsOf(const RecordField<Blank> (&layout)[N]) {
+  std::array<DbfField, N> fields{};
+  for (std::size_t i = 0; i < N; ++i) {
+    fields[i] = {layout[i].dbfName, layout[i].form == FieldForm::kDate ? 'D' : 'C',
+                 static_cast<std::uint8_t>(layout[i].width)};
+  }
+  return fields;
+}
 
-inline constexpr DbfField kLearyFields[] = {
-    {"KIND", 'C', 1},     {"RATER", 'C', 40}, {"RATED", 'C', 40},    {"BIRTHDATE", 'D', 8},
-    {"FILLDATE", 'D', 8}, {"SEX", 'C', 1},    {"ANSWERS", 'C', 128},
-};
-
-inline constexpr DbfField kLuscherFields[] = {
-    {"FIO", 'C', 40}, {"BIRTHDATE", 'D', 8}, {"FILLDATE", 'D', 8},
-    {"SEX", 'C', 1},  {"CARDORDER", 'C', 8},
-};
+inline constexpr std::array kYampolskyFields = DbfFieldsOf(kYampolskyRecord);
+inline constexpr std::array kLearyFields = DbfFieldsOf(kLearyRecord);
+inline constexpr std::array kLuscherFields = DbfFieldsOf(kLuscherRecord);
 
 // Language driver byte of the header: the records' text is in code page 866.
 inline constexpr std::uint8_t kDbfCodePage866 = 0x26;

@@ -10,91 +10,89 @@ namespace zor {
 
 namespace {
 
-// A name field of a blank: the record's 40 characters, trailing blanks kept.
-void NameFromRecord(const char* field, char (&name)[kNameWidth + 1]) {
-  std::string text = FieldToString(field, kNameWidth);
-  std::memcpy(name, text.data(), kNameWidth);
-  name[kNameWidth] = '\0';
+std::string_view Text(std::span<const char> member) {
+  return {member.data(), ::strnlen(member.data(), member.size())};
 }
 
-void DateFromRecord(const char* field, char (&date)[kDateWidth + 1]) {
-  std::string text = DbfDateToText(field);
-  std::memcpy(date, text.data(), kDateWidth);
-  date[kDateWidth] = '\0';
+template <class Blank, std::size_t N>
+void ToRecord(const RecordField<Blank> (&layout)[N], const Blank& blank, char* record) {
+  record[0] = ' ';
+  Blank copy = blank;  // the members are reached as bytes of a blank of our own
+  for (std::size_t i = 0; i < N; ++i) {
+    if (GoesOn(layout, i)) {
+      continue;  // converted with the row it goes on from
+    }
+    const std::span<char> member = layout[i].member(copy);
+    const std::size_t width = MemberWidth(layout, i);
+    char* field = record + layout[i].at;
+    switch (layout[i].form) {
+      case FieldForm::kText:
+      case FieldForm::kMarks:
+        PadField(field, Text(member), width);
+        break;
+      case FieldForm::kDate:
+        TextDateToDbf(Text(member), field);
+        break;
+      case FieldForm::kChar:
+        *field = member[0];
+        break;
+    }
+  }
 }
 
-// Answers and card digits: up to a NUL byte in the record, blanks after it.
-void CopyFromRecord(char* to, const char* field, std::size_t n) {
-  PadField(to, std::string_view(field, n), n);
-}
-
-template <std::size_t N>
-std::string_view Text(const char (&field)[N]) {
-  return {field, ::strnlen(field, N)};
+template <class Blank, std::size_t N>
+void FromRecord(const RecordField<Blank> (&layout)[N], const char* record, Blank& blank) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (GoesOn(layout, i)) {
+      continue;
+    }
+    const std::span<char> member = layout[i].member(blank);
+    const std::size_t width = MemberWidth(layout, i);
+    const char* field = record + layout[i].at;
+    switch (layout[i].form) {
+      case FieldForm::kText:
+        std::memcpy(member.data(), FieldToString(field, width).data(), width);
+        break;
+      case FieldForm::kDate:
+        std::memcpy(member.data(), DbfDateToText(field).data(), width);
+        break;
+      case FieldForm::kChar:
+        member[0] = *field;
+        break;
+      case FieldForm::kMarks:
+        PadField(member.data(), std::string_view(field, width), width);
+        break;
+    }
+    if (member.size() > width) {
+      member[width] = '\0';
+    }
+  }
 }
 
 }  // namespace
 
 void BlankToRecord(const YampolskyBlank& blank, char* record) {
-  namespace r = yampolsky_record;
-  record[0] = ' ';
-  PadField(record + r::kFullName, Text(blank.fullName), kNameWidth);
-  TextDateToDbf(Text(blank.birthDate), record + r::kBirthDate);
-  TextDateToDbf(Text(blank.fillDate), record + r::kFillDate);
-  record[r::kSex] = blank.sex;
-  PadField(record + r::kAnswers, Text(blank.answers), kYampolskyQuestions);
+  ToRecord(kYampolskyRecord, blank, record);
 }
 
 void BlankToRecord(const LearyBlank& blank, char* record) {
-  namespace r = leary_record;
-  record[0] = ' ';
-  record[r::kRatingKind] = blank.ratingKind;
-  PadField(record + r::kRaterName, Text(blank.raterName), kNameWidth);
-  PadField(record + r::kRatedName, Text(blank.ratedName), kNameWidth);
-  TextDateToDbf(Text(blank.birthDate), record + r::kBirthDate);
-  TextDateToDbf(Text(blank.fillDate), record + r::kFillDate);
-  record[r::kSex] = blank.sex;
-  PadField(record + r::kAnswers, Text(blank.answers), kLearyStatements);
+  ToRecord(kLearyRecord, blank, record);
 }
 
 void BlankToRecord(const LuscherBlank& blank, char* record) {
-  namespace r = luscher_record;
-  record[0] = ' ';
-  PadField(record + r::kFullName, Text(blank.fullName), kNameWidth);
-  TextDateToDbf(Text(blank.birthDate), record + r::kBirthDate);
-  TextDateToDbf(Text(blank.fillDate), record + r::kFillDate);
-  record[r::kSex] = blank.sex;
-  PadField(record + r::kCardOrder, Text(blank.cardOrder), kLuscherCards);
+  ToRecord(kLuscherRecord, blank, record);
 }
 
 void RecordToBlank(const char* record, YampolskyBlank& blank) {
-  namespace r = yampolsky_record;
-  NameFromRecord(record + r::kFullName, blank.fullName);
-  DateFromRecord(record + r::kBirthDate, blank.birthDate);
-  DateFromRecord(record + r::kFillDate, blank.fillDate);
-  blank.sex = record[r::kSex];
-  CopyFromRecord(blank.answers, record + r::kAnswers, kYampolskyQuestions);
-  blank.answers[kYampolskyQuestions] = '\0';
+  FromRecord(kYampolskyRecord, record, blank);
 }
 
 void RecordToBlank(const char* record, LearyBlank& blank) {
-  namespace r = leary_record;
-  blank.ratingKind = record[r::kRatingKind];
-  NameFromRecord(record + r::kRaterName, blank.raterName);
-  NameFromRecord(record + r::kRatedName, blank.ratedName);
-  DateFromRecord(record + r::kBirthDate, blank.birthDate);
-  DateFromRecord(record + r::kFillDate, blank.fillDate);
-  blank.sex = record[r::kSex];
-  CopyFromRecord(blank.answers, record + r::kAnswers, kLearyStatements);
+  FromRecord(kLearyRecord, record, blank);
 }
 
 void RecordToBlank(const char* record, LuscherBlank& blank) {
-  namespace r = luscher_record;
-  NameFromRecord(record + r::kFullName, blank.fullName);
-  DateFromRecord(record + r::kBirthDate, blank.birthDate);
-  DateFromRecord(record + r::kFillDate, blank.fillDate);
-  blank.sex = record[r::kSex];
-  CopyFromRecord(blank.cardOrder, record + r::kCardOrder, kLuscherCards);
+  FromRecord(kLuscherRecord, record, blank);
 }
 
 void RecordToLearyScores(const char* record, LearyScores& scores, char answers[kLearyStatements]) {

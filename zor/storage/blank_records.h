@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zor/storage/record_layout.h"
+
 namespace zor {
 
 inline constexpr std::size_t kNameWidth = 40;
@@ -59,34 +61,75 @@ struct LearyScores {
   std::int16_t adaptiveLevel = 0;
 };
 
-// Record sizes and the positions of the fields inside a record.
+// The database records of the three tests, byte 0 of each the deletion flag.
+// clang-format off
+inline constexpr RecordField<YampolskyBlank> kYampolskyRecord[] = {
+    // at  width  dBase field   form               member
+    {1,    40,    "FIO",        FieldForm::kText,  BytesOf<&YampolskyBlank::fullName>},
+    {41,   8,     "BIRTHDATE",  FieldForm::kDate,  BytesOf<&YampolskyBlank::birthDate>},
+    {49,   8,     "FILLDATE",   FieldForm::kDate,  BytesOf<&YampolskyBlank::fillDate>},
+    {57,   1,     "SEX",        FieldForm::kChar,  BytesOf<&YampolskyBlank::sex>},
+    {58,   128,   "ANS001_128", FieldForm::kMarks, BytesOf<&YampolskyBlank::answers>},
+    {186,  129,   "ANS129_257", FieldForm::kMarks, BytesOf<&YampolskyBlank::answers>},
+};
+
+inline constexpr RecordField<LearyBlank> kLearyRecord[] = {
+    // at  width  dBase field   form               member
+    {1,    1,     "KIND",       FieldForm::kChar,  BytesOf<&LearyBlank::ratingKind>},
+    {2,    40,    "RATER",      FieldForm::kText,  BytesOf<&LearyBlank::raterName>},
+    {42,   40,    "RATED",      FieldForm::kText,  BytesOf<&LearyBlank::ratedName>},
+    {82,   8,     "BIRTHDATE",  FieldForm::kDate,  BytesOf<&LearyBlank::birthDate>},
+    {90,   8,     "FILLDATE",   FieldForm::kDate,  BytesOf<&LearyBlank::fillDate>},
+    {98,   1,     "SEX",        FieldForm::kChar,  BytesOf<&LearyBlank::sex>},
+    {99,   128,   "ANSWERS",    FieldForm::kMarks, BytesOf<&LearyBlank::answers>},
+};
+
+inline constexpr RecordField<LuscherBlank> kLuscherRecord[] = {
+    // at  width  dBase field   form               member
+    {1,    40,    "FIO",        FieldForm::kText,  BytesOf<&LuscherBlank::fullName>},
+    {41,   8,     "BIRTHDATE",  FieldForm::kDate,  BytesOf<&LuscherBlank::birthDate>},
+    {49,   8,     "FILLDATE",   FieldForm::kDate,  BytesOf<&LuscherBlank::fillDate>},
+    {57,   1,     "SEX",        FieldForm::kChar,  BytesOf<&LuscherBlank::sex>},
+    {58,   8,     "CARDORDER",  FieldForm::kMarks, BytesOf<&LuscherBlank::cardOrder>},
+};
+// clang-format on
+
+static_assert(Covers(kYampolskyRecord) && Covers(kLearyRecord) && Covers(kLuscherRecord));
+
+// Record sizes and the positions of the fields inside a record, by name.
 namespace yampolsky_record {
-inline constexpr std::size_t kSize = 315;
-inline constexpr std::size_t kFullName = 1;
-inline constexpr std::size_t kBirthDate = 41;
-inline constexpr std::size_t kFillDate = 49;
-inline constexpr std::size_t kSex = 57;
-inline constexpr std::size_t kAnswers = 58;
+inline constexpr std::size_t kSize = RecordSize(kYampolskyRecord);
+inline constexpr std::size_t kFullName =
+    RecordAt(kYampolskyRecord, BytesOf<&YampolskyBlank::fullName>);
+inline constexpr std::size_t kBirthDate =
+    RecordAt(kYampolskyRecord, BytesOf<&YampolskyBlank::birthDate>);
+inline constexpr std::size_t kFillDate =
+    RecordAt(kYampolskyRecord, BytesOf<&YampolskyBlank::fillDate>);
+inline constexpr std::size_t kSex = RecordAt(kYampolskyRecord, BytesOf<&YampolskyBlank::sex>);
+inline constexpr std::size_t kAnswers =
+    RecordAt(kYampolskyRecord, BytesOf<&YampolskyBlank::answers>);
 }  // namespace yampolsky_record
 
 namespace leary_record {
-inline constexpr std::size_t kSize = 227;
-inline constexpr std::size_t kRatingKind = 1;
-inline constexpr std::size_t kRaterName = 2;
-inline constexpr std::size_t kRatedName = 42;
-inline constexpr std::size_t kBirthDate = 82;
-inline constexpr std::size_t kFillDate = 90;
-inline constexpr std::size_t kSex = 98;
-inline constexpr std::size_t kAnswers = 99;
+inline constexpr std::size_t kSize = RecordSize(kLearyRecord);
+inline constexpr std::size_t kRatingKind = RecordAt(kLearyRecord, BytesOf<&LearyBlank::ratingKind>);
+inline constexpr std::size_t kRaterName = RecordAt(kLearyRecord, BytesOf<&LearyBlank::raterName>);
+inline constexpr std::size_t kRatedName = RecordAt(kLearyRecord, BytesOf<&LearyBlank::ratedName>);
+inline constexpr std::size_t kBirthDate = RecordAt(kLearyRecord, BytesOf<&LearyBlank::birthDate>);
+inline constexpr std::size_t kFillDate = RecordAt(kLearyRecord, BytesOf<&LearyBlank::fillDate>);
+inline constexpr std::size_t kSex = RecordAt(kLearyRecord, BytesOf<&LearyBlank::sex>);
+inline constexpr std::size_t kAnswers = RecordAt(kLearyRecord, BytesOf<&LearyBlank::answers>);
 }  // namespace leary_record
 
 namespace luscher_record {
-inline constexpr std::size_t kSize = 66;
-inline constexpr std::size_t kFullName = 1;
-inline constexpr std::size_t kBirthDate = 41;
-inline constexpr std::size_t kFillDate = 49;
-inline constexpr std::size_t kSex = 57;
-inline constexpr std::size_t kCardOrder = 58;
+inline constexpr std::size_t kSize = RecordSize(kLuscherRecord);
+inline constexpr std::size_t kFullName = RecordAt(kLuscherRecord, BytesOf<&LuscherBlank::fullName>);
+inline constexpr std::size_t kBirthDate =
+    RecordAt(kLuscherRecord, BytesOf<&LuscherBlank::birthDate>);
+inline constexpr std::size_t kFillDate = RecordAt(kLuscherRecord, BytesOf<&LuscherBlank::fillDate>);
+inline constexpr std::size_t kSex = RecordAt(kLuscherRecord, BytesOf<&LuscherBlank::sex>);
+inline constexpr std::size_t kCardOrder =
+    RecordAt(kLuscherRecord, BytesOf<&LuscherBlank::cardOrder>);
 }  // namespace luscher_record
 
 // Blank to record: `record` holds the test's record size; the flag becomes live.

@@ -203,4 +203,48 @@ TEST(BlankFields, DescriptorsCoverTheRecordPositions) {
   }
 }
 
+TEST_F(BlankRecords, TheYampolskyAnswersAreOneFieldOverTheirTwoDbaseFields) {
+  std::string record(zor::yampolsky_record::kSize, '+');
+  record[zor::yampolsky_record::kAnswers + 100] = '\0';  // in the first of the two
+  zor::YampolskyBlank blank;
+  zor::RecordToBlank(record.data(), blank);
+  EXPECT_EQ(std::string(blank.answers), std::string(100, '+') + std::string(157, ' '));
+}
+
+struct Sample {
+  char name[5] = {};
+  char flag = ' ';
+};
+
+TEST(RecordLayout, FieldsFollowEachOtherAndFitTheirMembers) {
+  using zor::FieldForm;
+  using zor::RecordField;
+  constexpr RecordField<Sample> kGood[] = {
+      {1, 4, "NAME", FieldForm::kText, zor::BytesOf<&Sample::name>},
+      {5, 1, "FLAG", FieldForm::kChar, zor::BytesOf<&Sample::flag>},
+  };
+  constexpr RecordField<Sample> kGoingOn[] = {
+      {1, 2, "NAME1", FieldForm::kMarks, zor::BytesOf<&Sample::name>},
+      {3, 3, "NAME2", FieldForm::kMarks, zor::BytesOf<&Sample::name>},
+  };
+  constexpr RecordField<Sample> kGap[] = {
+      {1, 4, "NAME", FieldForm::kText, zor::BytesOf<&Sample::name>},
+      {6, 1, "FLAG", FieldForm::kChar, zor::BytesOf<&Sample::flag>},
+  };
+  constexpr RecordField<Sample> kNarrow[] = {
+      {1, 3, "NAME", FieldForm::kText, zor::BytesOf<&Sample::name>},
+  };
+  constexpr RecordField<Sample> kWide[] = {
+      {1, 4, "NAME", FieldForm::kText, zor::BytesOf<&Sample::name>},
+      {5, 2, "FLAG", FieldForm::kChar, zor::BytesOf<&Sample::flag>},
+  };
+  EXPECT_TRUE(zor::Covers(kGood));
+  EXPECT_EQ(zor::RecordSize(kGood), 6u);
+  EXPECT_TRUE(zor::Covers(kGoingOn));
+  EXPECT_EQ(zor::MemberWidth(kGoingOn, 0), 5u);
+  EXPECT_FALSE(zor::Covers(kGap));
+  EXPECT_FALSE(zor::Covers(kNarrow));
+  EXPECT_FALSE(zor::Covers(kWide));
+}
+
 }  // namespace
