@@ -133,12 +133,15 @@ void WriteLn(std::string_view text) {
   Write("\r\n");
 }
 
-std::string ReadLn(std::size_t maxLength) {
+namespace {
+
+std::optional<std::string> ReadLine(std::size_t maxLength, bool escGivesUp) {
   std::string line;
   for (;;) {
     KeyCode k = WaitKey();
     std::uint8_t ch = CharOf(k);
     if (ch == '\r') break;
+    if (ch == 0x1B && escGivesUp) return std::nullopt;
     if (ch == '\b') {
       if (!line.empty()) {
         line.pop_back();
@@ -152,6 +155,16 @@ std::string ReadLn(std::size_t maxLength) {
   }
   Write("\r\n");
   return line;
+}
+
+}  // namespace
+
+std::string ReadLn(std::size_t maxLength) {
+  return *ReadLine(maxLength, false);
+}
+
+std::optional<std::string> ReadLnOrEsc(std::size_t maxLength) {
+  return ReadLine(maxLength, true);
 }
 
 }  // namespace pc::con

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,7 @@ void WriteLn(std::string_view text = {});
 // Reads a line: printable keys are echoed, Backspace takes the last one back, Enter ends the
 // line (the cursor goes to the next line). Keys without a character are ignored.
 std::string ReadLn(std::size_t maxLength = 127);
+// The same, but Esc gives up the line: nothing is returned.
+std::optional<std::string> ReadLnOrEsc(std::size_t maxLength = 127);
 
 }  // namespace pc::con

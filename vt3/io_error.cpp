@@ -1,6 +1,7 @@
 #include "vt3/io_error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "platform/console.h"
@@ -42,20 +43,35 @@ int IoErrorNumber(int err, IoOperation op) {
   }
 }
 
-void FailIo(int err, IoOperation op, std::string_view path) {
+int ShowIoError(int err, IoOperation op, std::string_view path) {
   const int number = IoErrorNumber(err, op);
   std::string message;
   message += "Ошибка ввода-вывода "_cp;
   message += std::to_string(number);
   message += " : ";
   message += pc::ToCp866(path);
-  // At the bottom of the whole screen, which stays shown after the end; one line end more
-  // leaves the row below it to the shell's prompt, which would otherwise cover it.
+  // On the bottom row of the whole screen; the window and colour the program works in stay.
+  const pc::con::WindowRect window = pc::con::Window();
+  const std::uint8_t attr = pc::con::Attr();
+  const int x = pc::con::WhereX(), y = pc::con::WhereY();
   pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
   pc::con::SetAttr(0x07);
   pc::con::GotoXY(1, pc::kRows);
   pc::con::ClrEol();
   PutCellText(1, pc::kRows, message, 0x4F);
+  pc::con::SetWindow(window.x1, window.y1, window.x2, window.y2);
+  pc::con::SetAttr(attr);
+  pc::con::GotoXY(x, y);
+  return number;
+}
+
+void FailIo(int err, IoOperation op, std::string_view path) {
+  const int number = ShowIoError(err, op, path);
+  // The message stays shown after the end; one line end more leaves the row below it to the
+  // shell's prompt, which would otherwise cover it.
+  pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
+  pc::con::SetAttr(0x07);
+  pc::con::GotoXY(1, pc::kRows);
   pc::con::WriteLn();
   pc::Exit(number);
 }

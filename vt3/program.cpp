@@ -78,9 +78,10 @@ int Vt3Main(int argc, char** argv) {
           ShowStepMissing();
           break;
         }
-        state.resultsOutput = true;
-        PrintResults(state.dataDir, run);
-        state.printedMark = true;
+        if (PrintResults(state.dataDir, run)) {
+          state.resultsOutput = true;
+          state.printedMark = true;
+        }
         break;
       case Mode::kInterpretation:
         ShowInterpretation();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "platform/console.h"
@@ -42,19 +43,46 @@ bool NamesPrinter(const std::string& name) {
 
 constexpr int kDeviceFault = ENXIO;
 
-void ReportToPrinter(const TestRun& run) {
-  if (!pc::PrinterReady()) FailIo(kDeviceFault, IoOperation::kCreate, kPrinterName);
-  TextOutput out{pc::OpenPrinter(), std::string(kPrinterName)};
-  if (out.file == nullptr) FailIo(kDeviceFault, IoOperation::kCreate, kPrinterName);
+struct ReportFailure {
+  int err;
+  IoOperation op;
+};
+
+std::optional<ReportFailure> TryReportToPrinter(const TestRun& run) {
+  if (!pc::PrinterReady()) return ReportFailure{kDeviceFault, IoOperation::kCreate};
+  int failure = 0;
+  TextOutput out{pc::OpenPrinter(), std::string(kPrinterName), &failure};
+  if (out.file == nullptr) return ReportFailure{kDeviceFault, IoOperation::kCreate};
   WriteReport(out, run);
-  if (!pc::ClosePrinter(out.file)) FailIo(kDeviceFault, IoOperation::kWrite, kPrinterName);
+  if (!pc::ClosePrinter(out.file) || failure != 0) {
+    return ReportFailure{kDeviceFault, IoOperation::kWrite};
+  }
+  return std::nullopt;
 }
 
-void ReportToFile(const std::string& name, const char* mode, const TestRun& run) {
-  TextOutput out{std::fopen(name.c_str(), mode), name};
-  if (out.file == nullptr) FailIo(errno, IoOperation::kCreate, name);
+std::optional<ReportFailure> TryReportToFile(const std::string& name, const char* mode,
+                                             const TestRun& run) {
+  int failure = 0;
+  TextOutput out{std::fopen(name.c_str(), mode), name, &failure};
+  if (out.file == nullptr) return ReportFailure{errno, IoOperation::kCreate};
   WriteReport(out, run);
-  if (std::fclose(out.file) != 0) FailIo(errno, IoOperation::kWrite, name);
+  if (std::fclose(out.file) != 0 && failure == 0) failure = errno;
+  if (failure != 0) return ReportFailure{failure, IoOperation::kWrite};
+  return std::nullopt;
+}
+
+// The name typed by the operator (CP866), empty for the printer; after a failed report Esc
+// gives up instead.
+std::optional<std::string> AskFileName(bool escGivesUp) {
+  PointerHide();
+  OpenWindow(12, 19, 67, 21, " Ввод имени файла"_cp, 0x2F, 0x27, true);
+  pc::con::SetAttr(0x2E);
+  pc::con::ClrScr();
+  pc::con::Write("  Укажите имя файла для вывода (PRN)  :  "_cp);
+  std::optional<std::string> name = escGivesUp ? pc::con::ReadLnOrEsc(255) : pc::con::ReadLn(255);
+  CloseWindow();
+  PointerShow();
+  return name;
 }
 
 }  // namespace
@@ -91,26 +119,30 @@ void WriteReport(TextOutput& out, const TestRun& run) {
 }
 
 std::string AskOutputFile() {
-  PointerHide();
-  OpenWindow(12, 19, 67, 21, " Ввод имени файла"_cp, 0x2F, 0x27, true);
-  pc::con::SetAttr(0x2E);
-  pc::con::ClrScr();
-  pc::con::Write("  Укажите имя файла для вывода (PRN)  :  "_cp);
-  std::string name = pc::con::ReadLn(255);
-  CloseWindow();
-  PointerShow();
-  return name;
+  return *AskFileName(false);
 }
 
-void PrintResults(const std::string& dataDir, const TestRun& run) {
-  const std::string name = AskOutputFile();
-  if (NamesPrinter(name)) {
-    ReportToPrinter(run);
-  } else {
+bool PrintResults(const std::string& dataDir, const TestRun& run) {
+  std::string name = AskOutputFile();
+  for (;;) {
+    const bool printer = NamesPrinter(name);
     // The name is typed in the screen's code page; the file system names files in UTF-8.
-    ReportToFile(pc::ToUtf8(name), "wb", run);
+    const std::string path = printer ? std::string(kPrinterName) : pc::ToUtf8(name);
+    const std::optional<ReportFailure> failure =
+        printer ? TryReportToPrinter(run) : TryReportToFile(path, "wb", run);
+    if (!failure) break;
+    // A mistyped folder or a printer that is not ready: the result is already stored, so
+    // the operator may name another file or give up, and the session goes on.
+    ShowIoError(failure->err, failure->op, path);
+    std::optional<std::string> again = AskFileName(true);
+    if (!again) return false;
+    name = *again;
   }
-  ReportToFile(dataDir + "vt3.dat", "ab", run);
+  const std::string archive = dataDir + "vt3.dat";
+  if (std::optional<ReportFailure> failure = TryReportToFile(archive, "ab", run)) {
+    FailIo(failure->err, failure->op, archive);
+  }
+  return true;
 }
 
 }  // namespace vt3

@@ -8,8 +8,10 @@
 
 namespace vt3 {
 
-// The report to the file or printer the operator names, then to dataDir + "vt3.dat".
-void PrintResults(const std::string& dataDir, const TestRun& run);
+// The report to the file or printer the operator names, then to dataDir + "vt3.dat". A
+// report that cannot be written there is shown as its I/O error and the name asked again;
+// false when the operator gave that up with Esc.
+bool PrintResults(const std::string& dataDir, const TestRun& run);
 // The name typed by the operator (CP866); empty for the printer.
 std::string AskOutputFile();
 void WriteReport(TextOutput& out, const TestRun& run);

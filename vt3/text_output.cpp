@@ -10,8 +10,11 @@ namespace vt3 {
 void Put(TextOutput& out, std::string_view text) {
   if (out.file == nullptr) {
     pc::con::Write(text);
+  } else if (out.failure != nullptr && *out.failure != 0) {
+    return;
   } else if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
-    FailIo(errno, IoOperation::kWrite, out.name);
+    if (out.failure == nullptr) FailIo(errno, IoOperation::kWrite, out.name);
+    *out.failure = errno != 0 ? errno : EIO;
   }
 }
 

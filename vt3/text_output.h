@@ -10,6 +10,9 @@ namespace vt3 {
 struct TextOutput {
   std::FILE* file = nullptr;  // none: the screen
   std::string name;           // for the message of a failed write
+  // Where a failed write leaves its errno, the writes after it skipped; none: a failed
+  // write ends the program with the I/O error.
+  int* failure = nullptr;
 };
 
 void Put(TextOutput& out, std::string_view text);

@@ -71,6 +71,10 @@ tmux_keys Enter
 
 menu_from 2 3
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
+# A mistyped folder: the error on the bottom row, the name asked again, the session kept.
+field "нет/отчет.txt"
+tmux_wait_for "Ошибка ввода-вывода 3 : нет/отчет.txt"
+tmux_wait_for "Укажите имя файла для вывода (PRN)"
 field "отчет.txt"
 tmux_wait_for "<*>    Вывод результатов на печать"
 report="$work/отчет.txt"

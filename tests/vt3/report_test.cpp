@@ -117,32 +117,47 @@ TEST_F(ReportTest, AskOutputFileWindow) {
   EXPECT_EQ(headless::Attr(19, 12), 0x2E);
 }
 
-TEST_F(ReportTest, FailuresEndWithTheIoErrorNumber) {
+// The result is already stored: a report that cannot be written is shown as its I/O error
+// and the name asked again, where Esc gives up and another name is written.
+TEST_F(ReportTest, AFailedReportShowsItsErrorAndAsksAgain) {
   struct Case {
     const char* name;
     std::string typed;
     bool printerReady;
     bool printerAccepts;
-    int status;
+    std::string error;  // the bottom row
   };
   const Case cases[] = {
-      {"a file in a missing folder", "none/report.txt", true, true, 3},
-      {"a folder as the file", ".", true, true, 5},
-      {"a printer that is not ready", "", false, true, 160},
-      {"a printer that refuses the job", "", true, false, 160},
+      {"a file in a missing folder", "none/report.txt", true, true,
+       "Ошибка ввода-вывода 3 : none/report.txt"},
+      {"a folder as the file", ".", true, true, "Ошибка ввода-вывода 5 : ."},
+      {"a printer that is not ready", "", false, true, "Ошибка ввода-вывода 160 : PRN"},
+      {"a printer that refuses the job", "", true, false, "Ошибка ввода-вывода 160 : PRN"},
   };
   for (const Case& c : cases) {
-    headless::Script s;
-    s.Text(c.typed).Key(pc::key::kEnter);
+    SCOPED_TRACE(c.name);
     headless::Options options;
     options.printerReady = c.printerReady;
     options.printerAccepts = c.printerAccepts;
-    vt3test::Start(s, options);
-    int status = headless::Run([&] { vt3::PrintResults(dir.Prefix(), SampleRun()); });
-    EXPECT_EQ(status, c.status) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "vt3.dat")) << c.name;
+    // Given up with Esc: nothing printed, nothing archived.
+    vt3test::Start(headless::Script().Text(c.typed).Key(pc::key::kEnter).Key(pc::key::kEsc),
+                   options);
+    bool printed = vt3::PrintResults(dir.Prefix(), SampleRun());
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(headless::RowSpan(24, 0, static_cast<int>(pc::ToCp866(c.error).size())), c.error);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "vt3.dat"));
+    EXPECT_TRUE(headless::ScriptDone());
+
+    // Another name is written, and archived.
+    vt3test::Start(
+        headless::Script().Text(c.typed).Key(pc::key::kEnter).Text("ok.txt").Key(pc::key::kEnter),
+        options);
+    EXPECT_TRUE(vt3::PrintResults(dir.Prefix(), SampleRun()));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "ok.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "vt3.dat"));
+    std::filesystem::remove(dir.path / "vt3.dat");
   }
-  // An archive that cannot be written ends the program after the report.
+  // An archive that cannot be written still ends the program after the report.
   vt3test::Start(headless::Script().Text("r.txt").Key(pc::key::kEnter));
   int status = headless::Run([&] { vt3::PrintResults(dir.Prefix() + "none/", SampleRun()); });
   EXPECT_EQ(status, 3);
