@@ -100,10 +100,15 @@ size=$(stat -c %s "$data/vt3.dat")
 menu_from 4 3
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
 field "$work/нет такой папки/отчет.txt"
-tmux_wait_prompt
+# The error is shown and the name asked again; Esc gives up and the session goes on.
 tmux_wait_for "Ошибка ввода-вывода 3 : $work/нет такой папки/отчет.txt"
-[ "$(tmux_last_status)" = 3 ] || e2e_fail "a report to a missing folder did not end with status 3"
+tmux_wait_for "Укажите имя файла для вывода (PRN)"
+tmux_keys Escape
+tmux_wait_gone "Укажите имя файла для вывода (PRN)"
 [ "$(stat -c %s "$data/vt3.dat")" = "$size" ] || e2e_fail "the failed report reached the archive"
+menu_from 3 5
+tmux_wait_prompt
+[ "$(tmux_last_status)" = 0 ] || e2e_fail "the end of work after a given-up report did not give status 0"
 
 # Before any test run the results are refused, and the end of work gives status 0.
 tmux_run "clear; '$bin' '$data/'"
@@ -114,4 +119,4 @@ tmux_wait_gone "Не    выполнен   шаг   тестирования"
 menu_from 3 5
 tmux_wait_prompt
 [ "$(tmux_last_status)" = 0 ] || e2e_fail "the end of work did not give status 0"
-echo "vt3 ran a test, showed the map, wrote the report and the archive, paged the text and ended on the I/O error"
+echo "vt3 ran a test, showed the map, wrote the report and the archive, paged the text and asked again after an I/O error"
