@@ -1,0 +1,406 @@
+#include "zor/storage/blank_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/record_log.h"
+#include "screen_fixture.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/journal.h"
+#include "zor/storage/journal_blanks.h"
+
+namespace {
+
+constexpr const char* kPath = "lustest.dbf";
+constexpr std::uint16_t kSize = zor::luscher_record::kSize;
+
+// The program stops dead where a test says: a crash, a kill, a power cut.
+struct Stop {};
+
+std::string Record(const char* name, const char* order) {
+  zor::LuscherBlank blank;
+  std::strcpy(blank.fullName, name);
+  std::strcpy(blank.birthDate, "05.03.91");
+  std::strcpy(blank.fillDate, "13.12.26");
+  std::memcpy(blank.cardOrder, order, zor::kLuscherCards);
+  std::string record(kSize, ' ');
+  zor::BlankToRecord(blank, record.data());
+  return record;
+}
+
+void WriteDatabase(const std::vector<std::string>& records) {
+  const std::string bytes = zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13);
+  std::ofstream(kPath, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  for (const std::string& r : records) {
+    ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
+  }
+  zor::DbfClose(table);
+}
+
+std::vector<std::string> Stored() {
+  std::vector<std::string> records;
+  zor::DbfTable table;
+  if (zor::DbfOpen(kPath, kSize, table) != zor::DbfOpenResult::kOk) {
+    return records;
+  }
+  std::string record(kSize, ' ');
+  for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
+    EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
+    records.push_back(record);
+  }
+  zor::DbfClose(table);
+  return records;
+}
+
+// Steps are counted over every call of the store's operations and of the pack's file
+// operations; the one numbered `stopAt` stops the program, before it acts or halfway. With
+// `stopAt` 0 nothing stops.
+struct Stopper {
+  int stopAt = 0;
+  bool halfway = false;
+  int step = 0;
+  bool Now() { return ++step == stopAt; }
+};
+Stopper g_stop;
+
+// A stop here stands for the end of a process, which leaves the system's caches to reach the
+// disk: the tests need no syncs, and go faster without them.
+const pc::LogFileOps kUnsyncedLogOps = {
+    .write = pc::RealLogFileOps().write,
+    .datasync = [](int) { return 0; },
+};
+
+int Unsynced(zor::DbfTable& t) {
+  return std::fflush(t.file) == 0 ? 0 : 1;
+}
+
+const zor::StoreOps kStoppingOps = {
+    .journal =
+        [](zor::Journal& j, std::uint32_t count, std::string_view record) {
+          if (g_stop.Now()) {
+            if (g_stop.halfway) {
+              pc::PayloadWriter w;
+              w.U32(count);
+              const std::vector<std::uint8_t> frame = pc::FrameLogRecord(7, w.bytes);
+              EXPECT_EQ(::write(j.log.fd, frame.data(), frame.size() / 2),
+                        static_cast<ssize_t>(frame.size() / 2));
+            }
+            throw Stop{};
+          }
+          return zor::RealStoreOps().journal(j, count, record);
+        },
+    .append =
+        [](zor::DbfTable& t, const void* record) {
+          if (g_stop.Now()) {
+            if (g_stop.halfway) {
+              std::fseek(t.file, 0, SEEK_END);
+              std::fseek(t.file, -1, SEEK_CUR);  // onto the end marker
+              std::fwrite(record, 1, kSize / 2, t.file);
+              std::fflush(t.file);
+            }
+            throw Stop{};
+          }
+          return zor::RealStoreOps().append(t, record);
+        },
+    .sync =
+        [](zor::DbfTable& t) {
+          if (g_stop.Now()) {
+            throw Stop{};
+          }
+          return Unsynced(t);
+        },
+    .markDeleted =
+        [](zor::DbfTable& t, std::uint32_t n) {
+          if (g_stop.Now()) {
+            throw Stop{};
+          }
+          return zor::RealStoreOps().markDeleted(t, n);
+        },
+    .pack =
+        [](zor::DbfTable& t, const std::string& path) {
+          if (g_stop.Now()) {
+            throw Stop{};
+          }
+          return zor::RealStoreOps().pack(t, path);
+        },
+    .retire =
+        [](zor::Journal& j) {
+          if (g_stop.Now()) {
+            throw Stop{};
+          }
+          return zor::RealStoreOps().retire(j);
+        },
+};
+
+const zor::DbfFileOps kStoppingFileOps = {
+    .open = zor::RealDbfFileOps().open,
+    .write =
+        [](const void* data, std::size_t size, std::size_t count, std::FILE* f) {
+          if (g_stop.Now()) {
+            if (g_stop.halfway) {
+              zor::RealDbfFileOps().write(data, size, count / 2, f);
+              std::fflush(f);
+            }
+            throw Stop{};
+          }
+          return zor::RealDbfFileOps().write(data, size, count, f);
+        },
+    .flush = zor::RealDbfFileOps().flush,
+    .sync = [](std::FILE*) { return 0; },
+    .close = zor::RealDbfFileOps().close,
+    .remove = zor::RealDbfFileOps().remove,
+    .rename =
+        [](const char* from, const char* to) {
+          if (g_stop.Now()) {
+            throw Stop{};
+          }
+          return zor::RealDbfFileOps().rename(from, to);
+        },
+};
+
+// Made once the clock is there: a record's dates need the year.
+std::vector<std::string> g_before;
+std::string g_new;
+
+class BlankStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Install(headless::Script{});
+    g_stop = {};
+    pc::SetLogFileOps(&kUnsyncedLogOps);
+    zor::SetStoreOps(&kStoppingOps);
+    zor::SetDbfFileOps(&kStoppingFileOps);
+    g_before = {Record("Первый", "01234567"), Record("Второй", "76543210"),
+                Record("Третий", "12345670")};
+    g_new = Record("Новый", "43210765");
+  }
+  void TearDown() override {
+    pc::SetLogFileOps(nullptr);
+    zor::SetStoreOps(nullptr);
+    zor::SetDbfFileOps(nullptr);
+  }
+  zortest::ScratchFolder folder_;
+};
+
+// The run up to its answers, as its screens would have journaled them.
+void JournalRun(zor::RunKind kind, zor::Journal& j) {
+  zor::RunStart start{zor::TestKind::kLuscher, kind, 0, {}};
+  if (kind == zor::RunKind::kCorrection) {
+    start.storedIndex = 1;
+    start.storedRecord = g_before[1];
+  }
+  ASSERT_TRUE(zor::BeginJournal(start, j));
+  zor::RecordPersonal(&j, std::vector<std::string>{"Новый", "05.03.91", "13.12.26", "m"});
+  zor::RecordStage(&j, zor::RunStage::kFormDone);
+  zor::RecordCards(&j, "43210765");
+  zor::RecordStage(&j, zor::RunStage::kAnswersDone);
+}
+
+// One store of the run, as the operation makes it.
+void Store(zor::RunKind kind, zor::Journal* j, zor::DbfTable& table) {
+  if (kind == zor::RunKind::kCorrection) {
+    zor::StoreCorrection(j, table, kPath, 1, g_new);
+  } else {
+    zor::StoreBlank(j, table, g_new);
+  }
+}
+
+// The next start: a journal left with its store begun is finished; one whose store had not
+// begun is taken up and stored as the resumed run stores it.
+void NextStart() {
+  for (zor::FoundJournal& found : zor::TakeLeftJournals()) {
+    ASSERT_EQ(found.check, zor::JournalCheck::kRun);
+    if (found.run.storing) {
+      EXPECT_EQ(zor::FinishStore(found.journal, found.run, kPath, kSize),
+                zor::StoreResult::kStored);
+      continue;
+    }
+    ASSERT_TRUE(zor::ContinueJournal(found));
+    zor::LuscherBlank blank;
+    zor::RestoreBlank(found.run, blank);
+    std::string record(kSize, ' ');
+    zor::BlankToRecord(blank, record.data());
+    ASSERT_EQ(record, g_new);
+    zor::DbfTable table;
+    ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+    Store(found.run.start.kind, &found.journal, table);
+    zor::DbfClose(table);
+  }
+}
+
+// The database holds the new blank once; an add keeps every old blank, a correction all but
+// the corrected one; no journal is left.
+void ExpectStoredOnce(zor::RunKind kind, const std::string& where) {
+  std::vector<std::string> expected = g_before;
+  if (kind == zor::RunKind::kCorrection) {
+    expected.erase(expected.begin() + 1);
+  }
+  expected.push_back(g_new);
+  EXPECT_EQ(Stored(), expected) << where;
+  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty()) << where;
+}
+
+struct StopCase {
+  const char* where;
+  int step;
+  bool halfway;
+};
+
+// Steps of an add: journal 1, append 2, sync 3, retire 4. A correction: journal 1, append 2,
+// sync 3, flag 4, pack 5 and the pack's writes and renames, retire 13.
+std::vector<StopCase> StopsOf(zor::RunKind kind) {
+  std::vector<StopCase> stops = {
+      {"before the journal's record", 1, false},
+      {"inside the journal's record", 1, true},
+      {"before the append", 2, false},
+      {"inside the append", 2, true},
+      {"before the sync", 3, false},
+  };
+  if (kind == zor::RunKind::kCorrection) {
+    const std::vector<StopCase> more = {
+        {"before the old record is flagged", 4, false},
+        {"before the pack", 5, false},
+        {"inside the pack's copy of the header", 6, true},
+        {"inside the pack's first run of records", 7, true},
+        {"inside the pack's second run of records", 8, true},
+        {"before the pack's end marker", 9, false},
+        {"before the pack's header", 10, false},
+        {"before the pack's first rename", 11, false},
+        {"between the pack's renames", 12, false},
+        {"before the journal goes", 13, false},
+    };
+    stops.insert(stops.end(), more.begin(), more.end());
+  } else {
+    stops.push_back({"before the journal goes", 4, false});
+  }
+  return stops;
+}
+
+// Runs `work` in a child process that ends at the step `stop` names, as a crash ends a
+// program: what its streams held is lost, its files and locks are let go by the system.
+// Returns whether it stopped there.
+bool StopsAt(const StopCase& stop, const std::function<void()>& work) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    g_stop = {stop.step, stop.halfway, 0};
+    int code = 1;
+    try {
+      work();
+    } catch (const Stop&) {
+      code = 0;
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The run journaled and stored, in one program.
+void RunAndStore(zor::RunKind kind) {
+  zor::Journal j;
+  JournalRun(kind, j);
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  Store(kind, &j, table);
+}
+
+void ClearFolder() {
+  for (const auto& f : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove_all(f.path());
+  }
+}
+
+void RunStops(zor::RunKind kind) {
+  for (const StopCase& c : StopsOf(kind)) {
+    WriteDatabase(g_before);
+    EXPECT_TRUE(StopsAt(c, [kind] { RunAndStore(kind); })) << c.where;
+    NextStart();
+    ExpectStoredOnce(kind, c.where);
+    ClearFolder();
+  }
+}
+
+TEST_F(BlankStoreTest, AddStoppedAtAnyStepIsStoredOnceAtTheNextStart) {
+  RunStops(zor::RunKind::kDatabaseAdd);
+}
+
+TEST_F(BlankStoreTest, CorrectionStoppedAtAnyStepIsStoredOnceAtTheNextStart) {
+  RunStops(zor::RunKind::kCorrection);
+}
+
+// The next start stopped in its turn, at any step of its own: the start after it still ends
+// with the blank stored once.
+TEST_F(BlankStoreTest, StoppedFinishIsFinishedByTheStartAfter) {
+  for (zor::RunKind kind : {zor::RunKind::kDatabaseAdd, zor::RunKind::kCorrection}) {
+    for (const StopCase& first : StopsOf(kind)) {
+      bool stopped = true;
+      for (int second = 1; stopped; ++second) {
+        const std::string where =
+            std::string(first.where) + ", then at step " + std::to_string(second);
+        WriteDatabase(g_before);
+        EXPECT_TRUE(StopsAt(first, [kind] { RunAndStore(kind); })) << where;
+        // Until the next start gets through before the step.
+        stopped = StopsAt({"", second, false}, [] { NextStart(); });
+        NextStart();
+        ExpectStoredOnce(kind, where);
+        ClearFolder();
+      }
+    }
+  }
+}
+
+// Without trouble a store leaves no journal; a failed append keeps it, and the next start
+// stores the blank.
+TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
+  WriteDatabase(g_before);
+  zor::Journal j;
+  JournalRun(zor::RunKind::kDatabaseAdd, j);
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  static const zor::StoreOps failing = [] {
+    zor::StoreOps ops = kStoppingOps;
+    ops.append = [](zor::DbfTable&, const void*) { return 1; };
+    return ops;
+  }();
+  zor::SetStoreOps(&failing);
+  EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kAppendFailed);
+  zor::SetStoreOps(&kStoppingOps);
+  zor::DbfClose(table);
+  zor::CloseJournal(j);
+  EXPECT_EQ(Stored(), g_before);
+  NextStart();
+  ExpectStoredOnce(zor::RunKind::kDatabaseAdd, "after a failed append");
+}
+
+// A correction whose old blank has gone from the file meanwhile still stores the new one.
+TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
+  WriteDatabase(g_before);
+  zor::Journal j;
+  JournalRun(zor::RunKind::kCorrection, j);
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_TRUE(zor::RecordStoring(j, table.header.recordCount, g_new));
+  zor::DbfClose(table);
+  zor::CloseJournal(j);
+  WriteDatabase({g_before[0], g_before[2]});
+  NextStart();
+  EXPECT_EQ(Stored(), (std::vector<std::string>{g_before[0], g_before[2], g_new}));
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include "zor/storage/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "screen_fixture.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/journal_blanks.h"
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+const std::vector<std::string> kPersonal = {"Петров Пётр", "05.03.91", "13.12.26", "m"};
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { headless::Install(headless::Script{}); }
+  zortest::ScratchFolder folder_;
+};
+
+// A Yampolsky simple run that answered `answers` questions, '+' on the odd ones.
+std::vector<std::uint8_t> WriteYampolskyRun(int answers, bool storing) {
+  zor::Journal j;
+  EXPECT_TRUE(zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kSimpleRun, 0, {}}, j));
+  zor::RecordPersonal(&j, kPersonal);
+  zor::RecordStage(&j, zor::RunStage::kFormDone);
+  zor::RecordKeys(&j, pc::key::Ascii('y'), pc::key::Ascii('n'));
+  for (int q = 1; q <= answers; ++q) {
+    zor::RecordAnswer(&j, q, q % 2 == 1 ? '+' : '-', static_cast<unsigned>(q));
+  }
+  if (storing) {
+    zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'));
+  }
+  const std::string path = j.log.path;
+  zor::CloseJournal(j);
+  return FileBytes(path);
+}
+
+TEST_F(JournalTest, RunReadsBackAsRecorded) {
+  const std::vector<std::uint8_t> bytes = WriteYampolskyRun(200, false);
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun);
+  EXPECT_EQ(whole, bytes.size());
+  EXPECT_FALSE(run.damaged);
+  EXPECT_EQ(run.start.test, zor::TestKind::kYampolsky);
+  EXPECT_EQ(run.start.kind, zor::RunKind::kSimpleRun);
+  EXPECT_EQ(run.personal, kPersonal);
+  EXPECT_EQ(zor::RespondentName(run), "Петров Пётр");
+  EXPECT_EQ(run.stage, zor::RunStage::kFormDone);
+  EXPECT_EQ(run.yesKey, pc::key::Ascii('y'));
+  EXPECT_EQ(run.noKey, pc::key::Ascii('n'));
+  EXPECT_EQ(zor::AnswersGiven(run), 200);
+  EXPECT_EQ(run.answers[0], '+');
+  EXPECT_EQ(run.answers[199], '-');
+  EXPECT_EQ(run.answers[200], ' ');
+  EXPECT_FALSE(run.storing);
+
+  zor::YampolskyBlank blank;
+  zor::RestoreBlank(run, blank);
+  EXPECT_STREQ(blank.fullName, "Петров Пётр");
+  EXPECT_EQ(blank.sex, 'm');
+  EXPECT_EQ(std::string(blank.answers, 3), "+-+");
+  EXPECT_EQ(blank.answers[256], ' ');
+}
+
+TEST_F(JournalTest, StoringRecordEndsTheRun) {
+  const std::vector<std::uint8_t> bytes = WriteYampolskyRun(257, true);
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun);
+  EXPECT_TRUE(run.storing);
+  EXPECT_EQ(run.countBefore, 3U);
+  EXPECT_EQ(run.storingRecord, std::string(zor::yampolsky_record::kSize, 'r'));
+}
+
+// Cut at every byte: the answers of the whole records come back, never one more, and a
+// journal cut inside its first record is one that cannot be read.
+TEST_F(JournalTest, TruncatedJournalRecoversItsWholeRecords) {
+  const std::vector<std::uint8_t> bytes = WriteYampolskyRun(30, true);
+  int lastAnswers = 0;
+  for (std::size_t len = 0; len <= bytes.size(); ++len) {
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    const zor::JournalCheck check = zor::ReplayJournal(std::span(bytes).first(len), run, whole);
+    ASSERT_LE(whole, len);
+    const int answers = zor::AnswersGiven(run);
+    EXPECT_GE(answers, lastAnswers) << len;
+    EXPECT_LE(answers, 30) << len;
+    lastAnswers = answers;
+    for (int q = 0; q < answers; ++q) {
+      ASSERT_EQ(run.answers[static_cast<std::size_t>(q)], q % 2 == 0 ? '+' : '-') << len;
+    }
+    if (check == zor::JournalCheck::kRun) {
+      EXPECT_EQ(run.damaged, whole != len) << len;
+    }
+  }
+  EXPECT_EQ(lastAnswers, 30);
+}
+
+// Bytes changed anywhere after the magic: no crash, and what comes back is a part of the run
+// as it was recorded.
+TEST_F(JournalTest, DamagedJournalNeverGivesOtherAnswers) {
+  const std::vector<std::uint8_t> bytes = WriteYampolskyRun(40, false);
+  std::mt19937 random(7);
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<std::uint8_t> damaged = bytes;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < changes; ++k) {
+      damaged[8 + random() % (damaged.size() - 8)] = static_cast<std::uint8_t>(random());
+    }
+    if (random() % 3 == 0) {
+      damaged.resize(8 + random() % (damaged.size() - 8));
+    }
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    const zor::JournalCheck check = zor::ReplayJournal(damaged, run, whole);
+    ASSERT_LE(whole, damaged.size());
+    if (check != zor::JournalCheck::kRun) {
+      continue;
+    }
+    EXPECT_EQ(run.start.test, zor::TestKind::kYampolsky);
+    for (std::size_t q = 0; q < run.answers.size(); ++q) {
+      if (run.answers[q] != ' ') {
+        ASSERT_LT(q, 40U);
+        ASSERT_EQ(run.answers[q], q % 2 == 0 ? '+' : '-');
+      }
+    }
+    if (!run.personal.empty()) {
+      EXPECT_EQ(run.personal, kPersonal);
+    }
+  }
+}
+
+// Records whose checksum holds but whose contents cannot be: the run ends before them.
+TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
+  struct Case {
+    const char* what;
+    void (*add)(zor::Journal*);
+  };
+  const Case cases[] = {
+      {"question 0", [](zor::Journal* j) { zor::RecordAnswer(j, 0, '+', 1); }},
+      {"question 258", [](zor::Journal* j) { zor::RecordAnswer(j, 258, '+', 1); }},
+      {"answer x", [](zor::Journal* j) { zor::RecordAnswer(j, 5, 'x', 1); }},
+      {"cards in a Yampolsky run", [](zor::Journal* j) { zor::RecordCards(j, "01"); }},
+      {"three fields",
+       [](zor::Journal* j) {
+         zor::RecordPersonal(j, std::vector<std::string>{"a", "b", "c"});
+       }},
+      {"a name of 41",
+       [](zor::Journal* j) {
+         zor::RecordPersonal(j, std::vector<std::string>{std::string(41, 'a'), "", "", "m"});
+       }},
+      {"sex x",
+       [](zor::Journal* j) {
+         zor::RecordPersonal(j, std::vector<std::string>{"a", "", "", "x"});
+       }},
+  };
+  for (const Case& c : cases) {
+    zor::Journal j;
+    ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kSimpleRun, 0, {}}, j));
+    zor::RecordAnswer(&j, 1, '+', 1);
+    c.add(&j);
+    zor::RecordAnswer(&j, 2, '+', 1);
+    const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
+    zor::RetireJournal(j);
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun) << c.what;
+    EXPECT_TRUE(run.damaged) << c.what;
+    EXPECT_EQ(zor::AnswersGiven(run), 1) << c.what;
+    EXPECT_LT(whole, bytes.size()) << c.what;
+  }
+}
+
+TEST_F(JournalTest, CorrectionNamesItsStoredRecord) {
+  zor::LuscherBlank stored;
+  std::strcpy(stored.fullName, "Сидорова");
+  std::strcpy(stored.birthDate, "01.02.80");
+  std::strcpy(stored.fillDate, "13.12.26");
+  stored.sex = 'w';
+  std::memcpy(stored.cardOrder, "76543210", 8);
+  std::string record(zor::luscher_record::kSize, ' ');
+  zor::BlankToRecord(stored, record.data());
+
+  zor::Journal j;
+  ASSERT_TRUE(
+      zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 4, record}, j));
+  zor::RecordCards(&j, "765");
+  const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
+  zor::CloseJournal(j);
+
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun);
+  EXPECT_EQ(run.start.storedIndex, 4U);
+  EXPECT_EQ(run.start.storedRecord, record);
+  EXPECT_EQ(zor::AnswersGiven(run), 3);
+  zor::LuscherBlank blank;
+  zor::RestoreBlank(run, blank);
+  zor::LuscherBlank read;
+  zor::RecordToBlank(record.data(), read);
+  EXPECT_STREQ(blank.fullName, read.fullName);
+  EXPECT_EQ(blank.sex, 'w');
+  EXPECT_EQ(std::string(blank.cardOrder, 3), "765");
+}
+
+TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
+  zor::Journal held;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kDatabaseAdd, 0, {}}, held));
+  zor::RecordPersonal(&held, std::vector<std::string>{"0", "Кто", "Кого", "", "", "w"});
+  zor::Journal left;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kDatabaseAdd, 0, {}}, left));
+  zor::RecordPersonal(&left, std::vector<std::string>{"1", "Иванова", "Иванова", "", "", "w"});
+  zor::RecordAnswer(&left, 60, '-', 3);
+  zor::CloseJournal(left);
+  zor::Journal idle;  // began, recorded nothing
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kSimpleRun, 0, {}}, idle));
+  const std::string idlePath = idle.log.path;
+  zor::CloseJournal(idle);
+  std::ofstream("zor-9.jnl") << "";  // empty: caught being made, or cut before its magic
+  std::ofstream("zor-8.jnl") << "not a journal";
+
+  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  ASSERT_EQ(found.size(), 2U);
+  EXPECT_EQ(found[0].journal.log.path, "zor-2.jnl");
+  EXPECT_EQ(found[0].check, zor::JournalCheck::kRun);
+  EXPECT_EQ(zor::RespondentName(found[0].run), "Иванова");
+  EXPECT_EQ(zor::AnswersGiven(found[0].run), 1);
+  EXPECT_EQ(found[1].journal.log.path, "zor-8.jnl");
+  EXPECT_EQ(found[1].check, zor::JournalCheck::kUnknown);
+  EXPECT_FALSE(std::filesystem::exists(idlePath));
+  EXPECT_FALSE(std::filesystem::exists("zor-9.jnl"));
+  EXPECT_TRUE(std::filesystem::exists(held.log.path));
+
+  // The one set aside keeps its records under a dated name; the journal is closed.
+  ASSERT_TRUE(zor::SetJournalAside(found[0].journal, 1797163200));
+  EXPECT_TRUE(std::filesystem::exists("zor-aside-20261213-120000.jnl"));
+  EXPECT_FALSE(std::filesystem::exists("zor-2.jnl"));
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  EXPECT_EQ(zor::ReplayJournal(FileBytes("zor-aside-20261213-120000.jnl"), run, whole),
+            zor::JournalCheck::kRun);
+  zor::CloseJournal(found[1].journal);
+  zor::CloseJournal(held);
+}
+
+// A journal taken up again goes on after its last whole record, the torn one dropped.
+TEST_F(JournalTest, ContinuedJournalDropsItsTornTail) {
+  std::vector<std::uint8_t> bytes = WriteYampolskyRun(10, false);
+  bytes.resize(bytes.size() - 3);
+  WriteFile("zor.jnl", bytes);
+  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_TRUE(found[0].run.damaged);
+  EXPECT_EQ(zor::AnswersGiven(found[0].run), 9);
+  ASSERT_TRUE(zor::ContinueJournal(found[0]));
+  zor::RecordAnswer(&found[0].journal, 10, '-', 2);
+  zor::CloseJournal(found[0].journal);
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  ASSERT_EQ(zor::ReplayJournal(FileBytes("zor.jnl"), run, whole), zor::JournalCheck::kRun);
+  EXPECT_FALSE(run.damaged);
+  EXPECT_EQ(zor::AnswersGiven(run), 10);
+}
+
+}  // namespace

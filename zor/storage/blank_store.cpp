@@ -1,0 +1,155 @@
+#include "zor/storage/blank_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace zor {
+
+namespace {
+
+int SyncTable(DbfTable& table) {
+  if (std::fflush(table.file) != 0) {
+    return 1;
+  }
+  return fsync(fileno(table.file)) == 0 ? 0 : 1;
+}
+
+constexpr StoreOps kRealOps = {
+    .journal = RecordStoring,
+    .append = DbfAppendRecord,
+    .sync = SyncTable,
+    .markDeleted = DbfMarkDeleted,
+    .pack = DbfPack,
+    .retire = RetireJournal,
+};
+
+const StoreOps* g_ops = &kRealOps;
+
+// Appends and syncs; false when the file could not take the record.
+bool AppendSynced(DbfTable& table, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
+}
+
+// Drops record `old` and packs; a file that cannot be packed keeps every record live.
+StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t old) {
+  const StoreOps& ops = *g_ops;
+  ops.markDeleted(table, old);
+  if (ops.pack(table, path) != 0) {
+    DbfUnmarkAll(table);
+    return StoreResult::kPackFailed;
+  }
+  return StoreResult::kStored;
+}
+
+// Whether record n holds `bytes`, its deletion flag aside.
+bool Holds(DbfTable& table, std::uint32_t n, std::string_view bytes, std::vector<char>& buffer) {
+  if (n >= table.header.recordCount || bytes.size() != buffer.size() ||
+      DbfReadRecord(table, buffer.data(), n) != 0) {
+    return false;
+  }
+  return std::equal(buffer.begin() + 1, buffer.end(), bytes.begin() + 1);
+}
+
+// A pack stops between its renames only after the new file is whole on the disk: with the
+// database's name free, the new file takes it.
+void FinishInterruptedPack(const std::string& path) {
+  struct stat st {};
+  const std::string fresh = DbfSiblingName(path, ".$$$");
+  if (lstat(path.c_str(), &st) != 0 && lstat(fresh.c_str(), &st) == 0) {
+    std::rename(fresh.c_str(), path.c_str());
+  }
+}
+
+}  // namespace
+
+const StoreOps& RealStoreOps() {
+  return kRealOps;
+}
+
+void SetStoreOps(const StoreOps* ops) {
+  g_ops = ops == nullptr ? &kRealOps : ops;
+}
+
+StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  if (journal != nullptr) {
+    ops.journal(*journal, table.header.recordCount, record);
+  }
+  if (!AppendSynced(table, record)) {
+    return StoreResult::kAppendFailed;
+  }
+  if (journal != nullptr) {
+    ops.retire(*journal);
+  }
+  return StoreResult::kStored;
+}
+
+StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
+                            std::uint32_t old, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  if (journal != nullptr) {
+    ops.journal(*journal, table.header.recordCount, record);
+  }
+  if (!AppendSynced(table, record)) {
+    return StoreResult::kAppendFailed;
+  }
+  const StoreResult result = DropAndPack(table, path, old);
+  if (result == StoreResult::kStored && journal != nullptr) {
+    ops.retire(*journal);
+  }
+  return result;
+}
+
+StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
+                        std::uint16_t recordSize) {
+  FinishInterruptedPack(path);
+  DbfTable table;
+  if (DbfOpen(path, recordSize, table) != DbfOpenResult::kOk) {
+    return StoreResult::kOpenFailed;
+  }
+  std::vector<char> buffer(recordSize);
+  const std::string_view record = run.storingRecord;
+  // The new record went in after the records the file held then. Should the file have lost
+  // records since, it would be the last one.
+  const std::uint32_t count = table.header.recordCount;
+  const std::uint32_t from = std::min(run.countBefore, count == 0 ? 0 : count - 1);
+  std::optional<std::uint32_t> stored;
+  for (std::uint32_t n = from; n < count && !stored; ++n) {
+    if (Holds(table, n, record, buffer)) {
+      stored = n;
+    }
+  }
+  // A correction's old record: where it was, or wherever it has moved to.
+  std::optional<std::uint32_t> old;
+  if (run.start.kind == RunKind::kCorrection) {
+    const std::string_view was = run.start.storedRecord;
+    const std::uint32_t at = run.start.storedIndex;
+    if (at != stored && Holds(table, at, was, buffer)) {
+      old = at;
+    }
+    for (std::uint32_t n = 0; n < count && !old; ++n) {
+      if (n != stored && Holds(table, n, was, buffer)) {
+        old = n;
+      }
+    }
+  }
+  StoreResult result = StoreResult::kStored;
+  if (!stored && !AppendSynced(table, record)) {
+    result = StoreResult::kAppendFailed;
+  } else if (old) {
+    result = DropAndPack(table, path, *old);
+  }
+  DbfClose(table);
+  if (result == StoreResult::kStored) {
+    g_ops->retire(journal);
+  }
+  return result;
+}
+
+}  // namespace zor
