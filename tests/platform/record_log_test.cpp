@@ -41,6 +41,12 @@ void ExpectPrefix(const pc::LogContents& got, const pc::LogContents& whole) {
   }
 }
 
+pc::LogContents ReadBack(const pc::RecordLog& log) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(pc::ReadLog(log, bytes));
+  return pc::ParseLog(bytes, kMagic);
+}
+
 class LogFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,9 +186,7 @@ TEST_F(LogFolder, RecordsWrittenAreReadBack) {
   EXPECT_EQ(log.path, "run.jnl");
   ASSERT_TRUE(pc::AppendLog(log, 1, Bytes("one")));
   ASSERT_TRUE(pc::AppendLog(log, 2, Bytes("two")));
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(pc::ReadLog(log, bytes));
-  const pc::LogContents c = pc::ParseLog(bytes, kMagic);
+  const pc::LogContents c = ReadBack(log);
   ASSERT_EQ(c.records.size(), 2U);
   EXPECT_EQ(c.records[1].payload, Bytes("two"));
   pc::CloseLog(log);
@@ -223,9 +227,7 @@ TEST_F(LogFolder, FailedAppendIsTakenOffAgain) {
   EXPECT_FALSE(pc::AppendLog(log, 2, Bytes("lost")));
   pc::SetLogFileOps(nullptr);
   ASSERT_TRUE(pc::AppendLog(log, 3, Bytes("after")));
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(pc::ReadLog(log, bytes));
-  const pc::LogContents c = pc::ParseLog(bytes, kMagic);
+  const pc::LogContents c = ReadBack(log);
   EXPECT_FALSE(c.tailDropped);
   ASSERT_EQ(c.records.size(), 2U);
   EXPECT_EQ(c.records[1].payload, Bytes("after"));
@@ -238,14 +240,11 @@ TEST_F(LogFolder, CutDropsTheTornTail) {
   ASSERT_TRUE(pc::AppendLog(log, 1, Bytes("kept")));
   const std::vector<std::uint8_t> torn = pc::FrameLogRecord(2, Bytes("torn record"));
   ASSERT_EQ(::write(log.fd, torn.data(), 5), 5);
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(pc::ReadLog(log, bytes));
-  pc::LogContents c = pc::ParseLog(bytes, kMagic);
+  pc::LogContents c = ReadBack(log);
   ASSERT_TRUE(c.tailDropped);
   ASSERT_TRUE(pc::CutLog(log, c.wholeBytes));
   ASSERT_TRUE(pc::AppendLog(log, 3, Bytes("next")));
-  ASSERT_TRUE(pc::ReadLog(log, bytes));
-  c = pc::ParseLog(bytes, kMagic);
+  c = ReadBack(log);
   EXPECT_FALSE(c.tailDropped);
   ASSERT_EQ(c.records.size(), 2U);
   EXPECT_EQ(c.records[1].payload, Bytes("next"));

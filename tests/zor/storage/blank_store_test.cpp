@@ -76,6 +76,12 @@ struct Stopper {
 };
 Stopper g_stop;
 
+void StopHere() {
+  if (g_stop.Now()) {
+    throw Stop{};
+  }
+}
+
 // A stop here stands for the end of a process, which leaves the system's caches to reach the
 // disk: the tests need no syncs, and go faster without them.
 const pc::LogFileOps kUnsyncedLogOps = {
@@ -117,30 +123,22 @@ const zor::StoreOps kStoppingOps = {
         },
     .sync =
         [](zor::DbfTable& t) {
-          if (g_stop.Now()) {
-            throw Stop{};
-          }
+          StopHere();
           return Unsynced(t);
         },
     .markDeleted =
         [](zor::DbfTable& t, std::uint32_t n) {
-          if (g_stop.Now()) {
-            throw Stop{};
-          }
+          StopHere();
           return zor::RealStoreOps().markDeleted(t, n);
         },
     .pack =
         [](zor::DbfTable& t, const std::string& path) {
-          if (g_stop.Now()) {
-            throw Stop{};
-          }
+          StopHere();
           return zor::RealStoreOps().pack(t, path);
         },
     .retire =
         [](zor::Journal& j) {
-          if (g_stop.Now()) {
-            throw Stop{};
-          }
+          StopHere();
           return zor::RealStoreOps().retire(j);
         },
 };
@@ -164,9 +162,7 @@ const zor::DbfFileOps kStoppingFileOps = {
     .remove = zor::RealDbfFileOps().remove,
     .rename =
         [](const char* from, const char* to) {
-          if (g_stop.Now()) {
-            throw Stop{};
-          }
+          StopHere();
           return zor::RealDbfFileOps().rename(from, to);
         },
 };
