@@ -10,7 +10,7 @@ namespace vt3 {
 
 // Row 1 of the modes menu, 80 characters.
 inline constexpr std::string_view kBanner =
-    "  Кабинет психологической диагностики  \"Профиль\"                  ТЕСТ АЙЗЕНГА  "_cp;
+    "  Кабинет психологической диагностики  \"Профиль\"                  ТЕСТ АЙЗЕНКА  "_cp;
 
 inline constexpr std::string_view kCreditLines[2] = {
     "   Кабинет психологической диагностики \"Профиль\", версия 3"_cp,

@@ -85,14 +85,14 @@ done
 if [[ " ${programs[*]} " == *" vt3 "* ]]; then
   # The key help as text, when standard output is no terminal.
   run "$bin_dir/vt3/vt3" --help
-  for line in "    Ключи в командой строке :" \
+  for line in "    Ключи в командной строке :" \
     "   /AUTO  - Режим однократного автоматического тестирования" \
     "   <ИМЯ КАТАЛОГА>   - При  указании  этого   параметра   можно" \
     "   /HELP /?    - Вывести этот текст"; do
     grep -qxF -- "$line" <<<"$out" || fail "vt3 --help lacks the line \"$line\""
   done
   run "$bin_dir/vt3/vt3" /AUTO --help
-  [ "$status" = 0 ] && grep -qxF "    Ключи в командой строке :" <<<"$out" ||
+  [ "$status" = 0 ] && grep -qxF "    Ключи в командной строке :" <<<"$out" ||
     fail "vt3 /AUTO --help: status $status"
   # None of these made a file: no "--helpVt3.dbf", no "--frobvt3.dat".
   left=$(ls -A "$work" | grep -vxE 'out|err')

@@ -80,7 +80,7 @@ done
 # "Нет" on the even questions gives Е 12, Н 14 and Д 6 for a man born in 1980.
 # The line would wrap and scroll the map: the screen shows it compact, on row 25.
 wait_for "Показатели: Е = 12(ниже среднего), Н = 14(выше среднего), Д =  6(низкий)"
-screen | sed -n 1p | grep -qF "КАРТА АЙЗЕНГА" || { echo "FAIL: the map scrolled"; screen; exit 1; }
+screen | sed -n 1p | grep -qF "КАРТА АЙЗЕНКА" || { echo "FAIL: the map scrolled"; screen; exit 1; }
 screen | sed -n 25p | grep -qF "Показатели:" || { echo "FAIL: no indicators on row 25"; screen; exit 1; }
 wait_for "║ Вывод║"
 wait_for "ЭКСТРАВЕРСИЯ───►"

@@ -12,7 +12,7 @@ bin=$(realpath "$bin")
 dir=$(e2e_tempdir)
 tmux_start "$dir"
 tmux_run "$bin /?"
-tmux_wait_for "Ключи в командой строке :"
+tmux_wait_for "Ключи в командной строке :"
 tmux_wait_for "/HELP /?    - Вывести этот текст"
 
 flag=$(_tmux display-message -p -t e2e '#{mouse_button_flag}')

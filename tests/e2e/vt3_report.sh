@@ -59,11 +59,11 @@ done
 
 menu_from 1 2
 tmux_wait_for "║ Вывод║"
-tmux_wait_for "ОСТОРОЖНИЙ"
+tmux_wait_for "ОСТОРОЖНЫЙ"
 # The point: the row of Н 14 from the vertical axis out to the plotted Е 16.
 tmux_wait_for "│∙∙∙∙"
 tmux_wait_for "Показатели: Е = 15(выше среднего), Н = 14(выше среднего), Д =  3(выше среднего)"
-tmux_expect_line 0 "КАРТА АЙЗЕНГА"
+tmux_expect_line 0 "КАРТА АЙЗЕНКА"
 tmux_expect_line 24 "Показатели:"
 tmux_keys Enter
 tmux_wait_for "неуравновешенный, сильный, подвижный"
@@ -84,10 +84,10 @@ text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
 [[ $text == *"       Показатели : Е = 15(выше среднего) , Н = 14(выше среднего) , Д =  3(выше среднего) "* ]] ||
   e2e_fail "the report does not keep the full indicator line"
 for want in "  методика ТЕСТ АЙЗЕНКА " "        ПЕТРОВ ИВАН ПЕТРОВИЧ" \
-  "        Место работы, учебы :ШКОЛА" "        Год рождения : 1968" "   КАРТА АЙЗЕНГА"; do
+  "        Место работы, учебы :ШКОЛА" "        Год рождения : 1968" "   КАРТА АЙЗЕНКА"; do
   [[ $text == *"$want"$'\r'* ]] || e2e_fail "the report has no line \"$want\""
 done
-[[ $text == *$'\r\n'"          ОСТОРОЖНИЙ "* ]] || e2e_fail "the report's map lacks ОСТОРОЖНИЙ"
+[[ $text == *$'\r\n'"          ОСТОРОЖНЫЙ "* ]] || e2e_fail "the report's map lacks ОСТОРОЖНЫЙ"
 [[ $text == *"Д =  3(выше среднего) " ]] ||
   e2e_fail "the report does not end with the indicators and no line end"
 

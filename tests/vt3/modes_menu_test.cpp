@@ -74,7 +74,7 @@ TEST(ModesMenu, ScreenAndMarks) {
   vt3test::Start(headless::Script());
   EXPECT_THROW(vt3::RunModesMenu(state), headless::ScriptError);
   EXPECT_EQ(headless::Attr(0, 0), 0x4F);
-  EXPECT_NE(ScreenRow(1).find("ТЕСТ АЙЗЕНГА"), std::string::npos);
+  EXPECT_NE(ScreenRow(1).find("ТЕСТ АЙЗЕНКА"), std::string::npos);
   EXPECT_EQ(ScreenRow(2), Repeat("░", 80));
   EXPECT_EQ(headless::RowSpan(6, 16, 45), "║        РЕЖИМЫ  РАБОТЫ ПРОГРАММЫ           ║");
   EXPECT_EQ(headless::Attr(6, 17), 0x5F);

@@ -66,7 +66,7 @@ TEST_F(ReportTest, ReportToANamedFileAndTheArchive) {
   EXPECT_EQ(lines[4], "        Год рождения : 1975");
   EXPECT_EQ(lines[5], "");
   EXPECT_EQ(lines[7], "");
-  EXPECT_EQ(lines[8], "   КАРТА АЙЗЕНГА");
+  EXPECT_EQ(lines[8], "   КАРТА АЙЗЕНКА");
   EXPECT_EQ(lines[17].substr(0, 5), "     ");
   EXPECT_NE(lines[17].find("■∙∙"), std::string::npos);  // grid row 9, the point's row
   EXPECT_EQ(lines.back(), "       Показатели : Е = 13(средний), Н = 18(высокий) , Д =  4(средний)");

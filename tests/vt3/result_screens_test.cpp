@@ -26,7 +26,7 @@ TEST(ResultScreens, MapOnTheScreenThenTheTable) {
   vt3test::Start(headless::Script());
   pc::con::SetAttr(0x1F);
   EXPECT_THROW(vt3::ShowResults(AverageRun()), headless::ScriptError);
-  EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНГА");
+  EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНКА");
   EXPECT_EQ(headless::RowSpan(0, 72, 8), "╔══════╗");
   EXPECT_EQ(headless::RowSpan(1, 72, 8), "║ Вывод║");
   EXPECT_NE(ScreenRow(2).find("НЕСТАБИЛЬНОСТЬ"), std::string::npos);

@@ -23,7 +23,7 @@ const std::vector<std::vector<Text>> kPicture = {
     {{28, "───────────────"}},
     {{22, "УГРЮМЫЙ"}, {41, "ОБИДЧИВЫЙ"}},
     {{18, "ТРЕВОЖНЫЙ"}, {43, "НЕСПОКОЙНЫЙ"}},
-    {{14, "РЕГИДНЫЙ"}, {47, "АГРЕССИВНЫЙ"}},
+    {{14, "РИГИДНЫЙ"}, {47, "АГРЕССИВНЫЙ"}},
     {{12, "ТРЕЗВЫЙ"}, {34, "■"}, {50, "ВОЗБУДИМЫЙ"}},
     {{4, "ПЕССИМИСТИЧНЫЙ"}, {34, "│"}, {51, "ПЕРЕМЕНЧИВЫЙ"}},
     {{8, "ЗАМКНУТЫЙ"}, {34, "│"}, {52, "ИМПУЛЬСИВНЫЙ"}},
@@ -33,7 +33,7 @@ const std::vector<std::vector<Text>> kPicture = {
     {{1, "◄───ИНТРОВЕРСИЯ"}, {22, "■─────■─────■─────■─────■"}, {53, "ЭКСТРАВЕРСИЯ───►"}},
     {{5, "───────────"}, {34, "│"}, {53, "────────────"}},
     {{7, "ПАССИВНЫЙ"}, {34, "│"}, {53, "ОБЩИТЕЛЬНЫЙ"}},
-    {{6, "ОСТОРОЖНИЙ"}, {34, "■"}, {53, "ОТКРЫТЫЙ"}},
+    {{6, "ОСТОРОЖНЫЙ"}, {34, "■"}, {53, "ОТКРЫТЫЙ"}},
     {{3, "РАССУДИТЕЛЬНЫЙ"}, {34, "│"}, {52, "РАЗГОВОРЧИВЫЙ"}},
     {{12, "МИРНЫЙ"}, {34, "│"}, {51, "ДОСТУПНЫЙ"}},
     {{9, "СДЕРЖАННЫЙ"}, {34, "■"}, {50, "БЕСПЕЧНЫЙ"}},
@@ -89,7 +89,7 @@ Lines Render(int e, int n, int l, std::uint8_t sex, std::string* indicators = nu
 
 void ExpectMap(const Lines& got, const Lines& grid, const char* name) {
   ASSERT_EQ(got.size(), 24u) << name;
-  EXPECT_EQ(got[0], "   КАРТА АЙЗЕНГА"_cp) << name;
+  EXPECT_EQ(got[0], "   КАРТА АЙЗЕНКА"_cp) << name;
   for (std::size_t r = 0; r < grid.size(); ++r) {
     EXPECT_EQ(pc::ToUtf8(got[r + 1]), pc::ToUtf8("     " + grid[r])) << name << " row " << r + 1;
   }
@@ -174,7 +174,7 @@ TEST(EysenckMap, ScreenShowsALongIndicatorLineCompact) {
     pc::con::ClrScr();
     vt3::TextOutput screen;
     vt3::DrawEysenckMap(screen, c.scores, c.sex);
-    EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНГА") << "the map did not scroll";
+    EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНКА") << "the map did not scroll";
     std::string screenLine = c.screen;
     EXPECT_EQ(headless::RowSpan(24, 0, 80),
               screenLine + std::string(80 - pc::ToCp866(screenLine).size(), ' '));
@@ -187,7 +187,7 @@ TEST(EysenckMap, ScreenColoursMarkThePoint) {
   pc::con::ClrScr();
   vt3::TextOutput screen;
   vt3::DrawEysenckMap(screen, {13, 18, 4}, vt3::kMale);
-  EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНГА");
+  EXPECT_EQ(headless::RowSpan(0, 0, 16), "   КАРТА АЙЗЕНКА");
   EXPECT_EQ(headless::Attr(0, 3), 0x1E);
   EXPECT_EQ(headless::RowSpan(9, 5 + 33, 3), "■∙∙");  // grid row 9 on screen row 10
   EXPECT_EQ(headless::Attr(9, 5 + 33), 0x17);

@@ -21,7 +21,7 @@ constexpr int kBoxDescriptionRow = 22;
 constexpr MenuItem kBar[] = {
     {kBarRow, 5, " Бланки "_cp, "──>Работа с бланками ответов."_cp},
     {kBarRow, 30, " Результаты "_cp, "──>Получение результатов."_cp},
-    {kBarRow, 65, " Выход "_cp, "──>Выход в основное меню системы. Справка о раэработчиках."_cp},
+    {kBarRow, 65, " Выход "_cp, "──>Выход в основное меню системы. Справка о разработчиках."_cp},
 };
 
 constexpr MenuItem kBlanksBox[] = {

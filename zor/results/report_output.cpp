@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kAskRow = 10;
 constexpr int kNoticeRow = 13;
-constexpr std::string_view kFileFailed = "Вывод в файл не возможен! Извините."_cp;
-constexpr std::string_view kPrinterFailed = "Вывод на принтер не возможен! Извините."_cp;
+constexpr std::string_view kFileFailed = "Вывод в файл невозможен! Извините."_cp;
+constexpr std::string_view kPrinterFailed = "Вывод на принтер невозможен! Извините."_cp;
 // Reset, then a left margin of five columns.
 constexpr std::string_view kPrinterSetUp = "\x1b@\x1bl\x05";
 

@@ -125,7 +125,7 @@ TEST_F(DatabaseMenu, BoxesFollowTheBarAndWrap) {
       std::string::npos);
   EXPECT_EQ(Views()[results].barAttr[1], zor::scheme.menuSelected);
   const std::size_t exit = ViewsWith("Право распространения").front();
-  EXPECT_NE(Views()[exit].text.find("──>Выход в основное меню системы. Справка о раэработчиках."),
+  EXPECT_NE(Views()[exit].text.find("──>Выход в основное меню системы. Справка о разработчиках."),
             std::string::npos);
   // The box's frame and its entries as they stand.
   EXPECT_NE(Views()[exit].text.find("╔═══════════════════════╗"), std::string::npos);

@@ -103,9 +103,9 @@ TEST_F(LuscherComments, ExpertBlocksCarryTheirHeadings) {
   }
   EXPECT_EQ(lines[1], "      Желаемые цели (или поведение, продиктованное               ");
   EXPECT_EQ(lines[7], "          уместное при данном положении вещей.                   ");
-  // The headings of blocks 2 and 3 begin with a Latin C.
-  EXPECT_EQ(lines[6].substr(9, 1), "C");
-  EXPECT_EQ(lines[11].substr(9, 1), "C");
+  // The headings of blocks 2 and 3 begin with the Cyrillic С.
+  EXPECT_EQ(lines[6], "         Существующее положение вещей; поведение,                ");
+  EXPECT_EQ(lines[11], "         Сдерживаемые свойства, или поведение,                   ");
   EXPECT_EQ(lines[16], "          Отрицаемые или подавляемые свойства,                   ");
   EXPECT_EQ(lines[21], "                Актуальные  проблемы.                            ");
   EXPECT_EQ(lines[22], std::string(65, ' '));

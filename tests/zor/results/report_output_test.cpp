@@ -116,7 +116,7 @@ TEST_F(Report, AFileThatCannotBeMadeIsReported) {
   Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc), 1);
   zortest::ArmGlimpse(250);
   WriteSmallReport();
-  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод в файл не возможен! Извините."),
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод в файл невозможен! Извините."),
             std::string::npos);
   EXPECT_TRUE(headless::ScriptDone());
 }
@@ -158,7 +158,7 @@ TEST_F(Report, AReportThePrinterRefusedIsReported) {
   Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc), 0, refusing);
   zortest::ArmGlimpse(250);
   WriteSmallReport();
-  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод на принтер не возможен! Извините."),
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод на принтер невозможен! Извините."),
             std::string::npos);
   EXPECT_TRUE(headless::ScriptDone());
 }
