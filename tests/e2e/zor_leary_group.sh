@@ -109,7 +109,7 @@ tmux_wait_for "─────>Анализ бланка ответов и по�
 tmux_keys Enter
 tmux_wait_for "Анализ бланков"
 tmux_keys IC Down IC Enter
-tmux_wait_for "Будет проанализировано   2 бланков (+/-) ?"
+tmux_wait_for "Будет проанализировано   2 бланка (+/-) ?"
 tmux_text "+"
 tmux_wait_for "Результаты теста ЛИРИ"
 tmux_expect_line 1 "Группа товарищей"
@@ -125,7 +125,7 @@ tmux_wait_for "─────>Удаление бланка ответов."
 tmux_keys Enter
 tmux_wait_for "Удаление бланков"
 tmux_keys IC Down IC Enter
-tmux_wait_for "Будет удалено   2 бланков (+/-) ?"
+tmux_wait_for "Будет удалено   2 бланка (+/-) ?"
 tmux_text "+"
 tmux_wait_for "Всего:   0"
 [ -z "$(records)" ] || e2e_fail "lyrtest.dbf still holds: $(records)"

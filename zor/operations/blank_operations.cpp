@@ -57,10 +57,11 @@ std::string ReadFailedText(TestKind test) {
          BlankDatabaseOf(test).fileName + ") !";
 }
 
-std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after) {
+std::string BlankCountQuestion(std::string_view before, std::uint32_t n) {
   char number[16];
-  std::snprintf(number, sizeof number, "%3u", n);
-  return std::string(before) + number + std::string(after);
+  std::snprintf(number, sizeof number, "%3u ", n);
+  return std::string(before) + number +
+         std::string(CountForm(n, "бланк"_cp, "бланка"_cp, "бланков"_cp)) + " (+/-) ?";
 }
 
 const BlankListLayout& ListLayoutOf(TestKind test) {
@@ -229,7 +230,7 @@ bool DeleteBlanks(TestKind test) {
     const std::uint32_t marked = MarkedCount(list);
     std::string question;
     if (marked > 0) {
-      question = CountQuestion("Будет удалено "_cp, marked, " бланков (+/-) ?"_cp);
+      question = BlankCountQuestion("Будет удалено "_cp, marked);
     } else {
       question = "Будет удален ОДИН бланк (+/-) ?"_cp;
     }

@@ -46,7 +46,7 @@ bool AnalyseLeary() {
         const std::uint32_t n = MarkedCount(session.list);
         std::string question;
         if (n > 0) {
-          question = CountQuestion("Будет проанализировано "_cp, n, " бланков (+/-) ?"_cp);
+          question = BlankCountQuestion("Будет проанализировано "_cp, n);
         } else {
           question = "Будет проанализирован ОДИН бланк (+/-) ?"_cp;
         }

@@ -52,8 +52,8 @@ std::string ReadFailedText(TestKind test);
 // "Ошибка упаковки файла с тестами (tyatest.dbf) !" with the test's file.
 std::string PackFailedText(TestKind test);
 
-// A question with a count in three places between its two parts.
-std::string CountQuestion(std::string_view before, std::uint32_t n, std::string_view after);
+// "<before>  3 бланка (+/-) ?": the count in three places, the noun in the form it takes.
+std::string BlankCountQuestion(std::string_view before, std::uint32_t n);
 
 // Opens the file and takes what the operation needs; a failure is shown on row 10 and
 // leaves the file closed.

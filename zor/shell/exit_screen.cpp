@@ -6,27 +6,13 @@
 #include "platform/platform.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
+#include "zor/ui/strings.h"
 
 namespace zor {
 
 std::int64_t StartTime = 0;
 
 namespace {
-
-// The ending of a count of minutes or seconds (and hours): 1, 21, 31... take "у",
-// 2-4, 22-24... take "ы", the teens and the rest none.
-std::string_view Ending(int n, std::string_view one, std::string_view few, std::string_view many) {
-  if (n >= 10 && n <= 20) {
-    return many;
-  }
-  if (n % 10 == 1) {
-    return one;
-  }
-  if (n % 10 >= 2 && n % 10 <= 4) {
-    return few;
-  }
-  return many;
-}
 
 std::string TwoDigits(int n) {
   char text[8];
@@ -46,13 +32,13 @@ std::string DurationText(std::int64_t seconds) {
   int minutes = static_cast<int>(seconds / 60 % 60);
   int secs = static_cast<int>(seconds % 60);
   std::string text = TwoDigits(hours);
-  text.append(Ending(hours, " час"_cp, " часа"_cp, " часов"_cp));
+  text.append(CountForm(hours, " час"_cp, " часа"_cp, " часов"_cp));
   text += " " + TwoDigits(minutes);
   text.append(" минут"_cp);
-  text.append(Ending(minutes, "у"_cp, "ы"_cp, ""));
+  text.append(CountForm(minutes, "у"_cp, "ы"_cp, ""));
   text += " " + TwoDigits(secs);
   text.append(" секунд"_cp);
-  text.append(Ending(secs, "у"_cp, "ы"_cp, ""));
+  text.append(CountForm(secs, "у"_cp, "ы"_cp, ""));
   text += ".";
   return text;
 }

@@ -67,4 +67,18 @@ void TextDateToDbf(std::string_view text, char* field) {
   field[7] = day[1];
 }
 
+std::string_view CountForm(unsigned n, std::string_view one, std::string_view few,
+                           std::string_view many) {
+  if (n % 100 >= 11 && n % 100 <= 14) {
+    return many;
+  }
+  if (n % 10 == 1) {
+    return one;
+  }
+  if (n % 10 >= 2 && n % 10 <= 4) {
+    return few;
+  }
+  return many;
+}
+
 }  // namespace zor

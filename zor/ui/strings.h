@@ -21,4 +21,9 @@ std::string DbfDateToText(const char* field);
 // is in this century, a later one in the last; a blank date gives eight blanks.
 void TextDateToDbf(std::string_view text, char* field);
 
+// The form of a noun after the count n: `one` after 1, 21, 31..., `few` after 2-4, 22-24...,
+// `many` after the rest and after 11-14 of every hundred ("1 бланк", "3 бланка", "5 бланков").
+std::string_view CountForm(unsigned n, std::string_view one, std::string_view few,
+                           std::string_view many);
+
 }  // namespace zor

@@ -190,8 +190,18 @@ TEST_F(BlankOperations, DeletingMarkedBlanksIgnoresTheCursor) {
   Start(headless::Script().Keys(
       {kIns, kDown, kIns, kDown, kDown, kIns, kDown, kEnter, Ascii('+'), kEsc}));
   EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
-  EXPECT_TRUE(Seen("Будет удалено   3 бланков (+/-) ?"));
+  EXPECT_TRUE(Seen("Будет удалено   3 бланка (+/-) ?"));
   EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Vera", "Dina"}));
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, TheCountOfMarkedBlanksTakesItsNounInTheRightForm) {
+  WriteYampolsky({"Anna", "Boris", "Vera", "Gleb", "Dina", "Egor"});
+  Start(headless::Script().Keys(
+      {kIns, kDown, kIns, kDown, kIns, kDown, kIns, kDown, kIns, kEnter, Ascii('+'), kEsc}));
+  EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky));
+  EXPECT_TRUE(Seen("Будет удалено   5 бланков (+/-) ?"));
+  EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), (std::vector<std::string>{"Egor"}));
   zortest::ExpectRestored(before_);
 }
 
@@ -604,7 +614,7 @@ TEST_F(BlankOperations, OneMarkedLearyBlankIsAGroupOfOne) {
   Start(headless::Script().Keys({kIns, kEnter, Ascii('+'), kEsc, kEnter, Ascii('+'), kEsc, kEsc}));
   UseShippedTexts();
   EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
-  EXPECT_TRUE(Seen("Будет проанализировано   1 бланков (+/-) ?"));
+  EXPECT_TRUE(Seen("Будет проанализировано   1 бланк (+/-) ?"));
   EXPECT_TRUE(Seen("Будет проанализирован ОДИН бланк (+/-) ?"));
   EXPECT_EQ(LearyRatersShown(), (std::vector<std::string>{"Группа товарищей", "Ким Олег"}));
   zortest::ExpectRestored(before_);
@@ -627,7 +637,7 @@ TEST_F(BlankOperations, AGroupTakesThePersonalFieldsOfItsLastBlank) {
   Start(headless::Script().Keys({kIns, kDown, kIns, kEnter, Ascii('+'), kEsc, kEsc}));
   UseShippedTexts();
   EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
-  EXPECT_TRUE(Seen("Будет проанализировано   2 бланков (+/-) ?"));
+  EXPECT_TRUE(Seen("Будет проанализировано   2 бланка (+/-) ?"));
   bool shown = false;
   for (const std::string& screen : Screens()) {
     if (screen.find(" Результаты теста ЛИРИ ") != std::string::npos) {
@@ -665,7 +675,7 @@ TEST_F(BlankOperations, DecliningTheLearyAnalysisKeepsTheMarks) {
   EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLeary));
   std::size_t asked = 0;
   for (const std::string& s : Screens()) {
-    asked += s.find("Будет проанализировано   2 бланков (+/-) ?") != std::string::npos ? 1 : 0;
+    asked += s.find("Будет проанализировано   2 бланка (+/-) ?") != std::string::npos ? 1 : 0;
   }
   EXPECT_GE(asked, 2U) << "the second Enter finds both marks still set";
   EXPECT_TRUE(LearyRatersShown().empty());

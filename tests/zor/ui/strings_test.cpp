@@ -67,6 +67,22 @@ TEST(Strings, RemoveBlanksAndTrimLeft) {
   EXPECT_STREQ(none, "abc");
 }
 
+TEST(Strings, ACountTakesItsNounInTheRightForm) {
+  struct Case {
+    unsigned n;
+    const char* form;
+  };
+  const Case cases[] = {
+      {0, "бланков"},  {1, "бланк"},    {2, "бланка"},   {4, "бланка"},    {5, "бланков"},
+      {11, "бланков"}, {12, "бланков"}, {14, "бланков"}, {20, "бланков"},  {21, "бланк"},
+      {22, "бланка"},  {25, "бланков"}, {101, "бланк"},  {111, "бланков"}, {112, "бланков"},
+      {122, "бланка"}, {1001, "бланк"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::CountForm(c.n, "бланк", "бланка", "бланков"), c.form) << c.n;
+  }
+}
+
 TEST(Strings, FieldsArePaddedWithoutTerminator) {
   char field[7];
   std::memset(field, '#', sizeof field);
