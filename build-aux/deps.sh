@@ -4,7 +4,7 @@
 # --all adds the tools of the tests and of `make check`, --check those of `make check` alone.
 set -eu
 required=(cmake g++ make pkg-config libncurses-dev libgtest-dev)
-optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db)
+optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru)
 checkers=(clang-format clang-tidy)
 # What cannot be done without: the build, and with --check the checkers.
 needed=("${required[@]}")
