@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/cp866.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -61,40 +62,24 @@ TEST(TerminalPrinter, CommandsAreLookedUpOnThePath) {
   EXPECT_FALSE(pc::term::PrinterReady({PrinterTarget::Kind::kCommand, "no-such-cmd -x"}));
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/printer-test-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-std::string Slurp(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(TerminalPrinter, PathsAreAppendedTo) {
-  TempDir dir;
-  PrinterTarget target{PrinterTarget::Kind::kPath, dir.path + "/prn"};
+  testsupport::TempFolder dir;
+  PrinterTarget target{PrinterTarget::Kind::kPath, dir.Prefix() + "prn"};
   EXPECT_TRUE(pc::term::PrinterReady(target));
   EXPECT_TRUE(pc::term::Print(target, std::string("Лист 1\r\n"_cp)));
   EXPECT_TRUE(pc::term::Print(target, std::string("Лист 2\r\n"_cp)));
-  EXPECT_EQ(Slurp(target.target), "Лист 1\nЛист 2\n");
-  PrinterTarget missing{PrinterTarget::Kind::kPath, dir.path + "/no/such/dir/prn"};
+  EXPECT_EQ(testsupport::ReadFile(target.target), "Лист 1\nЛист 2\n");
+  PrinterTarget missing{PrinterTarget::Kind::kPath, dir.Prefix() + "no/such/dir/prn"};
   EXPECT_FALSE(pc::term::PrinterReady(missing));
   EXPECT_FALSE(pc::term::Print(missing, "x"));
 }
 
 TEST(TerminalPrinter, CommandsGetTheTextAndTheirStatusCounts) {
-  TempDir dir;
-  std::string file = dir.path + "/out";
+  testsupport::TempFolder dir;
+  std::string file = dir.Prefix() + "out";
   EXPECT_TRUE(pc::term::Print({PrinterTarget::Kind::kCommand, "cat > '" + file + "'"},
                               std::string("Итог\r\n"_cp)));
-  EXPECT_EQ(Slurp(file), "Итог\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "Итог\n");
   EXPECT_FALSE(pc::term::Print({PrinterTarget::Kind::kCommand, "cat >/dev/null; exit 3"}, "x"));
   // A command that reads nothing while a long report is written is a failure, not a crash.
   EXPECT_FALSE(pc::term::Print({PrinterTarget::Kind::kCommand, "exec 0<&-; exit 0"},
@@ -104,23 +89,23 @@ TEST(TerminalPrinter, CommandsGetTheTextAndTheirStatusCounts) {
 // The spooler's own commands, played by scripts on PATH: lpstat answers as CUPS does in the C
 // locale, lp keeps what it is given.
 struct FakeSpooler {
-  TempDir dir;
+  testsupport::TempFolder dir;
   std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   explicit FakeSpooler(const std::string& lpstatDefault, const std::string& lpstatAccepting) {
     Script("lpstat",
            "[ \"$LC_ALL\" = C ] || exit 9\n"
            "case \"$1\" in -d) printf '" +
                lpstatDefault + "' ;; -a) printf '" + lpstatAccepting + "' ;; esac\n");
-    Script("lp", "cat > '" + dir.path + "/job'\n");
-    setenv("PATH", (dir.path + ":" + oldPath).c_str(), 1);
+    Script("lp", "cat > '" + dir.Prefix() + "job'\n");
+    setenv("PATH", (dir.path.string() + ":" + oldPath).c_str(), 1);
   }
   ~FakeSpooler() { setenv("PATH", oldPath.c_str(), 1); }
   void Script(const std::string& name, const std::string& body) {
-    std::string file = dir.path + "/" + name;
+    std::string file = dir.Prefix() + name;
     std::ofstream(file) << "#!/bin/sh\n" << body;
     chmod(file.c_str(), 0755);
   }
-  std::string Job() const { return Slurp(dir.path + "/job"); }
+  std::string Job() const { return testsupport::ReadFile(dir.Prefix() + "job"); }
 };
 
 TEST(TerminalPrinter, TheSpoolerIsReadyWithADefaultThatAcceptsAndGetsUtf8) {

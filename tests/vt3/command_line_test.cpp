@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ using vt3test::ScreenRow;
 
 class ViewerTest : public ::testing::Test {
  protected:
-  void Write(const std::string& utf8) { vt3test::WriteFile("vt3.int", pc::ToCp866(utf8)); }
+  void Write(const std::string& utf8) { testsupport::WriteFile("vt3.int", pc::ToCp866(utf8)); }
   // Shows the file with these keys; returns whether the viewer ended (not waiting).
   bool View(std::initializer_list<pc::KeyCode> keys) {
     vt3test::Start(headless::Script().Keys(keys));
@@ -24,7 +26,7 @@ class ViewerTest : public ::testing::Test {
       return false;
     }
   }
-  vt3test::TempDir dir;
+  testsupport::WorkInTempFolder dir;
 };
 
 std::string Trimmed(std::string row) {
@@ -106,7 +108,7 @@ TEST_F(ViewerTest, ShippedTextHasPagesThatFitTheScreen) {
   std::filesystem::path shipped = stage != nullptr
                                       ? std::filesystem::path(stage) / "vt3.int"
                                       : std::filesystem::path(VT3_STAGE_DIR) / "vt3.int";
-  std::string text = vt3test::ReadFile(shipped);
+  std::string text = testsupport::ReadFile(shipped);
   ASSERT_FALSE(text.empty()) << shipped;
   EXPECT_EQ(text.back(), '#');
   int pages = 0;

@@ -7,7 +7,7 @@
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "screen_support.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ std::string Edit(const EditCase& c, vt3::EditOutcome& out, int length = 10) {
   vt3::SetTranslateKeys(c.translate);
   std::string text = pc::ToCp866(c.start);
   out = vt3::EditField("Поле: "_cp, 5, 8, length, kPromptAttr, kTextAttr, kControlAttr, text);
-  vt3::SetTranslateKeys(false);
   return pc::ToUtf8(text);
 }
 
@@ -132,7 +131,6 @@ TEST(LineEditor, Commands) {
 
 TEST(LineEditor, ScreenPromptControlCharacterAndCursorShapes) {
   vt3test::Start(headless::Script().Keys({Ctrl('p'), Ctrl('a'), kIns}));
-  vt3::SetTranslateKeys(false);
   std::string text = "x";
   EXPECT_THROW(vt3::EditField("Поле: "_cp, 5, 8, 6, kPromptAttr, kTextAttr, kControlAttr, text),
                headless::ScriptError);

@@ -4,7 +4,7 @@
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "screen_support.h"
 #include "vt3/pointer.h"
 
 namespace {
@@ -24,7 +24,6 @@ std::string Repeat(const std::string& s, int n) {
 vt3::Mode RunMenu(const headless::Script& script, vt3::RunState& state,
                   const headless::Options& options = {}) {
   vt3test::Start(script, options);
-  vt3::PointerReset();
   return vt3::RunModesMenu(state);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "test_support.h"
+#include "screen_support.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ TEST(Pointer, CellsAreTakenToTheNearestWhole) {
       {0, 0, 0, 0}, {3, 3, 0, 0}, {4, 4, 1, 1}, {144, 72, 18, 9}, {639, 199, 80, 25}};
   for (const Case& c : cases) {
     vt3test::Start(headless::Script(), WithPointer());
-    vt3::PointerReset();
     vt3::PointerMove(c.x, c.y);
     vt3::PointerPoll poll;
     vt3::PollPointer(poll);
@@ -34,7 +33,6 @@ TEST(Pointer, CellsAreTakenToTheNearestWhole) {
 
 TEST(Pointer, WithoutADeviceNothingIsReported) {
   vt3test::Start(headless::Script().Pointer(100, 100, true));
-  vt3::PointerReset();
   EXPECT_FALSE(vt3::PointerAvailable());
   vt3::PointerPoll poll{false, 7, 9};
   pc::SleepMs(200);
@@ -53,7 +51,6 @@ TEST(Pointer, WaitKeyOrClick) {
 
   // Without one, only a key does; the key is taken away.
   vt3test::Start(headless::Script().Pointer(10, 10, true).Key(pc::key::kEnter));
-  vt3::PointerReset();
   vt3::WaitKeyOrClick();
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_FALSE(pc::KeyWaiting());

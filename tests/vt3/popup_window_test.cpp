@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
 
 namespace {
 
@@ -15,9 +15,6 @@ class PopupWindowTest : public ::testing::Test {
     pc::con::SetAttr(0x1F);
     pc::con::ClrScr();
     for (int row = 1; row <= 25; ++row) vt3::PutCellRun(1, row, 80, 'x', 0x1F);
-  }
-  void TearDown() override {
-    while (vt3::OpenWindowCount() > 0) vt3::CloseWindow();
   }
 };
 

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "run_keys.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ bool Shows(const std::string& screen, const char* text) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  vt3test::TempDir dir;
+  testsupport::WorkInTempFolder dir;
 };
 
 TEST_F(ProgramTest, EscAtOnceEndsTheWork) {
@@ -126,7 +129,7 @@ TEST_F(ProgramTest, InterpretationWorksBeforeATestRun) {
       RunVt3(headless::Script().Keys({kDown, kDown, kDown, kEnter, kEnter, kEnter, kEsc}));
   EXPECT_EQ(back.status, 0) << back.error;
 
-  vt3test::WriteFile("vt3.int", pc::ToCp866("Первая страница#Вторая"));
+  testsupport::WriteFile("vt3.int", pc::ToCp866("Первая страница#Вторая"));
   ProgramRun viewed = RunVt3(headless::Script().Keys({kDown, kDown, kDown, kEnter, kEsc, kEsc}));
   EXPECT_EQ(viewed.status, 0) << viewed.error;
 }
@@ -138,17 +141,17 @@ TEST_F(ProgramTest, AutomaticRunTestsShowsAndEnds) {
   ProgramRun r = RunVt3(s, {"/AUTO", dir.Prefix()});
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_TRUE(headless::ScriptDone());
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf").size(), 321u + 78u + 1u);
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf").size(), 321u + 78u + 1u);
 }
 
 TEST_F(ProgramTest, DataDirectoryIsAPrefix) {
   headless::Script s;
   vt3test::TestRunKeys(s);
   s.Key(kEnter).Key(kEnter);
-  std::string prefix = (dir.path / "TESTS").string();
+  std::string prefix = (dir.folder.path / "TESTS").string();
   ProgramRun r = RunVt3(s, {prefix, "/AUTO"});
   EXPECT_EQ(r.status, 0) << r.error;
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "TESTSVt3.dbf"));
+  EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "TESTSVt3.dbf"));
 }
 
 TEST_F(ProgramTest, DirectoryWithoutItsBackslashIsGluedToTheName) {
@@ -157,15 +160,15 @@ TEST_F(ProgramTest, DirectoryWithoutItsBackslashIsGluedToTheName) {
   s.Key(kEnter).Key(kEnter);
   ProgramRun r = RunVt3(s, {"D:\\TESTS", "/AUTO"});
   EXPECT_EQ(r.status, 0) << r.error;
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "D:\\TESTSVt3.dbf"));
+  EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "D:\\TESTSVt3.dbf"));
 }
 
 TEST_F(ProgramTest, UnwritableDataDirectoryEndsWithTheIoError) {
   headless::Script s;
   vt3test::TestRunKeys(s);
-  ProgramRun r = RunVt3(s, {"/AUTO", (dir.path / "missing" / "").string()});
+  ProgramRun r = RunVt3(s, {"/AUTO", (dir.folder.path / "missing" / "").string()});
   EXPECT_EQ(r.status, 3) << r.error;  // path not found
-  EXPECT_EQ(vt3test::ScreenRow(24).find("Ошибка ввода-вывода 3 : " + dir.path.string()), 0u);
+  EXPECT_EQ(vt3test::ScreenRow(24).find("Ошибка ввода-вывода 3 : " + dir.folder.path.string()), 0u);
   EXPECT_EQ(headless::Attr(23, 0), 0x4F);
   // The row under the message is left for what follows the program.
   EXPECT_EQ(vt3test::ScreenRow(25), std::string(80, ' '));

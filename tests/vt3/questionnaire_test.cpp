@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "run_keys.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "vt3/question_texts.h"
 
 namespace {
@@ -15,7 +18,7 @@ using vt3test::ScreenRow;
 
 class QuestionnaireTest : public ::testing::Test {
  protected:
-  vt3test::TempDir dir;
+  testsupport::WorkInTempFolder dir;
 };
 
 struct YesNoCase {
@@ -187,7 +190,7 @@ TEST_F(QuestionnaireTest, WholeRunScoresAndStores) {
   EXPECT_EQ(run.scores.extraversion, 17);
   EXPECT_EQ(run.scores.neuroticism, 24);
   EXPECT_EQ(run.scores.lie, 4);
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf").size(), 400u);
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf").size(), 400u);
 }
 
 TEST_F(QuestionnaireTest, InstructionAndProgressScreens) {

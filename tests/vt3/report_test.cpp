@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ std::vector<std::string> Lines(const std::string& cp866) {
 
 class ReportTest : public ::testing::Test {
  protected:
-  vt3test::TempDir dir;
+  testsupport::WorkInTempFolder dir;
 };
 
 TEST_F(ReportTest, DateAndTimeText) {
@@ -57,7 +59,7 @@ TEST_F(ReportTest, ReportToANamedFileAndTheArchive) {
   s.Gap(10).Text("report.txt").Key(pc::key::kEnter);  // typed within the first second
   vt3test::Start(s);
   vt3::PrintResults(dir.Prefix(), SampleRun());
-  std::vector<std::string> lines = Lines(vt3test::ReadFile(dir.path / "report.txt"));
+  std::vector<std::string> lines = Lines(testsupport::ReadFile(dir.folder.path / "report.txt"));
   ASSERT_EQ(lines.size(), 5u + 3 + 24 + 1);
   EXPECT_EQ(lines[0], "    13 декабря  2026 г.    Воскресенье 12: 0: 0  методика ТЕСТ АЙЗЕНКА ");
   EXPECT_EQ(lines[1], "");
@@ -71,7 +73,8 @@ TEST_F(ReportTest, ReportToANamedFileAndTheArchive) {
   EXPECT_NE(lines[17].find("■∙∙"), std::string::npos);  // grid row 9, the point's row
   EXPECT_EQ(lines.back(), "       Показатели : Е = 13(средний), Н = 18(высокий) , Д =  4(средний)");
   // The archive holds the same report.
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "vt3.dat"), vt3test::ReadFile(dir.path / "report.txt"));
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"),
+            testsupport::ReadFile(dir.folder.path / "report.txt"));
 }
 
 TEST_F(ReportTest, YearsOfThisCenturyAndBefore1910PrintInFull) {
@@ -93,12 +96,12 @@ TEST_F(ReportTest, EmptyNameGoesToThePrinterAndEachPrintGrowsTheArchive) {
   s.Key(pc::key::kEnter).Text("prn").Key(pc::key::kEnter);
   vt3test::Start(s);
   vt3::PrintResults(dir.Prefix(), SampleRun());
-  const std::string once = vt3test::ReadFile(dir.path / "vt3.dat");
+  const std::string once = testsupport::ReadFile(dir.folder.path / "vt3.dat");
   EXPECT_EQ(headless::Printed(), once);
   vt3::PrintResults(dir.Prefix(), SampleRun());
   EXPECT_EQ(headless::Printed(), once + once);
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "vt3.dat"), once + once);
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "prn"));
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"), once + once);
+  EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "prn"));
 }
 
 TEST_F(ReportTest, CyrillicFileNameIsAFileOfThatName) {
@@ -106,7 +109,8 @@ TEST_F(ReportTest, CyrillicFileNameIsAFileOfThatName) {
   s.Text("отчет.txt").Key(pc::key::kEnter);
   vt3test::Start(s);
   vt3::PrintResults(dir.Prefix(), SampleRun());
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "отчет.txt"), vt3test::ReadFile(dir.path / "vt3.dat"));
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "отчет.txt"),
+            testsupport::ReadFile(dir.folder.path / "vt3.dat"));
 }
 
 TEST_F(ReportTest, AskOutputFileWindow) {
@@ -145,7 +149,7 @@ TEST_F(ReportTest, AFailedReportShowsItsErrorAndAsksAgain) {
     bool printed = vt3::PrintResults(dir.Prefix(), SampleRun());
     EXPECT_FALSE(printed);
     EXPECT_EQ(headless::RowSpan(24, 0, static_cast<int>(pc::ToCp866(c.error).size())), c.error);
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "vt3.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "vt3.dat"));
     EXPECT_TRUE(headless::ScriptDone());
 
     // Another name is written, and archived.
@@ -153,15 +157,15 @@ TEST_F(ReportTest, AFailedReportShowsItsErrorAndAsksAgain) {
         headless::Script().Text(c.typed).Key(pc::key::kEnter).Text("ok.txt").Key(pc::key::kEnter),
         options);
     EXPECT_TRUE(vt3::PrintResults(dir.Prefix(), SampleRun()));
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "ok.txt"));
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "vt3.dat"));
-    std::filesystem::remove(dir.path / "vt3.dat");
+    EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "ok.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "vt3.dat"));
+    std::filesystem::remove(dir.folder.path / "vt3.dat");
   }
   // An archive that cannot be written still ends the program after the report.
   vt3test::Start(headless::Script().Text("r.txt").Key(pc::key::kEnter));
   int status = headless::Run([&] { vt3::PrintResults(dir.Prefix() + "none/", SampleRun()); });
   EXPECT_EQ(status, 3);
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "r.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "r.txt"));
 }
 
 }  // namespace

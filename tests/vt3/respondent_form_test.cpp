@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
 #include "vt3/line_editor.h"
 
 namespace {
@@ -90,7 +90,6 @@ TEST(RespondentForm, Fields) {
     } catch (const headless::ScriptError& e) {
       ADD_FAILURE() << c.name << "\n" << e.what();
     }
-    vt3::SetTranslateKeys(false);
     EXPECT_TRUE(headless::ScriptDone()) << c.name;
     EXPECT_EQ(pc::ToUtf8(data.surname), c.surnameWanted) << c.name;
     EXPECT_EQ(pc::ToUtf8(data.firstName), "ИВАН") << c.name;
@@ -108,7 +107,6 @@ TEST(RespondentForm, PromptsAndColours) {
   vt3test::Start(Form("ntcn", "v", {}));
   vt3::RespondentData data;
   EXPECT_THROW(vt3::EnterRespondent(data), headless::ScriptError);
-  vt3::SetTranslateKeys(false);
   EXPECT_EQ(headless::RowSpan(7, 4, 40), "Введите Вашу фамилию          -->   ТЕСТ");
   EXPECT_EQ(headless::Attr(7, 4), 0x1E);
   EXPECT_EQ(headless::Attr(7, 40), 0x1F);
@@ -139,7 +137,6 @@ TEST(RespondentForm, HelpWindows) {
   back.Key(F(1)).Key(kEnter).Text("ntcn").Key(kEnter);
   vt3test::Start(back);
   EXPECT_THROW(vt3::EnterRespondent(data), headless::ScriptError);
-  vt3::SetTranslateKeys(false);
   EXPECT_EQ(headless::RowSpan(7, 4, 40), "Введите Вашу фамилию          -->   ТЕСТ");
   EXPECT_EQ(headless::RowSpan(9, 4, 5), "Введи");
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
 #include "vt3/results_map.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "test_support.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -67,13 +69,13 @@ const std::string kSecond =
 class ResultsDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override { vt3test::Start(headless::Script()); }
-  vt3test::TempDir dir;
+  testsupport::WorkInTempFolder dir;
 };
 
 TEST_F(ResultsDatabaseTest, FirstAndSecondRunByteForByte) {
   ASSERT_EQ(kRecord.size(), 78u);
   vt3::AppendResult(dir.Prefix(), SampleRun());
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");
 
   vt3::TestRun second;
   second.respondent.surname = pc::ToCp866("СИДОРОВА");
@@ -83,16 +85,17 @@ TEST_F(ResultsDatabaseTest, FirstAndSecondRunByteForByte) {
   second.respondent.birthYear = 101;  // 2001
   second.scores = {24, 0, 9};
   vt3::AppendResult(dir.Prefix(), second);
-  EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), Header(2) + kRecord + kSecond + "\x1A");
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"),
+            Header(2) + kRecord + kSecond + "\x1A");
 }
 
 TEST_F(ResultsDatabaseTest, CountBeyond65535IsKeptWhole) {
   // A table that claims 70000 records: the next one is number 70001, written in 32 bits.
   const int count = 70000;
   std::string file = Header(count) + std::string(static_cast<std::size_t>(count) * 78, ' ');
-  vt3test::WriteFile(dir.path / "Vt3.dbf", file);
+  testsupport::WriteFile(dir.folder.path / "Vt3.dbf", file);
   vt3::AppendResult(dir.Prefix(), SampleRun());
-  std::string after = vt3test::ReadFile(dir.path / "Vt3.dbf");
+  std::string after = testsupport::ReadFile(dir.folder.path / "Vt3.dbf");
   EXPECT_EQ(after.substr(0, 321), Header(count + 1));
   EXPECT_EQ(after.substr(321 + static_cast<std::size_t>(count) * 78), kRecord + "\x1A");
 }
@@ -113,10 +116,10 @@ TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
   const std::string cases[] = {"", "\x03\x7E", manyFields, endless, shortCount, otherLayout};
   int i = 0;
   for (const std::string& bytes : cases) {
-    vt3test::WriteFile(dir.path / "Vt3.dbf", bytes);
+    testsupport::WriteFile(dir.folder.path / "Vt3.dbf", bytes);
     int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
     EXPECT_EQ(status, 100) << "case " << i;
-    EXPECT_EQ(vt3test::ReadFile(dir.path / "Vt3.dbf"), bytes) << "case " << i;
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), bytes) << "case " << i;
     ++i;
   }
 }
@@ -124,16 +127,16 @@ TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
 TEST_F(ResultsDatabaseTest, ReadOnlyDirectoryIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   std::filesystem::permissions(
-      dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      dir.folder.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
-  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir.folder.path, std::filesystem::perms::owner_all);
   EXPECT_EQ(status, 5);
 }
 
 TEST_F(ResultsDatabaseTest, MissingDirectoryIsPathNotFound) {
   int status = headless::Run([&] { vt3::AppendResult(dir.Prefix() + "none/", SampleRun()); });
   EXPECT_EQ(status, 3);
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "none"));
+  EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "none"));
 }
 
 }  // namespace

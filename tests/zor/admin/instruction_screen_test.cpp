@@ -10,6 +10,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/admin/bank_format.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
@@ -113,14 +115,14 @@ class Instruction : public ::testing::Test {
     }
     return *last;
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   Snapshot before_;
 };
 
 TEST_F(Instruction, TypesTenMillisecondsPerCharacterThenViews) {
   // One line of 64 letters: a display line of 74 characters, typed in 740 ms.
   std::string line(64, 'w');
-  fixture::WriteFile("tyaques.mbt", BankWithInstruction(258, {line}));
+  testsupport::WriteFile("tyaques.mbt", BankWithInstruction(258, {line}));
   Start(headless::Script().Gap(2000).Key(pc::key::Ascii('x')).Gap(100).Key(pc::key::kEsc), 1);
   Show(zor::TestKind::kYampolsky);
 
@@ -147,7 +149,7 @@ TEST_F(Instruction, TypesTenMillisecondsPerCharacterThenViews) {
 }
 
 TEST_F(Instruction, AKeyWhileTypingClosesTheScreenAndIsTaken) {
-  fixture::WriteFile("tyaques.mbt", BankWithInstruction(258, {"Отвечайте быстро.", "Вторая"}));
+  testsupport::WriteFile("tyaques.mbt", BankWithInstruction(258, {"Отвечайте быстро.", "Вторая"}));
   Start(headless::Script().Gap(145).Key(pc::key::kEnter));
   Show(zor::TestKind::kYampolsky);
   // Typing stops after the character during which the key came; no viewer waits for Esc.
@@ -163,7 +165,7 @@ TEST_F(Instruction, LongInstructionsScrollWhileTyping) {
     lines.push_back(name);
   }
   // 19 characters a line: 190 ms each, 4750 ms in all.
-  fixture::WriteFile("tyaques.mbt", BankWithInstruction(258, lines));
+  testsupport::WriteFile("tyaques.mbt", BankWithInstruction(258, lines));
   Start(headless::Script().Gap(6000).Key(pc::key::kEsc));
   Show(zor::TestKind::kYampolsky);
 
@@ -181,7 +183,7 @@ TEST_F(Instruction, LongInstructionsScrollWhileTyping) {
 }
 
 TEST_F(Instruction, LuscherClicksOnEveryCharacter) {
-  fixture::WriteFile("luscomm.mbt", BankWithInstruction(281, {"абв"}));
+  testsupport::WriteFile("luscomm.mbt", BankWithInstruction(281, {"абв"}));
   Start(headless::Script().Gap(1000).Key(pc::key::kEsc), 1);
   Show(zor::TestKind::kLuscher);
   // 13 characters: a 20 ms click each and then the 10 ms pause.
@@ -194,7 +196,7 @@ TEST_F(Instruction, LuscherClicksOnEveryCharacter) {
 
 TEST_F(Instruction, LuscherKeepsTheClickPauseWithSoundOff) {
   std::string line(64, 'w');
-  fixture::WriteFile("luscomm.mbt", BankWithInstruction(281, {line}));
+  testsupport::WriteFile("luscomm.mbt", BankWithInstruction(281, {line}));
   Start(headless::Script().Gap(3000).Key(pc::key::kEsc));
   Show(zor::TestKind::kLuscher);
   EXPECT_TRUE(headless::Tones().empty());
@@ -209,7 +211,7 @@ TEST_F(Instruction, LuscherKeepsTheClickPauseWithSoundOff) {
 
 TEST_F(Instruction, AnEmptyInstructionOpensAnEmptyViewer) {
   std::strcpy(zor::settings.lyrTextPath, "sub /");
-  fixture::WriteFile("sub/lyrques.mbt", BankWithInstruction(129, {}));
+  testsupport::WriteFile("sub/lyrques.mbt", BankWithInstruction(129, {}));
   Start(headless::Script().Key(pc::key::kEsc));
   std::strcpy(zor::settings.lyrTextPath, "sub /");
   Show(zor::TestKind::kLeary);
@@ -223,7 +225,7 @@ TEST_F(Instruction, AnEmptyInstructionOpensAnEmptyViewer) {
 }
 
 TEST_F(Instruction, AKeyTypedAheadOfAnEmptyInstructionClosesIt) {
-  fixture::WriteFile("lyrques.mbt", BankWithInstruction(129, {}));
+  testsupport::WriteFile("lyrques.mbt", BankWithInstruction(129, {}));
   Start(headless::Script().Gap(0).Key(pc::key::kEnter), 1);
   Show(zor::TestKind::kLeary);
   EXPECT_EQ(headless::NowMs(), 0u);

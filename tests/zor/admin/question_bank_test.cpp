@@ -10,6 +10,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
@@ -49,13 +51,13 @@ class QuestionBank : public ::testing::Test {
     zortest::ArmGlimpse();
   }
   void ExpectScreenUnchanged() { zortest::ExpectRestored(before_); }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   zortest::Snapshot before_;
 };
 
 TEST_F(QuestionBank, YampolskyQuestionsFillTheirSlots) {
   Start();
-  fixture::WriteFile("texts/tyaques.mbt", YampolskyBank());
+  testsupport::WriteFile("texts/tyaques.mbt", YampolskyBank());
   std::strcpy(zor::settings.tyaTextPath, " tex ts/ ");
   auto questions = std::make_unique<zor::YampolskyQuestions>();
   for (auto& q : *questions) {
@@ -79,7 +81,7 @@ TEST_F(QuestionBank, LearyStatementsAreTheirFirstLines) {
     bodies.push_back(fixture::Body({"Утверждение " + std::to_string(k + 1), "не читается"}));
   }
   bodies.push_back(fixture::Body({"Инструкция."}));
-  fixture::WriteFile("lyrques.mbt", fixture::Bank(bodies));
+  testsupport::WriteFile("lyrques.mbt", fixture::Bank(bodies));
   zor::LearyStatements statements;
   ASSERT_TRUE(zor::LoadLearyStatements(statements));
   EXPECT_EQ(statements[0], Cp("Утверждение 1"));
@@ -90,7 +92,7 @@ TEST_F(QuestionBank, LearyStatementsAreTheirFirstLines) {
 TEST_F(QuestionBank, ATruncatedBankLoadsWhatItHas) {
   Start();
   std::string bank = YampolskyBank();
-  fixture::WriteFile("tyaques.mbt", bank.substr(0, bank.size() / 2));
+  testsupport::WriteFile("tyaques.mbt", bank.substr(0, bank.size() / 2));
   auto questions = std::make_unique<zor::YampolskyQuestions>();
   ASSERT_TRUE(zor::LoadYampolskyQuestions(*questions));
   EXPECT_EQ((*questions)[0][0], Cp("Вопрос 1"));

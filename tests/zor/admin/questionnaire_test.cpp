@@ -12,6 +12,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/admin/bank_format.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
@@ -98,8 +100,8 @@ class Questionnaire : public ::testing::Test {
  protected:
   void SetUp() override {
     TheMoments() = {};
-    fixture::WriteFile("tyaques.mbt", YampolskyBank());
-    fixture::WriteFile("lyrques.mbt", LearyBank());
+    testsupport::WriteFile("tyaques.mbt", YampolskyBank());
+    testsupport::WriteFile("lyrques.mbt", LearyBank());
   }
 
   // Runs the screen on a cleared screen as the blank operations leave it.
@@ -124,7 +126,7 @@ class Questionnaire : public ::testing::Test {
     return a;
   }
 
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   std::string answers_;
 };
 

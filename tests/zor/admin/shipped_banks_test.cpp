@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "tests/support/files.h"
 #include "zor/admin/bank_format.h"
 #include "zor/admin/text_bank.h"
 
@@ -29,19 +30,13 @@ std::string StagedBank(std::string_view name) {
   return std::string(ZOR_TEST_WORKDIR) + "/" + std::string(name) + ".mbt";
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::TryReadFile;
 
 // The texts of a bank source, each as the lines a reader should get back, in CP866. Written
 // apart from the compiler on purpose: the two agree only when the format is read alike.
 std::vector<Lines> ParseSource(std::string_view name) {
   std::string path = std::string(ZOR_TEST_DATA) + "/" + std::string(name) + ".txt";
-  std::optional<std::string> file = ReadFile(path);
+  std::optional<std::string> file = TryReadFile(path);
   EXPECT_TRUE(file) << "cannot read " << path;
   std::string whole = file.value_or("");
   std::string_view rest = whole;
@@ -117,7 +112,7 @@ class ShippedBanks : public testing::TestWithParam<ShippedBank> {};
 
 TEST_P(ShippedBanks, CompiledWithEveryTextAndItsTerminator) {
   const ShippedBank& b = GetParam();
-  std::optional<std::string> bank = ReadFile(StagedBank(b.name));
+  std::optional<std::string> bank = TryReadFile(StagedBank(b.name));
   ASSERT_TRUE(bank) << StagedBank(b.name) << " was not built";
   EXPECT_EQ(static_cast<int>(ParseSource(b.name).size()), b.texts) << "texts in the source";
 
@@ -217,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, ShippedTexts, testing::ValuesIn(kReaders),
 // The title picture: a header zor skips, then 24 rows of 80 cells, a character and an
 // attribute each.
 TEST(ShippedTitle, IsTheHeaderAndTwentyFourRowsOfCells) {
-  std::optional<std::string> title = ReadFile(std::string(ZOR_TEST_WORKDIR) + "/zorit.tit");
+  std::optional<std::string> title = TryReadFile(std::string(ZOR_TEST_WORKDIR) + "/zorit.tit");
   ASSERT_TRUE(title) << "zorit.tit was not built";
   EXPECT_EQ(title->size(), 7u + 24 * 80 * 2);
 }

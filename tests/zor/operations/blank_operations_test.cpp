@@ -14,6 +14,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_database.h"
 #include "zor/storage/blank_fields.h"
@@ -99,8 +101,7 @@ void WriteDatabase(zor::TestKind test, std::span<const std::string> records) {
   }
   const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
   const std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
-  std::ofstream(db.fileName, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  testsupport::WriteFile(db.fileName, bytes);
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
   for (const std::string& r : records) {
@@ -169,7 +170,7 @@ class BlankOperations : public ::testing::Test {
     std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
     std::snprintf(zor::settings.tyaTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   zortest::Snapshot before_;
 };
 
@@ -544,10 +545,7 @@ TEST_F(BlankOperations, AFailedAppendIsReportedAndTheResultsAreStillShown) {
     f.seekp(4);
     f.put(2);  // a record more than the file holds: there is no place to append after it
   }
-  auto bytes = [] {
-    std::ifstream f("lustest.dbf", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  };
+  auto bytes = [] { return testsupport::ReadFile("lustest.dbf"); };
   const std::string before = bytes();
   headless::Script script;
   script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");

@@ -9,6 +9,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/shell/main_menu.h"
 #include "zor/ui/screen.h"
@@ -85,7 +86,7 @@ class DatabaseMenu : public ::testing::Test {
     }
     return boxes;
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(DatabaseMenu, ScreenOfEachTest) {
@@ -194,8 +195,7 @@ TEST_F(DatabaseMenu, DeletingReachesTheTestsDatabase) {
 }
 
 TEST_F(DatabaseMenu, TheMainMenuReachesTheMenuAndTheSimpleRun) {
-  headless::Install(headless::Script());
-  zor::SetDefaultSettings();
+  zortest::StartScreen(headless::Script());
   zor::SaveSettings();
   // The full Yampolsky test and back; the simple one, which finds no database here; the end.
   headless::Install(

@@ -10,6 +10,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/results/results_window.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST(CommentLines, ACommentLineOf79CharactersEndsTheText) {
 }
 
 TEST(CommentLines, AMissingBankIsReportedOnRowTwo) {
-  zortest::ScratchFolder folder;
+  testsupport::WorkInTempFolder folder;
   zortest::StartScreen(headless::Script().Key(key::kEsc));
   zortest::ArmGlimpse();
   std::strcpy(zor::settings.tyaTextPath, " tex ts/ ");
@@ -62,8 +64,8 @@ TEST(CommentLines, AMissingBankIsReportedOnRowTwo) {
 }
 
 TEST(CommentLines, AnOpenBankIsFoundInItsFolder) {
-  zortest::ScratchFolder folder;
-  fixture::WriteFile("texts/tyacomml.mbt", fixture::Bank({fixture::Body({"текст"})}));
+  testsupport::WorkInTempFolder folder;
+  testsupport::WriteFile("texts/tyacomml.mbt", fixture::Bank({fixture::Body({"текст"})}));
   zortest::StartScreen(headless::Script());
   std::strcpy(zor::settings.tyaTextPath, "texts/");
   zor::TextBank bank;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "tests/support/files.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/settings/settings.h"
 
@@ -38,7 +39,7 @@ inline void WriteCommentBank() {
     bodies.push_back(
         fixture::Body({"Комментарий к октанту " + std::to_string(k) + ".", "Вторая строка."}));
   }
-  fixture::WriteFile("texts/lyrcomm.mbt", fixture::Bank(bodies));
+  testsupport::WriteFile("texts/lyrcomm.mbt", fixture::Bank(bodies));
   std::strcpy(zor::settings.lyrTextPath, "texts/");
 }
 

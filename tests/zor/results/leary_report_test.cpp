@@ -12,6 +12,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/results/leary_tables.h"
 #include "zor/settings/settings.h"
 
@@ -20,14 +22,12 @@ namespace {
 namespace key = pc::key;
 
 std::string ReadReport() {
-  std::ifstream in("lyrprn.txt", std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return pc::ToUtf8(bytes);
+  return pc::ToUtf8(testsupport::ReadFile("lyrprn.txt"));
 }
 
 class LearyReport : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   static void Start(const headless::Script& script, int level) {
     zortest::StartScreen(script);
@@ -111,7 +111,7 @@ TEST_F(LearyReport, ALongCommentGoesOnUnderTheLearyHeader) {
   std::string body;
   for (int i = 0; i < 60; ++i) body += fixture::Stored("строка") + static_cast<char>(zor::kLineEnd);
   bodies[2] = body + static_cast<char>(zor::kTextEnd);
-  fixture::WriteFile("texts/lyrcomm.mbt", fixture::Bank(bodies));
+  testsupport::WriteFile("texts/lyrcomm.mbt", fixture::Bank(bodies));
   zor::PrintLearyReport(learytest::DeResult());
   std::string report = ReadReport();
   std::string continued = "строка\r\n\f\r\n" + Header(2) +

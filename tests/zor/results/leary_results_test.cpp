@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/leary_tables.h"
 #include "zor/settings/settings.h"
@@ -20,7 +21,7 @@ namespace key = pc::key;
 
 class LearyResults : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   static void Start(const headless::Script& script, int level, int sound = 0) {
     zortest::StartScreen(script, sound);

@@ -7,6 +7,7 @@
 
 #include "bank_fixture.h"
 #include "platform/cp866.h"
+#include "tests/support/files.h"
 #include "zor/storage/blank_records.h"
 
 namespace lustest {
@@ -26,7 +27,7 @@ inline void WriteBank(int linesPerText = 1) {
     }
     bodies.push_back(body + static_cast<char>(zor::kTextEnd));
   }
-  fixture::WriteFile("luscomm.mbt", fixture::Bank(bodies));
+  testsupport::WriteFile("luscomm.mbt", fixture::Bank(bodies));
 }
 
 inline zor::LuscherBlank Blank(const char* order) {

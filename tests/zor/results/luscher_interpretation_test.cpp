@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(ChoiceCode, FillsTheFivePairsFromTheCardOrder) {
 
 class LuscherComments : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   static std::vector<std::string> Build(const char* order, int level,
                                         const headless::Script& script = {}) {

@@ -12,6 +12,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
@@ -20,9 +22,7 @@ namespace {
 namespace key = pc::key;
 
 std::string ReportText() {
-  std::ifstream in("lusprn.txt", std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return pc::ToUtf8(bytes);
+  return pc::ToUtf8(testsupport::ReadFile("lusprn.txt"));
 }
 
 constexpr char kHeader[] =
@@ -36,7 +36,7 @@ constexpr char kTitle[] = "                 Текст по анализируе
 
 class LuscherResults : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   // Keys a second apart, so that a glimpse can be taken between them.
   static headless::Script Spaced(std::initializer_list<pc::KeyCode> keys) {

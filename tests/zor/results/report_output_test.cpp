@@ -12,27 +12,25 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 
 namespace {
 
 namespace key = pc::key;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 class Report : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   static void Start(const headless::Script& script, int device,
                     const headless::Options& options = {}) {
     headless::Install(script, options);
-    zor::SetDefaultSettings();
+    zortest::ResetZor();
     zor::settings.outputDevice = static_cast<std::uint8_t>(device);
-    zor::ApplyColourScheme('c');
   }
 
   // A small report: two lines on one page.

@@ -7,6 +7,7 @@
 
 #include "bank_fixture.h"
 #include "platform/cp866.h"
+#include "tests/support/files.h"
 #include "zor/storage/blank_records.h"
 
 namespace yampolsky_fixture {
@@ -34,7 +35,7 @@ inline void WriteCommentBanks() {
       std::string first = pc::ToUtf8(Comment(high, k));
       bodies.push_back(fixture::Body({first, "вторая строка"}));
     }
-    fixture::WriteFile(high ? "tyacommh.mbt" : "tyacomml.mbt", fixture::Bank(bodies));
+    testsupport::WriteFile(high ? "tyacommh.mbt" : "tyacomml.mbt", fixture::Bank(bodies));
   }
 }
 

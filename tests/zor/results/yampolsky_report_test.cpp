@@ -11,6 +11,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "yampolsky_fixture.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
@@ -22,14 +24,11 @@ namespace key = pc::key;
 using yampolsky_fixture::Answered;
 using yampolsky_fixture::Comment;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 class YampolskyComments : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 
   static zor::CommentLines Build(char answer, int level, const headless::Script& script = {}) {
     zortest::StartScreen(script);
@@ -187,7 +186,7 @@ TEST_F(YampolskyReport, LongCommentsRunOverPagesAndStopAt400Lines) {
     std::vector<std::string> lines(60, "строка");
     std::string body;
     for (const std::string& line : lines) body += fixture::Stored(line) + '\xFB';
-    fixture::WriteFile(bank, fixture::Bank(std::vector<std::string>(25, body + 'A')));
+    testsupport::WriteFile(bank, fixture::Bank(std::vector<std::string>(25, body + 'A')));
   }
   std::string text = Print('+', 0);
   auto count = [&text](const std::string& what) {

@@ -8,6 +8,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "yampolsky_fixture.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
@@ -47,7 +48,7 @@ TEST(YampolskyCells, RawPercentAndZ) {
 
 class YampolskyWindow : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   zor::YampolskyBlank blank_ = Answered('+');
   zor::YampolskyResult result_ = zor::ComputeYampolskyResult(blank_);
 

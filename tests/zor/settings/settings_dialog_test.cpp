@@ -14,6 +14,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/shell/main_menu.h"
 #include "zor/ui/screen.h"
@@ -78,15 +80,7 @@ void SetFolder(char (&folder)[N], const std::string& text) {
   std::memcpy(folder, text.data(), std::min(text.size(), N - 1));
 }
 
-void Touch(const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path().empty() ? "." : file.parent_path());
-  std::ofstream out(file);
-}
-
-std::string ReadFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 constexpr const char* kYampolskyDb[] = {"tyatest.dbf"};
 constexpr const char* kYampolskyTexts[] = {"tyaques.mbt", "tyacommh.mbt", "tyacomml.mbt"};
@@ -96,7 +90,7 @@ constexpr const char* kLearyTexts[] = {"lyrques.mbt", "lyrcomm.mbt"};
 template <std::size_t N>
 void TouchAll(const std::string& folder, const char* const (&names)[N]) {
   for (const char* name : names) {
-    Touch(folder + name);
+    testsupport::WriteFile(folder + name, "");
   }
 }
 
@@ -130,7 +124,7 @@ class SettingsDialog : public ::testing::Test {
     zortest::ExpectRestored(before);
     return result;
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(SettingsDialog, DrawsTheFormFromTheSettings) {
@@ -433,8 +427,7 @@ TEST_F(SettingsDialog, FieldsFormARing) {
 class SettingsFromTheMainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
+    zortest::StartScreen(headless::Script());
     zor::SaveSettings();
     InstallFiles();
   }
@@ -452,7 +445,7 @@ class SettingsFromTheMainMenu : public ::testing::Test {
     EXPECT_TRUE(headless::ScriptDone());
     ASSERT_EQ(Seen::screens.size(), 2u);
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(SettingsFromTheMainMenu, SavingRebuildsTheMainScreenInTheNewColours) {

@@ -11,24 +11,23 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/ui/screen.h"
 
 namespace {
 
 using zortest::GlimpseSpan;
 
-std::string ReadFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const char* name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override { Start(headless::Script()); }
+  void SetUp() override {
+    zortest::ResetZor();
+    Start(headless::Script());
+  }
   void Start(const headless::Script& script) {
     headless::Install(script);
     zor::ApplyColourScheme('u');
@@ -48,7 +47,7 @@ class SettingsFile : public ::testing::Test {
     std::strcpy(zor::settings.lusDbPath, "E:\\LUS DB\\");
     std::strcpy(zor::settings.lusTextPath, "..\\lus\\");
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndAMessage) {

@@ -7,6 +7,7 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
@@ -24,10 +25,7 @@ constexpr int kItemRows[] = {5, 6, 7, 8, 9, 10, 13, 15};
 
 class MainMenu : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
-  }
+  void SetUp() override { zortest::StartScreen(headless::Script()); }
   // zor.ini with the given colour mode and sounds off.
   static void WriteSettings(char colourMode) {
     zor::SetDefaultSettings();
@@ -55,7 +53,7 @@ class MainMenu : public ::testing::Test {
     EXPECT_EQ(headless::RowSpan(2, 10, 27), "Вы провозились с системой с");
     EXPECT_TRUE(headless::ScriptDone());
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(MainMenu, DrawsTheMainScreen) {

@@ -9,6 +9,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/shell/exit_screen.h"
 #include "zor/ui/screen.h"
 
@@ -49,10 +51,8 @@ std::string PictureBytes() {
 class Title : public ::testing::Test {
  protected:
   void Start(const headless::Script& script, int sound) { zortest::StartScreen(script, sound); }
-  static void WritePicture(const std::string& bytes) {
-    std::ofstream("zorit.tit", std::ios::binary) << bytes;
-  }
-  zortest::ScratchFolder folder_;
+  static void WritePicture(const std::string& bytes) { testsupport::WriteFile("zorit.tit", bytes); }
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST_F(Title, PictureRisesIntoRowsZeroToTwentyThree) {

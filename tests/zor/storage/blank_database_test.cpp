@@ -10,6 +10,8 @@
 
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_fields.h"
 #include "zor/ui/screen.h"
@@ -18,8 +20,7 @@ namespace {
 
 void WriteDatabase(const std::string& path, std::span<const zor::DbfField> fields) {
   const std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  testsupport::WriteFile(path, bytes);
 }
 
 class OpenBlankDatabase : public ::testing::Test {
@@ -28,7 +29,7 @@ class OpenBlankDatabase : public ::testing::Test {
     zortest::StartScreen(script);
     zortest::ArmGlimpse();
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
   zor::DbfTable table_;
 };
 

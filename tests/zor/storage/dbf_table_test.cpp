@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/storage/blank_fields.h"
 
 namespace {
@@ -21,15 +23,8 @@ namespace fs = std::filesystem;
 constexpr zor::DbfField kFields[] = {{"NAME", 'C', 4}};
 constexpr std::uint16_t kRecordLength = 5;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A database of the given records ("*" or " " first, then four characters), dated 1999.
 std::string Database(const std::vector<std::string>& records, bool marker = true) {
@@ -58,15 +53,11 @@ class DbfTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Install(headless::Script());  // the clock says 2026-12-13
-    char tmpl[] = "/tmp/dbf.test.XXXXXX";   // a folder with dots in its name
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "tyatest.dbf").string();
+    path_ = (folder_.path / "tyatest.dbf").string();
   }
   void TearDown() override {
     zor::DbfClose(table_);
     zor::SetDbfFileOps(nullptr);
-    fs::remove_all(dir_);
   }
   void Open(const std::string& bytes) {
     WriteFile(path_, bytes);
@@ -84,7 +75,7 @@ class DbfTableTest : public ::testing::Test {
     return bytes;
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"dbf.test."};  // a folder with dots in its name
   std::string path_;
   zor::DbfTable table_;
 };
@@ -113,7 +104,7 @@ TEST_F(DbfTableTest, OpeningChecksTheHeader) {
     EXPECT_EQ(table_.file != nullptr, c.expected == zor::DbfOpenResult::kOk) << c.what;
     zor::DbfClose(table_);
   }
-  EXPECT_EQ(zor::DbfOpen((dir_ / "none.dbf").string(), kRecordLength, table_),
+  EXPECT_EQ(zor::DbfOpen((folder_.path / "none.dbf").string(), kRecordLength, table_),
             zor::DbfOpenResult::kOpenFailed);
 }
 
@@ -183,8 +174,8 @@ TEST_F(DbfTableTest, PackingKeepsTheLiveRecordsAndABackup) {
     Open(old);
     ASSERT_EQ(zor::DbfPack(table_, path_), 0) << c.what;
     EXPECT_EQ(ReadFile(path_), Today(Database(c.after))) << c.what;
-    EXPECT_EQ(ReadFile(dir_ / "tyatest.bak"), old) << c.what;
-    EXPECT_FALSE(fs::exists(dir_ / "tyatest.$$$")) << c.what;
+    EXPECT_EQ(ReadFile(folder_.path / "tyatest.bak"), old) << c.what;
+    EXPECT_FALSE(fs::exists(folder_.path / "tyatest.$$$")) << c.what;
     EXPECT_EQ(table_.header.recordCount, c.after.size()) << c.what;
     // The table now works on the new file.
     ASSERT_EQ(zor::DbfAppendRecord(table_, " new."), 0) << c.what;
@@ -224,14 +215,14 @@ TEST_F(DbfTableTest, PackingKeepsTheFilesPermissions) {
 }
 
 TEST_F(DbfTableTest, PackingInAFolderWithADotPutsItsFilesBesideTheDatabase) {
-  const fs::path folder = dir_ / "base.v2";
+  const fs::path folder = folder_.path / "base.v2";
   fs::create_directory(folder);
   path_ = (folder / "lustest").string();
   Open(Database({"*one.", " two."}));
   ASSERT_EQ(zor::DbfPack(table_, path_), 0);
   EXPECT_TRUE(fs::exists(folder / "lustest.bak"));
-  EXPECT_FALSE(fs::exists(dir_ / "base.bak"));
-  EXPECT_FALSE(fs::exists(dir_ / "base.$$$"));
+  EXPECT_FALSE(fs::exists(folder_.path / "base.bak"));
+  EXPECT_FALSE(fs::exists(folder_.path / "base.$$$"));
 }
 
 // File operations that fail at one chosen call, and check at every call that the database
@@ -269,7 +260,7 @@ struct Injector {
 TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
   const std::string old = Database({" one.", "*two.", " six."});
   Injector::path = path_;
-  Injector::backup = (dir_ / "tyatest.bak").string();
+  Injector::backup = (folder_.path / "tyatest.bak").string();
   Injector::old = old;
   Injector::packed = Today(Database({" one.", " six."}));
   WriteFile(Injector::backup, "an older backup");
@@ -297,7 +288,7 @@ TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
     char buffer[kRecordLength];
     ASSERT_EQ(zor::DbfReadRecord(table_, buffer, 2), 0) << "call " << k;
     EXPECT_EQ(std::string(buffer, kRecordLength), " six.") << "call " << k;
-    EXPECT_FALSE(fs::exists(dir_ / "tyatest.$$$")) << "call " << k;
+    EXPECT_FALSE(fs::exists(folder_.path / "tyatest.$$$")) << "call " << k;
     zor::DbfClose(table_);
   }
   // Creating, three writes (header, live run, marker), the new header, flush, sync and the

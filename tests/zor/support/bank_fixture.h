@@ -50,15 +50,6 @@ inline std::string Bank(const std::vector<std::string>& bodies) {
   return s;
 }
 
-// Writes a file, making its folder when it has one.
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder);
-  }
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A file in the process's temporary folder, removed at the end of the test.
 struct TempFile {
   std::string path;

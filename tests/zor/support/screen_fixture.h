@@ -1,13 +1,10 @@
-// Helpers of the zor screen tests: a fresh screen with the default settings, whole-screen
-// snapshots, a screen full of distinct cells, a look at the screen while a routine waits, and
-// a scratch working folder.
+// Helpers of the zor screen tests: the start of a test on a reset zor, whole-screen snapshots,
+// a screen full of distinct cells, and a look at the screen while a routine waits.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,14 +18,19 @@ namespace zortest {
 
 using Snapshot = std::vector<pc::Cell>;
 
-// The headless screen running the script, the settings at their defaults but for the sound,
-// and the colour scheme of a colour display.
+// What zor's modules keep from one run to the next, as a fresh start finds it: the settings
+// at their defaults (the sound off) and the colour scheme of a colour display.
+inline void ResetZor() {
+  zor::SetDefaultSettings();
+  zor::ApplyColourScheme('c');
+}
+
+// The headless screen running the script on a reset zor, the sound on when `sound` is 1.
 inline void StartScreen(const headless::Script& script, int sound = 0) {
   headless::Install(script);
-  zor::SetDefaultSettings();
+  ResetZor();
   zor::settings.soundOn = static_cast<std::uint8_t>(sound);
   zor::SetSoundOn(sound == 1);
-  zor::ApplyColourScheme('c');
 }
 
 // Where a cell lies in a Snapshot.
@@ -114,28 +116,5 @@ inline std::vector<int> ToneHz() {
   }
   return hz;
 }
-
-// Runs each test in a fresh empty folder and goes back afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() : previous_(std::filesystem::current_path()) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
-};
 
 }  // namespace zortest

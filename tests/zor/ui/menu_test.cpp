@@ -7,7 +7,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ const zor::MenuItem kItems[] = {
 };
 
 void StartMenu(std::initializer_list<pc::KeyCode> keys, int sound = 1) {
-  headless::Install(headless::Script().Keys(keys));
-  zor::SetDefaultSettings();
-  zor::settings.soundOn = static_cast<std::uint8_t>(sound);
-  zor::SetSoundOn(sound == 1);
+  zortest::StartScreen(headless::Script().Keys(keys), sound);
 }
 
 // The attribute of each item as drawn.
@@ -94,8 +90,7 @@ TEST(Menu, MovesWrapsAndEndsByMode) {
     for (pc::KeyCode k : c.keys) {
       script.Key(k);
     }
-    headless::Install(script);
-    zor::SetDefaultSettings();
+    zortest::StartScreen(script);
     int selection = c.start;
     pc::KeyCode key = zor::RunMenu(false, c.mode, kItems, kNormal, kSelected, selection,
                                    kDescriptionRow, kDescription);

@@ -7,7 +7,6 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
-#include "zor/settings/settings.h"
 
 // Lets the out-of-memory test see a failed allocation under the address sanitizer.
 extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
