@@ -42,3 +42,10 @@ zor_exit_from_database_menu() {
   tmux_text "+"
   tmux_wait_prompt
 }
+
+# The records of a dBase file ($1), one line each: the deletion flag, then the fields named
+# after the file, '|' between them. A file it cannot read gives a line saying so, so that no
+# check for an empty file passes on it.
+zor_records() {
+  python3 "$here/tests/support/dbf_read.py" "$@" || echo "unreadable: $1"
+}

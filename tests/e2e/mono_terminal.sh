@@ -118,7 +118,7 @@ looks="plain=$plain bar=$bar marked=$marked marked_bar=$marked_bar"
   e2e_fail "the four kinds of list row do not all differ: $looks"
 tmux_keys Escape
 tmux_wait_gone "Удаление бланков"
-[ "$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read()[4])' "$dir/lustest.dbf")" = 3 ] ||
+[ "$(zor_records "$dir/lustest.dbf" | wc -l)" = 3 ] ||
   e2e_fail "the blanks were touched"
 
 # Out of zor, into vt3's modes menu.

@@ -13,14 +13,7 @@ rm -f "$dir/zorit.tit"
 
 # The records of lustest.dbf, one line each: flag, name, card order.
 records() {
-  python3 - "$dir/lustest.dbf" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-count, head, size = struct.unpack_from('<IHH', data, 4)
-for i in range(count):
-    r = data[head + i * size: head + (i + 1) * size]
-    print(chr(r[0]) + '|' + r[1:41].decode('cp866').rstrip() + '|' + r[58:66].decode('ascii'))
-PY
+  zor_records "$dir/lustest.dbf" FIO CARDORDER
 }
 
 tmux_start "$dir"

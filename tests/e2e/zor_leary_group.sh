@@ -13,15 +13,7 @@ rm -f "$dir/zorit.tit"
 
 # The records of lyrtest.dbf, one line each: flag, rater, rated, sex, answers.
 records() {
-  python3 - "$dir/lyrtest.dbf" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-count, head, size = struct.unpack_from('<IHH', data, 4)
-for i in range(count):
-    r = data[head + i * size: head + (i + 1) * size]
-    print('|'.join([chr(r[0]), r[2:42].decode('cp866').rstrip(), r[42:82].decode('cp866').rstrip(),
-                    chr(r[98]), r[99:227].decode('ascii')]))
-PY
+  zor_records "$dir/lyrtest.dbf" RATER RATED SEX ANSWERS
 }
 
 # The answers of a blank: statement n is "yes" when n is a multiple of $1.
