@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "platform/headless.h"
 #include "platform/record_log.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/storage/blank_fields.h"
 #include "zor/storage/blank_records.h"
 #include "zor/storage/journal.h"
@@ -40,8 +41,7 @@ std::string Record(const char* name, const char* order) {
 
 void WriteDatabase(const std::vector<std::string>& records) {
   const std::string bytes = zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13);
-  std::ofstream(kPath, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  testsupport::WriteFile(kPath, bytes);
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
   for (const std::string& r : records) {
@@ -188,7 +188,7 @@ class BlankStoreTest : public ::testing::Test {
     zor::SetStoreOps(nullptr);
     zor::SetDbfFileOps(nullptr);
   }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 // The run up to its answers, as its screens would have journaled them.

@@ -12,6 +12,7 @@
 
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "zor/storage/blank_records.h"
 #include "zor/storage/journal_blanks.h"
 
@@ -33,7 +34,7 @@ const std::vector<std::string> kPersonal = {"Петров Пётр", "05.03.91",
 class JournalTest : public ::testing::Test {
  protected:
   void SetUp() override { headless::Install(headless::Script{}); }
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_;
 };
 
 // A Yampolsky simple run that answered `answers` questions, '+' on the odd ones.
