@@ -7,14 +7,10 @@
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/tests/e2e/lib_tmux.sh"
+. "$here/tests/e2e/lib_zor.sh"
 
-bin="${BIN_DIR:-$here/build}/zor/zor"
-stage="${WORKDIR_STAGE:-$here/build/workdir}"
 idle=${IDLE_SECONDS:-10}
-[ -x "$bin" ] || e2e_skip "$bin was not built"
-
-dir=$(e2e_tempdir)
-"$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
+zor_folder
 out="$dir/pane-output"
 : >"$out"
 
@@ -42,13 +38,7 @@ cpu_ns() {
 tmux_start "$dir"
 _tmux pipe-pane -t e2e -o "cat >>'$out'"
 tmux_run "$bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Основное меню системы."
+zor_to_main_menu "$dir"
 quiet
 
 shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')

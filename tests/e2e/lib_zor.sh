@@ -16,18 +16,31 @@ zor_folder() {
   "$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
 }
 
-# The first start of zor in a fresh working folder ($1), up to the main menu: the missing-settings
-# message, the title picture when the folder has one, and the message again before the menu.
+# The start of zor in a working folder ($1), up to the main menu. A folder with zor.ini (a
+# fresh one has the shipped defaults) starts quietly: the title picture when the folder has
+# one, then the menu. Without zor.ini the missing-settings message comes before the title and
+# again before the menu.
 zor_to_main_menu() {
-  tmux_wait_for "Не найден файл ZOR.INI!"
-  tmux_keys Enter
-  if [ -f "$1/zorit.tit" ]; then
-    tmux_wait_for "Нажмите любую клавишу!"
+  local missing="Не найден файл ZOR.INI!"
+  if [ -f "$1/zor.ini" ]; then
+    zor_title "$1"
+    tmux_wait_for "Основное меню системы."
+    if tmux_capture | grep -qF "$missing"; then e2e_fail "\"$missing\" although zor.ini is there"; fi
+  else
+    tmux_wait_for "$missing"
     tmux_keys Enter
+    zor_title "$1"
+    tmux_wait_for "$missing"
+    tmux_keys Enter
+    tmux_wait_for "Основное меню системы."
   fi
-  tmux_wait_for "Не найден файл ZOR.INI!"
+}
+
+# The title picture, when the folder ($1) has one, waited for and passed with Enter.
+zor_title() {
+  [ -f "$1/zorit.tit" ] || return 0
+  tmux_wait_for "Нажмите любую клавишу!"
   tmux_keys Enter
-  tmux_wait_for "Основное меню системы."
 }
 
 # From the database menu, its pull-down closed, to the end of zor: both exit questions answered

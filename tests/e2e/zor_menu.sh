@@ -32,7 +32,7 @@ expect_highlight() {
 
 tmux_start "$dir"
 tmux_run "$bin"
-# A fresh folder has no zor.ini: its message comes before the title and again before the menu.
+# A fresh folder has the shipped zor.ini: the title, then the menu, with no message between.
 zor_to_main_menu "$dir"
 
 expect_highlight 0 "$first"

@@ -10,12 +10,7 @@ zor_folder zorit.tit
 
 tmux_start "$dir"
 tmux_run "$bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
-tmux_wait_for "Нажмите любую клавишу!"
-tmux_keys Enter
-tmux_wait_for "Не найден файл ZOR.INI!"
-tmux_keys Enter
+zor_to_main_menu "$dir"
 tmux_wait_for "──>Работа с базами по тесту ЯМПОЛЬСКОГО."
 
 _tmux resize-window -t e2e -x 60 -y 20

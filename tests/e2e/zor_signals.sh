@@ -14,13 +14,13 @@ shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')
 # stty runs as soon as zor has ended, before the interactive shell can mend the modes.
 for sig in TERM INT HUP QUIT SEGV ABRT; do
   tmux_run "clear; bash --norc --noprofile -c 'ulimit -c 0; \"$bin\"; s=\$?; stty -a >\"$dir/modes\"; exit \$s'"
-  tmux_wait_for "Не найден файл ZOR.INI!"
+  tmux_wait_for "Нажмите любую клавишу!"
   wrapper_pid=$(pgrep -P "$shell_pid" | head -1)
   zor_pid=$(pgrep -P "${wrapper_pid:-0}" | head -1)
   [ -n "$zor_pid" ] || e2e_fail "zor's process was not found"
   kill -s "$sig" "$zor_pid"
   tmux_wait_prompt
-  tmux_capture | grep -qF "Не найден файл ZOR.INI!" || e2e_fail "the last screen was not left"
+  tmux_capture | grep -qF "Нажмите любую клавишу!" || e2e_fail "the last screen was not left"
   status=$(tmux_last_status)
   [ "$status" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "status $status after SIG$sig"
   e2e_check_modes "$(cat "$dir/modes")"
@@ -29,7 +29,7 @@ done
 
 # Closing the pane hangs the terminal up: zor ends instead of going on without a terminal.
 tmux_run "clear; $bin"
-tmux_wait_for "Не найден файл ZOR.INI!"
+tmux_wait_for "Нажмите любую клавишу!"
 zor_pid=$(pgrep -P "$shell_pid" | head -1)
 [ -n "$zor_pid" ] || e2e_fail "zor's process was not found"
 _tmux kill-pane -t e2e

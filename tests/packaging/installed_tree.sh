@@ -43,7 +43,7 @@ fi
 
 work=$prefix/work
 "$prefix/bin/psytests-folder" "$work" || fail "the installed psytests-folder failed"
-for f in tyatest.dbf lyrtest.dbf lustest.dbf tyaques.mbt zorit.tit vt3.int; do
+for f in tyatest.dbf lyrtest.dbf lustest.dbf tyaques.mbt zorit.tit vt3.int zor.ini; do
   [ -f "$work/$f" ] || fail "psytests-folder did not copy $f"
 done
 

@@ -89,11 +89,17 @@ void LoadSettings() {
   if (length > 0) Decode(bytes);
 }
 
+std::array<unsigned char, kSettingsFileSize> SettingsFileBytes() {
+  std::array<unsigned char, kSettingsFileSize> bytes;
+  Encode(bytes.data());
+  return bytes;
+}
+
 void SaveSettings() {
-  unsigned char bytes[kSettingsFileSize];
-  Encode(bytes);
+  const std::array<unsigned char, kSettingsFileSize> bytes = SettingsFileBytes();
   std::FILE* file = std::fopen(kFileName, "wb");
-  bool written = file != nullptr && std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+  bool written =
+      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file != nullptr && std::fclose(file) != 0) {
     written = false;
   }

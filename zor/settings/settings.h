@@ -1,6 +1,7 @@
 // The settings of zor and their file zor.ini in the current directory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,5 +37,7 @@ void SetDefaultSettings();
 void LoadSettings();
 // Writes zor.ini; a failure is shown to the user.
 void SaveSettings();
+// The bytes of zor.ini for the settings as they are.
+std::array<unsigned char, kSettingsFileSize> SettingsFileBytes();
 
 }  // namespace zor

@@ -155,6 +155,27 @@ TEST_F(SettingsFile, FolderWithoutTerminatorIsCutAt39) {
   EXPECT_EQ(std::string(zor::settings.lusTextPath), std::string(39, 'Z'));
 }
 
+// The zor.ini that a new working folder gets: the defaults, read back without a message.
+TEST_F(SettingsFile, ShippedFileHoldsTheDefaultsAndLoadsQuietly) {
+  const std::string shipped = ReadFile(ZOR_TEST_WORKDIR "/zor.ini");
+  ASSERT_EQ(shipped.size(), 245u);
+  EXPECT_EQ(shipped, std::string("\x00"
+                                 "c\x01\x00\x00",
+                                 5) +
+                         std::string(240, '\0'));
+  WriteFile("zor.ini", shipped);
+  FillEveryField();
+  zor::LoadSettings();
+  EXPECT_FALSE(zortest::LastGlimpse().taken) << "no message for the shipped file";
+  EXPECT_EQ(zor::settings.soundOn, 0);
+  EXPECT_EQ(zor::settings.colourMode, 'c');
+  EXPECT_EQ(zor::settings.outputDevice, 1);
+  EXPECT_EQ(zor::settings.userLevel, 0);
+  EXPECT_EQ(zor::settings.answerSymbols, 0);
+  EXPECT_STREQ(zor::settings.tyaDbPath, "");
+  EXPECT_STREQ(zor::settings.lusTextPath, "");
+}
+
 TEST_F(SettingsFile, UnwritableFileIsReported) {
   Start(headless::Script().After(100).Key(pc::key::kEsc));
   std::filesystem::create_directory("zor.ini");
