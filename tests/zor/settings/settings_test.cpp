@@ -47,6 +47,19 @@ class SettingsFile : public ::testing::Test {
     std::strcpy(zor::settings.lusDbPath, "E:\\LUS DB\\");
     std::strcpy(zor::settings.lusTextPath, "..\\lus\\");
   }
+  // Sound off, scheme 'c', reports to a file, non-expert, arrows, every folder empty.
+  static void ExpectDefaults() {
+    EXPECT_EQ(zor::settings.soundOn, 0);
+    EXPECT_EQ(zor::settings.colourMode, 'c');
+    EXPECT_EQ(zor::settings.outputDevice, 1);
+    EXPECT_EQ(zor::settings.userLevel, 0);
+    EXPECT_EQ(zor::settings.answerSymbols, 0);
+    for (const char* f :
+         {zor::settings.tyaDbPath, zor::settings.tyaTextPath, zor::settings.lyrDbPath,
+          zor::settings.lyrTextPath, zor::settings.lusDbPath, zor::settings.lusTextPath}) {
+      EXPECT_STREQ(f, "");
+    }
+  }
   testsupport::WorkInTempFolder folder_;
 };
 
@@ -56,16 +69,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndAMessage) {
   zor::LoadSettings();
   EXPECT_TRUE(headless::ScriptDone()) << "the message waits for a key";
   EXPECT_EQ(GlimpseSpan(11, 11, 58), "Не найден файл ZOR.INI! Установки проводятся по умолчанию.");
-  EXPECT_EQ(zor::settings.soundOn, 0);
-  EXPECT_EQ(zor::settings.colourMode, 'c');
-  EXPECT_EQ(zor::settings.outputDevice, 1);
-  EXPECT_EQ(zor::settings.userLevel, 0);
-  EXPECT_EQ(zor::settings.answerSymbols, 0);
-  for (const char* f :
-       {zor::settings.tyaDbPath, zor::settings.tyaTextPath, zor::settings.lyrDbPath,
-        zor::settings.lyrTextPath, zor::settings.lusDbPath, zor::settings.lusTextPath}) {
-    EXPECT_STREQ(f, "");
-  }
+  ExpectDefaults();
   EXPECT_FALSE(std::filesystem::exists("zor.ini")) << "loading creates no file";
 }
 
@@ -167,13 +171,7 @@ TEST_F(SettingsFile, ShippedFileHoldsTheDefaultsAndLoadsQuietly) {
   FillEveryField();
   zor::LoadSettings();
   EXPECT_FALSE(zortest::LastGlimpse().taken) << "no message for the shipped file";
-  EXPECT_EQ(zor::settings.soundOn, 0);
-  EXPECT_EQ(zor::settings.colourMode, 'c');
-  EXPECT_EQ(zor::settings.outputDevice, 1);
-  EXPECT_EQ(zor::settings.userLevel, 0);
-  EXPECT_EQ(zor::settings.answerSymbols, 0);
-  EXPECT_STREQ(zor::settings.tyaDbPath, "");
-  EXPECT_STREQ(zor::settings.lusTextPath, "");
+  ExpectDefaults();
 }
 
 TEST_F(SettingsFile, UnwritableFileIsReported) {
