@@ -264,22 +264,7 @@ bool IsBlankOrRealDate(std::string_view text) {
   }
   char stored[kDateWidth];
   TextDateToDbf(date, stored);
-  auto number = [&](std::size_t at, std::size_t digits) {
-    int v = 0;
-    for (std::size_t i = at; i < at + digits; ++i) {
-      v = v * 10 + (stored[i] - '0');
-    }
-    return v;
-  };
-  const int year = number(0, 4);
-  const int month = number(4, 2);
-  const int day = number(6, 2);
-  if (month < 1 || month > 12 || day < 1) {
-    return false;
-  }
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return IsRealDbfDate(stored);
 }
 
 bool FillPersonalData(bool stored, YampolskyBlank& blank) {

@@ -1,5 +1,3 @@
-#include <span>
-
 #include "zor/operations/blank_operations_screens.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/luscher_results.h"
@@ -16,11 +14,7 @@ void ShowBlankResults(const LuscherBlank& blank, const char* /*record*/) {
 }
 
 void ShowBlankResults(const LearyBlank& /*blank*/, const char* record) {
-  LearyScores scores;
-  LearyAnswers answers;
-  RecordToLearyScores(record, scores, answers.data());
-  ComputeLearyScores(std::span(&answers, 1), scores);
-  ScoreLeary(scores);
+  ScoreLeary(ScoreLearyRecord(record));
 }
 
 }  // namespace zor

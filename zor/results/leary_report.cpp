@@ -56,24 +56,29 @@ void WriteLearyPageHeader(ReportOutput& out, int page, const LearyScores& s) {
   WriteLine(out);
 }
 
+void WriteLearyReport(ReportOutput& out, const LearyScores& scores, CommentLines& lines,
+                      bool expert) {
+  int page = 1;
+  if (expert) {
+    WriteNumbersPage(out, scores);
+    page = 2;
+  }
+  WriteLine(out);
+  WriteLearyPageHeader(out, page, scores);
+  WriteLine(out, kTextPageTitle);
+  WriteLine(out);
+  WriteCommentPages(out, lines, page,
+                    [&scores](ReportOutput& o, int p) { WriteLearyPageHeader(o, p, scores); });
+}
+
 void PrintLearyReport(const LearyScores& scores) {
   std::optional<ReportOutput> out = OpenReportOutput("lyrprn.txt");
   if (!out) {
     return;
   }
-  int page = 1;
-  if (IsExpert()) {
-    WriteNumbersPage(*out, scores);
-    page = 2;
-  }
-  WriteLine(*out);
-  WriteLearyPageHeader(*out, page, scores);
-  WriteLine(*out, kTextPageTitle);
-  WriteLine(*out);
   CommentLines lines;
   BuildLearyComments(scores.pointOctant, lines);
-  WriteCommentPages(*out, lines, page,
-                    [&scores](ReportOutput& o, int p) { WriteLearyPageHeader(o, p, scores); });
+  WriteLearyReport(*out, scores, lines, IsExpert());
   CloseReportOutput(std::move(*out));
 }
 

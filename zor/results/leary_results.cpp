@@ -114,20 +114,24 @@ void ShowLearyNumbers(const LearyScores& s) {
   }
 }
 
-int BuildLearyComments(int octant, CommentLines& lines) {
-  TextBank bank;
-  if (!OpenCommentBank(bank, settings.lyrTextPath, "lyrcomm.mbt",
-                       "Ошибка при открытии файла текстов (LYRCOMM.MBT)."_cp)) {
-    return 0;
-  }
-  SavedRect wait = OpenWaitBox(2, kPreparingText);
+void AddLearyComments(int octant, TextBank& bank, bool expert, CommentLines& lines) {
   ReadIndex(bank, kLearyComments);
   AddCommentLine(lines, "");
-  if (IsExpert()) {
+  if (expert) {
     AddCommentLine(lines, FormatLine("  %s", std::string(OctantLabel(octant)).c_str()));
     AddCommentLine(lines, "");
   }
   AddCommentText(lines, bank, octant);
+}
+
+int BuildLearyComments(int octant, CommentLines& lines) {
+  TextBank bank;
+  if (!OpenCommentBank(bank, settings.lyrTextPath, kLearyBank,
+                       "Ошибка при открытии файла текстов (LYRCOMM.MBT)."_cp)) {
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  AddLearyComments(octant, bank, IsExpert(), lines);
   CloseTextBank(bank);
   CloseWaitBox(2, std::move(wait));
   return static_cast<int>(lines.size());

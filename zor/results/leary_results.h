@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "zor/admin/text_bank.h"
 #include "zor/results/comment_lines.h"
 #include "zor/storage/blank_records.h"
 
@@ -29,6 +30,12 @@ pc::KeyCode ShowLearyText(const LearyScores& scores);
 
 // Draws every count and index into the blanked work area.
 void ShowLearyNumbers(const LearyScores& scores);
+
+inline constexpr std::string_view kLearyBank = "lyrcomm.mbt";
+
+// Appends the comment on octant k from the open bank, an expert's with the octant's label
+// above it.
+void AddLearyComments(int octant, TextBank& bank, bool expert, CommentLines& lines);
 
 // The comment lines of octant k from lyrcomm.mbt, with the octant's label above them at the
 // expert level; 0 when the bank cannot be opened (the user has been told).

@@ -141,6 +141,15 @@ void CompleteLearyScores(LearyScores& scores) {
   scores.pointOctant = PointOctant(scores.normLove, scores.normDominance);
 }
 
+LearyScores ScoreLearyRecord(const char* record) {
+  LearyScores scores;
+  LearyAnswers answers;
+  RecordToLearyScores(record, scores, answers.data());
+  ComputeLearyScores(std::span(&answers, 1), scores);
+  CompleteLearyScores(scores);
+  return scores;
+}
+
 void ScoreLeary(LearyScores scores) {
   CompleteLearyScores(scores);
   SavedRect whole = SaveRect(0, 0, 24, 79);

@@ -35,6 +35,10 @@ std::int16_t AdaptiveLevel(int dominance, int love);
 // Fills normDominance, normLove, pointOctant and adaptiveLevel.
 void CompleteLearyScores(LearyScores& scores);
 
+// The complete scores of one stored blank, its personal fields included: what its results
+// window and report show.
+LearyScores ScoreLearyRecord(const char* record);
+
 // Completes the scores and runs the results window over the whole screen, which is put back
 // afterwards.
 void ScoreLeary(LearyScores scores);

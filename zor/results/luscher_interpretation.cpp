@@ -27,7 +27,7 @@ struct PairBlock {
 };
 
 // In the order the text is assembled: the four functional pairs, then the first and last.
-constexpr std::array<PairBlock, 5> kBlocks = {{
+constexpr std::array<PairBlock, kLuscherPairs> kBlocks = {{
     {1, 2, 0, "      Желаемые цели (или поведение, продиктованное               "_cp,
      "                желаемыми целями).                               "_cp},
     {3, 4, 56, "         Существующее положение вещей; поведение,                "_cp,
@@ -54,31 +54,47 @@ std::string FormatChoiceCode(const LuscherBlank& blank) {
   return code.data();
 }
 
-int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
-  TextBank bank;
-  if (!OpenCommentBank(bank, settings.lusTextPath, "luscomm.mbt",
-                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp)) {
-    return 0;
-  }
-  SavedRect wait = OpenWaitBox(2, kPreparingText);
+std::array<int, kLuscherPairs> LuscherTextNumbers(const LuscherBlank& blank) {
   std::array<int, kColours> colour{};
   for (std::size_t k = 0; k < colour.size(); ++k) {
     colour[k] = blank.cardOrder[k] - '0';
   }
-  ReadIndex(bank, kBankTexts);
-  for (const PairBlock& block : kBlocks) {
-    AddCommentLine(lines, "");
-    if (IsExpert()) {
-      AddCommentLine(lines, std::string(block.heading1));
-      AddCommentLine(lines, std::string(block.heading2));
-      AddCommentLine(lines, "");
-    }
+  std::array<int, kLuscherPairs> texts{};
+  for (std::size_t i = 0; i < kBlocks.size(); ++i) {
+    const PairBlock& block = kBlocks[i];
     int a = colour[static_cast<std::size_t>(block.first - 1)];
     int b = colour[static_cast<std::size_t>(block.second - 1)];
-    if (a >= 0 && a < kColours && b >= 0 && b < kColours && a != b) {
-      AddCommentText(lines, bank, block.textBase + PairIndex(a, b));
+    bool pair = a >= 0 && a < kColours && b >= 0 && b < kColours && a != b;
+    texts[i] = pair ? block.textBase + PairIndex(a, b) : -1;
+  }
+  return texts;
+}
+
+void AddLuscherComments(const LuscherBlank& blank, TextBank& bank, bool expert,
+                        CommentLines& lines) {
+  const std::array<int, kLuscherPairs> texts = LuscherTextNumbers(blank);
+  ReadIndex(bank, kBankTexts);
+  for (std::size_t i = 0; i < kBlocks.size(); ++i) {
+    AddCommentLine(lines, "");
+    if (expert) {
+      AddCommentLine(lines, std::string(kBlocks[i].heading1));
+      AddCommentLine(lines, std::string(kBlocks[i].heading2));
+      AddCommentLine(lines, "");
+    }
+    if (texts[i] >= 0) {
+      AddCommentText(lines, bank, texts[i]);
     }
   }
+}
+
+int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
+  TextBank bank;
+  if (!OpenCommentBank(bank, settings.lusTextPath, kLuscherBank,
+                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp)) {
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  AddLuscherComments(blank, bank, IsExpert(), lines);
   CloseTextBank(bank);
   CloseWaitBox(2, std::move(wait));
   return static_cast<int>(lines.size());

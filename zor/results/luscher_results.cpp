@@ -45,25 +45,30 @@ void ShowChoiceCode(const LuscherBlank& blank) {
   PutText(10, 36, 0, scheme.viewerText, FormatChoiceCode(blank));
 }
 
+void WriteLuscherReport(ReportOutput& out, const LuscherBlank& blank, CommentLines& lines,
+                        bool expert) {
+  int page = 1;
+  auto header = [&blank](ReportOutput& o, int number) {
+    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
+  };
+  header(out, page);
+  if (expert) {
+    WriteLine(out, FormatLine("    Строка кода выбора : %s"_cp, FormatChoiceCode(blank).c_str()));
+    WriteLine(out);
+  }
+  WriteLine(out, kTextPageTitle);
+  WriteLine(out);
+  WriteCommentPages(out, lines, page, header);
+}
+
 void PrintLuscherReport(const LuscherBlank& blank) {
   std::optional<ReportOutput> out = OpenReportOutput("lusprn.txt");
   if (!out) {
     return;
   }
-  int page = 1;
-  auto header = [&blank](ReportOutput& o, int number) {
-    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
-  };
-  header(*out, page);
-  if (IsExpert()) {
-    WriteLine(*out, FormatLine("    Строка кода выбора : %s"_cp, FormatChoiceCode(blank).c_str()));
-    WriteLine(*out);
-  }
-  WriteLine(*out, kTextPageTitle);
-  WriteLine(*out);
   CommentLines lines;
   BuildLuscherComments(blank, lines);
-  WriteCommentPages(*out, lines, page, header);
+  WriteLuscherReport(*out, blank, lines, IsExpert());
   CloseReportOutput(std::move(*out));
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "zor/results/comment_lines.h"
+#include "zor/results/report_output.h"
 #include "zor/storage/blank_records.h"
 
 namespace zor {
@@ -14,6 +16,10 @@ void ShowLuscherResults(const LuscherBlank& blank);
 pc::KeyCode ShowLuscherText(const LuscherBlank& blank);
 // The choice code string in the work area.
 void ShowChoiceCode(const LuscherBlank& blank);
+// The report after its first line end, up to its closing form feed: the header, an expert's
+// code string, then the text pages with the lines, which it uses up.
+void WriteLuscherReport(ReportOutput& out, const LuscherBlank& blank, CommentLines& lines,
+                        bool expert);
 // The report, unless it is declined or its output cannot be opened.
 void PrintLuscherReport(const LuscherBlank& blank);
 

@@ -66,11 +66,15 @@ std::optional<ReportOutput> OpenReportOutput(std::string_view fileName) {
     return out;
   }
   out->notice = OpenWaitBox(kNoticeRow, "Печатается текст! Не трогайте клавиатуру !"_cp);
-  if (out->toPrinter) {
-    Write(*out, kPrinterSetUp);
-  }
-  WriteLine(*out);
+  BeginReport(*out);
   return out;
+}
+
+void BeginReport(ReportOutput& out) {
+  if (out.toPrinter) {
+    Write(out, kPrinterSetUp);
+  }
+  WriteLine(out);
 }
 
 void CloseReportOutput(ReportOutput output) {

@@ -48,6 +48,11 @@ std::string FormatLine(std::string_view format, Args... args) {
   return line;
 }
 
+// What every report begins with: the printer's set-up when it goes to the printer, and a
+// line end. OpenReportOutput writes it; a report written to a file of the caller's starts
+// with it and ends with WriteFormFeed, as CloseReportOutput ends one.
+void BeginReport(ReportOutput& out);
+
 // The text and a line end.
 void WriteLine(ReportOutput& out, std::string_view text = {});
 void WriteFormFeed(ReportOutput& out);

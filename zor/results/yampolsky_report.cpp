@@ -89,19 +89,8 @@ void WriteStatisticsPage(ReportOutput& out, const YampolskyBlank& blank, const Y
 
 }  // namespace
 
-int BuildYampolskyComments(const YampolskyResult& result, CommentLines& lines) {
-  TextBank high;
-  TextBank low;
-  if (!OpenCommentBank(high, settings.tyaTextPath, "tyacommh.mbt",
-                       "Ошибка при открытии файла текстов (TYACOMMH.MBT)."_cp)) {
-    return 0;
-  }
-  if (!OpenCommentBank(low, settings.tyaTextPath, "tyacomml.mbt",
-                       "Ошибка при открытии файла текстов (TYACOMML.MBT)."_cp)) {
-    CloseTextBank(high);
-    return 0;
-  }
-  SavedRect wait = OpenWaitBox(2, kPreparingText);
+void AddYampolskyComments(const YampolskyResult& result, TextBank& high, TextBank& low, bool expert,
+                          CommentLines& lines) {
   ReadIndex(high, static_cast<int>(kYampolskyScales));
   ReadIndex(low, static_cast<int>(kYampolskyScales));
   for (const Candidate& c : kCandidates) {
@@ -110,17 +99,50 @@ int BuildYampolskyComments(const YampolskyResult& result, CommentLines& lines) {
       continue;
     }
     AddCommentLine(lines, {});
-    if (IsExpert()) {
+    if (expert) {
       AddCommentLine(lines, FormatLine("          %25.25s",
                                        std::string(kYampolskyScaleTable[scale].label).c_str()));
       AddCommentLine(lines, {});
     }
     AddCommentText(lines, c.bank == Bank::kHigh ? high : low, scale);
   }
+}
+
+int BuildYampolskyComments(const YampolskyResult& result, CommentLines& lines) {
+  TextBank high;
+  TextBank low;
+  if (!OpenCommentBank(high, settings.tyaTextPath, kYampolskyHighBank,
+                       "Ошибка при открытии файла текстов (TYACOMMH.MBT)."_cp)) {
+    return 0;
+  }
+  if (!OpenCommentBank(low, settings.tyaTextPath, kYampolskyLowBank,
+                       "Ошибка при открытии файла текстов (TYACOMML.MBT)."_cp)) {
+    CloseTextBank(high);
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  AddYampolskyComments(result, high, low, IsExpert(), lines);
   CloseTextBank(high);
   CloseTextBank(low);
   CloseWaitBox(2, std::move(wait));
   return static_cast<int>(lines.size());
+}
+
+void WriteYampolskyReport(ReportOutput& out, const YampolskyBlank& blank,
+                          const YampolskyResult& result, CommentLines& lines, bool expert) {
+  int page = 1;
+  if (expert) {
+    WriteStatisticsPage(out, blank, result);
+    page = 2;
+  }
+  auto header = [&blank](ReportOutput& o, int number) {
+    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
+  };
+  WriteLine(out);
+  header(out, page);
+  WriteLine(out, kTextPageTitle);
+  WriteLine(out);
+  WriteCommentPages(out, lines, page, header);
 }
 
 void PrintYampolskyReport(const YampolskyBlank& blank, const YampolskyResult& result) {
@@ -128,21 +150,9 @@ void PrintYampolskyReport(const YampolskyBlank& blank, const YampolskyResult& re
   if (!out) {
     return;
   }
-  int page = 1;
-  if (IsExpert()) {
-    WriteStatisticsPage(*out, blank, result);
-    page = 2;
-  }
-  auto header = [&blank](ReportOutput& o, int number) {
-    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
-  };
-  WriteLine(*out);
-  header(*out, page);
-  WriteLine(*out, kTextPageTitle);
-  WriteLine(*out);
   CommentLines lines;
   BuildYampolskyComments(result, lines);
-  WriteCommentPages(*out, lines, page, header);
+  WriteYampolskyReport(*out, blank, result, lines, IsExpert());
   CloseReportOutput(std::move(*out));
 }
 

@@ -70,15 +70,20 @@ void SetDefaultSettings() {
 }
 
 void LoadSettings() {
-  std::error_code error;
-  std::FILE* file = nullptr;
-  if (std::filesystem::is_regular_file(kFileName, error)) {
-    file = std::fopen(kFileName, "rb");
-  }
-  if (file == nullptr) {
+  if (!ReadSettingsFile(kFileName)) {
     ShowMessage(10, "Не найден файл ZOR.INI! Установки проводятся по умолчанию."_cp);
     SetDefaultSettings();
-    return;
+  }
+}
+
+bool ReadSettingsFile(const char* path) {
+  std::error_code error;
+  std::FILE* file = nullptr;
+  if (std::filesystem::is_regular_file(path, error)) {
+    file = std::fopen(path, "rb");
+  }
+  if (file == nullptr) {
+    return false;
   }
   // A short file is laid over the defaults: what it lacks keeps its default.
   SetDefaultSettings();
@@ -87,6 +92,7 @@ void LoadSettings() {
   std::size_t length = std::fread(bytes, 1, sizeof bytes, file);
   std::fclose(file);
   if (length > 0) Decode(bytes);
+  return true;
 }
 
 std::array<unsigned char, kSettingsFileSize> SettingsFileBytes() {

@@ -35,6 +35,9 @@ extern Settings settings;
 void SetDefaultSettings();
 // Reads zor.ini; without it shows a message and takes the defaults.
 void LoadSettings();
+// Reads a settings file laid over the defaults, without the screen; false, the settings left
+// as they were, when there is no such file.
+bool ReadSettingsFile(const char* path);
 // Writes zor.ini; a failure is shown to the user.
 void SaveSettings();
 // The bytes of zor.ini for the settings as they are.

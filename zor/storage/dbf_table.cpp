@@ -110,6 +110,24 @@ bool WritePacked(DbfTable& table, std::FILE* out, DbfHeader& header) {
   return SeekTo(out, 0) && ops.write(bytes, 1, sizeof bytes, out) == sizeof bytes;
 }
 
+DbfOpenResult OpenWithMode(const std::string& path, std::uint16_t recordSize, const char* mode,
+                           DbfTable& table) {
+  table.file = std::fopen(path.c_str(), mode);
+  if (table.file == nullptr) {
+    return DbfOpenResult::kOpenFailed;
+  }
+  std::uint8_t bytes[kDbfHeaderSize];
+  if (std::fread(bytes, 1, sizeof bytes, table.file) == sizeof bytes) {
+    table.header = DecodeDbfHeader(bytes);
+    // Records that began inside these 12 bytes would be overwritten by every new header.
+    if (table.header.recordLength == recordSize && table.header.headerLength >= kDbfHeaderSize) {
+      return DbfOpenResult::kOk;
+    }
+  }
+  DbfClose(table);
+  return DbfOpenResult::kReadFailed;
+}
+
 }  // namespace
 
 void EncodeDbfHeader(const DbfHeader& h, std::uint8_t out[kDbfHeaderSize]) {
@@ -142,20 +160,12 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]) {
 }
 
 DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table) {
-  table.file = std::fopen(path.c_str(), "r+b");
-  if (table.file == nullptr) {
-    return DbfOpenResult::kOpenFailed;
-  }
-  std::uint8_t bytes[kDbfHeaderSize];
-  if (std::fread(bytes, 1, sizeof bytes, table.file) == sizeof bytes) {
-    table.header = DecodeDbfHeader(bytes);
-    // Records that began inside these 12 bytes would be overwritten by every new header.
-    if (table.header.recordLength == recordSize && table.header.headerLength >= kDbfHeaderSize) {
-      return DbfOpenResult::kOk;
-    }
-  }
-  DbfClose(table);
-  return DbfOpenResult::kReadFailed;
+  return OpenWithMode(path, recordSize, "r+b", table);
+}
+
+DbfOpenResult DbfOpenForReading(const std::string& path, std::uint16_t recordSize,
+                                DbfTable& table) {
+  return OpenWithMode(path, recordSize, "rb", table);
 }
 
 void DbfClose(DbfTable& table) {
@@ -171,6 +181,15 @@ int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n) {
   }
   std::size_t len = table.header.recordLength;
   return std::fread(buffer, 1, len, table.file) == len ? 0 : 1;
+}
+
+std::uint32_t DbfReadRecords(DbfTable& table, void* buffer, std::uint32_t first,
+                             std::uint32_t count) {
+  if (!SeekTo(table.file, RecordOffset(table.header, first))) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(
+      std::fread(buffer, table.header.recordLength, count, table.file));
 }
 
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n) {

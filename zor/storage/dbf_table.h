@@ -40,10 +40,16 @@ enum class DbfOpenResult { kOk, kOpenFailed, kReadFailed };
 // whole, whose record length is not `recordSize` or whose header length is below its own 12
 // bytes, is a reading failure; the file is then closed again.
 DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table);
+// The same for reading only, for a reader that changes nothing.
+DbfOpenResult DbfOpenForReading(const std::string& path, std::uint16_t recordSize, DbfTable& table);
 void DbfClose(DbfTable& table);
 
 // The record operations return 0 for success and 1 for failure.
 int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n);
+// Reads up to `count` records from record `first` on into `buffer` in one read; returns the
+// number of records read whole.
+std::uint32_t DbfReadRecords(DbfTable& table, void* buffer, std::uint32_t first,
+                             std::uint32_t count);
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n);
 int DbfUnmarkAll(DbfTable& table);
 // Writes the record after the last one the header counts, then the end marker, and updates

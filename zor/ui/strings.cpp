@@ -81,4 +81,23 @@ std::string_view CountForm(unsigned n, std::string_view one, std::string_view fe
   return many;
 }
 
+bool IsRealDbfDate(const char* field) {
+  int v[8];
+  for (int i = 0; i < 8; ++i) {
+    if (field[i] < '0' || field[i] > '9') {
+      return false;
+    }
+    v[i] = field[i] - '0';
+  }
+  const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+  const int month = v[4] * 10 + v[5];
+  const int day = v[6] * 10 + v[7];
+  if (month < 1 || month > 12 || day < 1) {
+    return false;
+  }
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 }  // namespace zor

@@ -20,6 +20,8 @@ std::string DbfDateToText(const char* field);
 // DD.MM.YY -> YYYYMMDD in the 8 bytes of `field`. A year up to this year's last two digits
 // is in this century, a later one in the last; a blank date gives eight blanks.
 void TextDateToDbf(std::string_view text, char* field);
+// Whether the 8 bytes YYYYMMDD are digits that name a day of the calendar.
+bool IsRealDbfDate(const char* field);
 
 // The form of a noun after the count n: `one` after 1, 21, 31..., `few` after 2-4, 22-24...,
 // `many` after the rest and after 11-14 of every hundred ("1 бланк", "3 бланка", "5 бланков").
