@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "platform/platform.h"
 #include "vt3/io_error.h"
@@ -189,43 +191,90 @@ void CloseTable(ResultTable& table) {
 
 namespace {
 
-struct ResultField {
-  std::string_view name;
-  char type;
-  int length;
-};
-constexpr ResultField kResultFields[] = {
-    {"NAME", 'C', 16}, {"FAM", 'C', 16},  {"OTS", 'C', 16},  {"WORK", 'C', 16}, {"SEX", 'C', 1},
-    {"YEAR", 'N', 6},  {"ENTRO", 'N', 2}, {"NEYRO", 'N', 2}, {"DOSTO", 'N', 2},
-};
-constexpr int kResultFieldCount = 9;
-
-// Whether an existing file has the layout that this program writes, so that a record
-// appended to it lands where readers look for it.
+// Whether the table read from an existing file has the layout that this program writes, so
+// that a record appended to it lands where readers look for it.
 bool HasResultLayout(const ResultTable& t) {
-  if (t.fieldCount != kResultFieldCount) return false;
-  std::uint32_t offset = 0;
-  for (int i = 0; i < kResultFieldCount; ++i) {
+  std::string head(t.header.begin(), t.header.end());
+  for (int i = 0; i < t.fieldCount; ++i) {
     const auto& d = t.fields[static_cast<std::size_t>(i)];
-    const ResultField& f = kResultFields[i];
-    std::uint8_t name[11] = {};
-    std::copy(f.name.begin(), f.name.end(), name);
-    if (!std::equal(name, name + 11, d.begin()) || d[11] != static_cast<std::uint8_t>(f.type) ||
-        d[16] != f.length || Get32(&d[12]) != offset) {
-      return false;
-    }
-    offset += d[16];
+    head.append(d.begin(), d.end());
   }
-  if (HeaderLength(t) != 32 + 32 * kResultFieldCount + 1 ||
-      RecordLength(t) != static_cast<int>(offset) + 1) {
-    return false;
-  }
+  if (!IsResultTableHead(head)) return false;
   if (std::fseek(t.file, 0, SEEK_END) != 0) return false;
   const long size = std::ftell(t.file);
   return size >= RecordPosition(t, static_cast<long>(RecordCount(t)) + 1);
 }
 
+// The text of a C field without its padding blanks.
+std::string FieldText(std::string_view field) {
+  std::size_t end = field.find_last_not_of(' ');
+  return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// The number of an N field: digits right-aligned in blanks, as WriteField puts them.
+std::optional<int> FieldNumber(std::string_view field) {
+  std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  int value = 0;
+  for (char c : field.substr(start)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 }  // namespace
+
+bool IsResultTableHead(std::string_view head) {
+  constexpr std::size_t kDescriptor = 32;
+  if (head.size() != kDescriptor * (kResultFieldCount + 1)) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
+  std::uint32_t offset = 0;
+  for (int i = 0; i < kResultFieldCount; ++i) {
+    const std::uint8_t* d = bytes + kDescriptor * static_cast<std::size_t>(i + 1);
+    const ResultField& f = kResultFields[i];
+    std::uint8_t name[11] = {};
+    std::copy(f.name.begin(), f.name.end(), name);
+    if (!std::equal(name, name + 11, d) || d[11] != static_cast<std::uint8_t>(f.type) ||
+        d[16] != f.length || Get32(&d[12]) != offset) {
+      return false;
+    }
+    offset += d[16];
+  }
+  return Get16(&bytes[8]) == 32 + 32 * kResultFieldCount + 1 &&
+         Get16(&bytes[10]) == static_cast<int>(offset) + 1;
+}
+
+int DecodeResultRecord(std::string_view record, TestRun& run) {
+  if (record.size() != kResultRecordLength) return 1;
+  std::array<std::string_view, kResultFieldCount> field;
+  std::size_t at = 1;
+  for (int i = 0; i < kResultFieldCount; ++i) {
+    const auto length = static_cast<std::size_t>(kResultFields[i].length);
+    field[static_cast<std::size_t>(i)] = record.substr(at, length);
+    at += length;
+  }
+  RespondentData& r = run.respondent;
+  r.surname = FieldText(field[0]);
+  r.firstName = FieldText(field[1]);
+  r.patronymic = FieldText(field[2]);
+  r.workplace = FieldText(field[3]);
+  const auto sex = static_cast<std::uint8_t>(field[4][0]);
+  if (sex != kMale && sex != kFemale) return 5;
+  r.respondentSex = sex;
+  std::optional<int> year = FieldNumber(field[5]);
+  if (!year || *year < 1900 || *year > 1900 + std::numeric_limits<std::int16_t>::max()) return 6;
+  r.birthYear = static_cast<std::int16_t>(*year - 1900);
+  // The scores are counts of keyed answers: 24 questions count on E and on N, 9 on L.
+  constexpr int kMost[] = {24, 24, 9};
+  std::int16_t* scores[] = {&run.scores.extraversion, &run.scores.neuroticism, &run.scores.lie};
+  for (int k = 0; k < 3; ++k) {
+    std::optional<int> score = FieldNumber(field[static_cast<std::size_t>(6 + k)]);
+    if (!score || *score > kMost[k]) return 7 + k;
+    *scores[k] = static_cast<std::int16_t>(*score);
+  }
+  return 0;
+}
 
 void AppendResult(const std::string& dataDir, const TestRun& run) {
   ResultTable table;

@@ -41,4 +41,25 @@ void CloseTable(ResultTable& table);
 // Appends the last test run to dataDir + "Vt3.dbf", creating the file when it is missing.
 void AppendResult(const std::string& dataDir, const TestRun& run);
 
+// The fields of Vt3.dbf in the order of the record.
+struct ResultField {
+  std::string_view name;
+  char type;
+  int length;
+};
+inline constexpr ResultField kResultFields[] = {
+    {"NAME", 'C', 16}, {"FAM", 'C', 16},  {"OTS", 'C', 16},  {"WORK", 'C', 16}, {"SEX", 'C', 1},
+    {"YEAR", 'N', 6},  {"ENTRO", 'N', 2}, {"NEYRO", 'N', 2}, {"DOSTO", 'N', 2},
+};
+inline constexpr int kResultFieldCount = 9;
+inline constexpr int kResultRecordLength = 78;  // the deletion flag and the nine fields
+
+// Whether a file's first bytes, its 32-byte header and the field descriptors after it, are
+// those of the table AppendResult writes.
+bool IsResultTableHead(std::string_view head);
+// A record of that table (deletion flag first) back as the respondent and the scores
+// AppendResult wrote; returns 0, or the number (1-9) of the first field that holds what it
+// never writes.
+int DecodeResultRecord(std::string_view record, TestRun& run);
+
 }  // namespace vt3

@@ -1,0 +1,92 @@
+#include "psyexport/command_line.h"
+
+#include <string_view>
+
+namespace psyexport {
+
+namespace {
+
+// "--name value" or "--name=value"; the value of the option, or nothing when it is missing.
+bool TakeValue(int argc, char** argv, int& i, std::string_view arg, std::string_view name,
+               std::string& value, bool& missing) {
+  if (arg == name) {
+    if (i + 1 >= argc) {
+      missing = true;
+      return true;
+    }
+    value = argv[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv) {
+  ExportOptions options;
+  bool folderGiven = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string value;
+    bool missing = false;
+    if (!optionsEnded && arg.starts_with("--")) {
+      if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg == "--help") {
+        return Request::kHelp;
+      } else if (arg == "--version") {
+        return Request::kVersion;
+      } else if (arg == "--reports") {
+        options.reports = true;
+      } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
+        if (missing || (value != "csv" && value != "sav" && value != "both")) {
+          return UsageError{"ключ --format ждёт csv, sav или both"};
+        }
+        options.csv = value != "sav";
+        options.sav = value != "csv";
+      } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
+                 TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
+        const bool out = arg.starts_with("--out");
+        if (missing || value.empty()) {
+          return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
+        }
+        (out ? options.out : options.vt3Dir) = value;
+      } else {
+        return UsageError{"неизвестный ключ " + std::string(arg)};
+      }
+      continue;
+    }
+    if (folderGiven) {
+      return UsageError{"папка указана дважды: " + std::string(arg)};
+    }
+    options.folder = arg;
+    folderGiven = true;
+  }
+  if (options.folder.empty()) {
+    return UsageError{"пустое имя папки"};
+  }
+  return options;
+}
+
+const char* HelpText() {
+  return "Выгружает оценки всех бланков рабочей папки zor и результаты vt3 в таблицы\n"
+         "для R, PSPP, SPSS и электронных таблиц: yampolsky, leary, luscher и vt3, по\n"
+         "строке на живой бланк, в CSV (UTF-8, с кодовой книгой <тест>.codebook.csv) и в\n"
+         "файлы SPSS .sav.\n"
+         "\n"
+         "  --format csv|sav|both  что писать (по умолчанию both)\n"
+         "  --reports              и полный отчёт каждого бланка в reports/\n"
+         "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
+         "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
+         "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"
+         "\n"
+         "Код выхода: 0 — выгружено всё, 1 — что-то пропущено (сказано в stderr),\n"
+         "2 — ошибка в командной строке. Подробнее: man psyexport.\n";
+}
+
+}  // namespace psyexport

@@ -1,0 +1,27 @@
+// The command line of psyexport:
+//   psyexport [--format csv|sav|both] [--reports] [--out DIR] [--vt3-dir DIR] [FOLDER]
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "psyexport/export_run.h"
+
+namespace psyexport {
+
+inline constexpr char kUsage[] =
+    "[--format csv|sav|both] [--reports] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
+
+enum class Request { kHelp, kVersion };
+
+// A usage error, told in a line of its own.
+struct UsageError {
+  std::string text;
+};
+
+std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv);
+
+// The text of --help after the usage line (UTF-8).
+const char* HelpText();
+
+}  // namespace psyexport

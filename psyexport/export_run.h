@@ -1,0 +1,21 @@
+// The whole export: every table of the working folder into the output folder.
+#pragma once
+
+#include <string>
+
+namespace psyexport {
+
+struct ExportOptions {
+  bool csv = true;
+  bool sav = true;
+  bool reports = false;
+  std::string out = ".";     // where the files go
+  std::string folder = ".";  // the working folder
+  std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
+};
+
+// Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a
+// database, a record, a text bank or an output file was (each told on standard error).
+int RunExport(const ExportOptions& options);
+
+}  // namespace psyexport

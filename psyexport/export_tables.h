@@ -1,0 +1,46 @@
+// The four tables of the export: for each its columns, the database it is read from, what
+// makes a record unfit for it, and how a record becomes a row and, for zor's tests, a report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "psyexport/table.h"
+#include "zor/admin/text_bank.h"
+#include "zor/results/report_output.h"
+#include "zor/storage/dbf_table.h"
+
+namespace psyexport {
+
+// The texts a row points into, kept until the row is written.
+using RowTexts = std::array<std::string, 4>;
+
+// The open comment banks of a test's reports; one that could not be opened stays closed and
+// its comments are left out, as in the reports that zor prints.
+using ReportBanks = std::array<zor::TextBank, 2>;
+
+struct TestExport {
+  Table table;
+  std::string database;  // the file's path
+  std::uint16_t recordSize;
+  std::array<std::string, 2> banks;  // the paths of the reports' comment banks, if any
+  // Why the opened file as a whole is not the test's database; empty when it is.
+  std::string (*checkFile)(zor::DbfTable& table);
+  // Why a live record cannot be exported; empty when it can.
+  std::string (*checkRecord)(const char* record);
+  // The row of a record that passed its check.
+  void (*fillRow)(const char* record, std::uint32_t rec, RowTexts& texts, Row& row);
+  // The name a report file carries, and the report itself (CP866, as printed to a file).
+  std::string (*reportName)(const char* record);
+  void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportOutput& out);
+};
+
+// Each reads its database and its comment banks where the settings and the folders name them.
+TestExport YampolskyExport(const std::string& database, const std::string& textFolder);
+TestExport LearyExport(const std::string& database, const std::string& textFolder);
+TestExport LuscherExport(const std::string& database, const std::string& textFolder);
+TestExport Vt3Export(const std::string& database);
+
+}  // namespace psyexport

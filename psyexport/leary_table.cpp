@@ -1,0 +1,130 @@
+// The Leary table: the sectors, octants and indices of each blank as the results window and
+// the report show them, then the 128 answers.
+#include <cstdio>
+#include <string>
+
+#include "platform/cp866.h"
+#include "psyexport/export_tables.h"
+#include "psyexport/record_checks.h"
+#include "psyexport/text_fields.h"
+#include "zor/results/leary_report.h"
+#include "zor/results/leary_results.h"
+#include "zor/results/leary_scoring.h"
+#include "zor/results/leary_tables.h"
+#include "zor/storage/blank_records.h"
+
+namespace psyexport {
+
+namespace {
+
+namespace r = zor::leary_record;
+
+constexpr PersonalFields kPersonal = {r::kBirthDate, r::kFillDate, r::kSex};
+
+std::string Numbered(const char* format, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+Column Number(std::string name, std::string label, std::string codes = {}) {
+  return {std::move(name), std::move(label), Kind::kInteger, 0, {}, std::move(codes)};
+}
+
+Table Columns() {
+  Table table{"leary", {}};
+  std::vector<ValueLabel> kinds = {{"0", TextOf(zor::RatingKindText('0'))},
+                                   {"1", TextOf(zor::RatingKindText('1'))}};
+  table.columns = {RecordColumn("lyrtest.dbf"),
+                   {"kind", "Вид оценки", Kind::kInteger, 0, kinds, {}},
+                   TextColumn("rater", "Фамилия И.О. кто", 40),
+                   TextColumn("rated", "Фамилия И.О. о ком", 40),
+                   DateColumn("birth", "День рождения"),
+                   DateColumn("filled", "Дата анкетирования"),
+                   SexColumn()};
+  for (int s = 0; s < zor::kLearySectors; ++s) {
+    table.columns.push_back(
+        Number(Numbered("sec%02d", s + 1), "Сектор " + TextOf(zor::SectorLabel(s))));
+  }
+  std::vector<ValueLabel> octants;
+  for (int k = 0; k < zor::kLearyOctants; ++k) {
+    std::string label = TextOf(zor::OctantLabel(k));
+    table.columns.push_back(Number(Numbered("oct%d", k + 1), "Октант " + label));
+    octants.push_back({std::to_string(k + 1), label});
+  }
+  std::vector<ValueLabel> forms;
+  for (int a = 0; a < zor::kLearyAdaptiveForms; ++a) {
+    forms.push_back({std::to_string(a + 1), TextOf(zor::AdaptiveFormLabel(a))});
+  }
+  table.columns.push_back(Number("dom", "DOM, доминирование, числен."));
+  table.columns.push_back(Number("lov", "LOV, дружелюбие, числен."));
+  table.columns.push_back(Number("ain", "AIN, средняя интенсивность"));
+  table.columns.push_back(Number("nic", "NIC, число принятых утверждений"));
+  table.columns.push_back(Number("dom_norm", "DOM, нормир."));
+  table.columns.push_back(Number("lov_norm", "LOV, нормир."));
+  table.columns.push_back(
+      {"t_octant", "Помеченный октант с точкой T", Kind::kInteger, 0, octants, {}});
+  table.columns.push_back({"adaptive", "Адаптивная форма", Kind::kInteger, 0, forms, {}});
+  AddAnswerColumns(table, zor::kLearyStatements, "утверждение");
+  return table;
+}
+
+std::string CheckRecord(const char* record) {
+  char kind = record[r::kRatingKind];
+  if (kind != '0' && kind != '1') {
+    return "вид оценки не «0» и не «1»";
+  }
+  std::string why = CheckPersonal(record, kPersonal);
+  return why.empty() ? CheckAnswers(record, r::kAnswers, zor::kLearyStatements, "утверждение")
+                     : why;
+}
+
+void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
+  const zor::LearyScores s = zor::ScoreLearyRecord(record);
+  texts[0] = TextOf({record + r::kRaterName, zor::kNameWidth});
+  texts[1] = TextOf({record + r::kRatedName, zor::kNameWidth});
+  row.Number(static_cast<std::int32_t>(rec));
+  row.Number(s.ratingKind - '0');
+  row.Text(texts[0]);
+  row.Text(texts[1]);
+  AddDate(row, record + r::kBirthDate);
+  AddDate(row, record + r::kFillDate);
+  AddSex(row, s.sex);
+  for (std::int16_t count : s.sectorCounts) {
+    row.Number(count);
+  }
+  for (std::int16_t sum : s.octantSums) {
+    row.Number(sum);
+  }
+  for (std::int16_t index :
+       {s.dominance, s.love, s.meanIntensity, s.agreedCount, s.normDominance, s.normLove}) {
+    row.Number(index);
+  }
+  row.Number(s.pointOctant + 1);
+  row.Number(s.adaptiveLevel + 1);
+  AddAnswers(row, record + r::kAnswers, zor::kLearyStatements);
+}
+
+// The report is about the one who is rated.
+std::string ReportName(const char* record) {
+  return TextOf({record + r::kRatedName, zor::kNameWidth});
+}
+
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+  const zor::LearyScores scores = zor::ScoreLearyRecord(record);
+  zor::CommentLines lines;
+  if (banks[0].file) {
+    zor::AddLearyComments(scores.pointOctant, banks[0], true, lines);
+  }
+  zor::WriteLearyReport(out, scores, lines, true);
+}
+
+}  // namespace
+
+TestExport LearyExport(const std::string& database, const std::string& textFolder) {
+  return {Columns(),  database,    r::kSize, {textFolder + std::string(zor::kLearyBank), {}},
+          nullptr,    CheckRecord, FillRow,  ReportName,
+          WriteReport};
+}
+
+}  // namespace psyexport

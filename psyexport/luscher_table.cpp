@@ -1,0 +1,108 @@
+// The Lüscher table: the card order of each blank, its code string and the texts its pairs
+// choose, as the results window and the report have them.
+#include <array>
+#include <string>
+
+#include "platform/cp866.h"
+#include "psyexport/export_tables.h"
+#include "psyexport/record_checks.h"
+#include "psyexport/text_fields.h"
+#include "zor/results/luscher_interpretation.h"
+#include "zor/results/luscher_results.h"
+#include "zor/storage/blank_records.h"
+
+namespace psyexport {
+
+namespace {
+
+namespace r = zor::luscher_record;
+
+constexpr PersonalFields kPersonal = {r::kBirthDate, r::kFillDate, r::kSex};
+
+// The positions of each pair in the card order and its signs in the code string.
+constexpr std::array<std::string_view, zor::kLuscherPairs> kPairs = {
+    "1 и 2 (+ +)", "3 и 4 (x x)", "5 и 6 (= =)", "7 и 8 (- -)", "1 и 8 (+ -)"};
+
+Table Columns() {
+  Table table{"luscher", {}};
+  table.columns = {RecordColumn("lustest.dbf"),
+                   TextColumn("name", "Фамилия Имя Отчество", 40),
+                   DateColumn("birth", "День рождения"),
+                   DateColumn("filled", "Дата анкетирования"),
+                   SexColumn(),
+                   {"cards",
+                    "Порядок выбора карточек",
+                    Kind::kText,
+                    8,
+                    {},
+                    "цвета 0–7 в порядке выбора, первый выбор первым"},
+                   {"code", "Строка кода выбора", Kind::kText, 26, {}, {}}};
+  for (std::size_t i = 0; i < kPairs.size(); ++i) {
+    table.columns.push_back({"text" + std::to_string(i + 1),
+                             "Текст пары позиций " + std::string(kPairs[i]),
+                             Kind::kInteger,
+                             0,
+                             {},
+                             "номер текста в luscomm.mbt, 0–279"});
+  }
+  return table;
+}
+
+std::string CheckRecord(const char* record) {
+  std::string why = CheckPersonal(record, kPersonal);
+  if (!why.empty()) {
+    return why;
+  }
+  std::array<bool, zor::kLuscherCards> seen{};
+  for (std::size_t i = 0; i < zor::kLuscherCards; ++i) {
+    int colour = record[r::kCardOrder + i] - '0';
+    if (colour < 0 || colour >= static_cast<int>(zor::kLuscherCards) ||
+        seen[static_cast<std::size_t>(colour)]) {
+      return "порядок карточек не из восьми разных цифр 0–7";
+    }
+    seen[static_cast<std::size_t>(colour)] = true;
+  }
+  return {};
+}
+
+void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
+  zor::LuscherBlank blank;
+  zor::RecordToBlank(record, blank);
+  texts[0] = TextOf({record + r::kFullName, zor::kNameWidth});
+  texts[1] = std::string(blank.cardOrder, zor::kLuscherCards);
+  texts[2] = TextOf(zor::FormatChoiceCode(blank));
+  row.Number(static_cast<std::int32_t>(rec));
+  row.Text(texts[0]);
+  AddDate(row, record + r::kBirthDate);
+  AddDate(row, record + r::kFillDate);
+  AddSex(row, blank.sex);
+  row.Text(texts[1]);
+  row.Text(texts[2]);
+  for (int text : zor::LuscherTextNumbers(blank)) {
+    row.Number(text);
+  }
+}
+
+std::string ReportName(const char* record) {
+  return TextOf({record + r::kFullName, zor::kNameWidth});
+}
+
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+  zor::LuscherBlank blank;
+  zor::RecordToBlank(record, blank);
+  zor::CommentLines lines;
+  if (banks[0].file) {
+    zor::AddLuscherComments(blank, banks[0], true, lines);
+  }
+  zor::WriteLuscherReport(out, blank, lines, true);
+}
+
+}  // namespace
+
+TestExport LuscherExport(const std::string& database, const std::string& textFolder) {
+  return {Columns(),  database,    r::kSize, {textFolder + std::string(zor::kLuscherBank), {}},
+          nullptr,    CheckRecord, FillRow,  ReportName,
+          WriteReport};
+}
+
+}  // namespace psyexport

@@ -1,0 +1,76 @@
+#include "psyexport/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace psyexport {
+
+namespace {
+
+void Discard(OutputFile& out) {
+  if (out.file != nullptr) {
+    std::fclose(out.file);
+    out.file = nullptr;
+  }
+  if (!out.temporary.empty()) {
+    unlink(out.temporary.c_str());
+    out.temporary.clear();
+  }
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  Discard(*this);
+}
+
+bool CreateOutput(OutputFile& out, const std::string& path) {
+  Discard(out);
+  out.path = path;
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = folder + "." + name + ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) {
+    return false;
+  }
+  out.temporary = buffer.data();
+  // The finished file gets the permissions of any new file, not the private ones of mkstemp.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  out.file = fdopen(fd, "wb");
+  if (out.file == nullptr) {
+    int error = errno;
+    close(fd);
+    Discard(out);
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+bool CommitOutput(OutputFile& out) {
+  bool written =
+      std::fflush(out.file) == 0 && std::ferror(out.file) == 0 && fsync(fileno(out.file)) == 0;
+  int error = errno;
+  written = std::fclose(out.file) == 0 && written;
+  out.file = nullptr;
+  if (!written || std::rename(out.temporary.c_str(), out.path.c_str()) != 0) {
+    error = written ? errno : error;
+    Discard(out);
+    errno = error;
+    return false;
+  }
+  out.temporary.clear();
+  return true;
+}
+
+}  // namespace psyexport

@@ -1,0 +1,55 @@
+#include "psyexport/report_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp866.h"
+#include "psyexport/output_file.h"
+#include "psyexport/text_fields.h"
+
+namespace psyexport {
+
+namespace {
+
+// The report in CP866, written into memory through the report's own stream.
+std::string ReportText(const TestExport& test, const char* record, ReportBanks& banks) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&bytes, &size);
+  if (memory == nullptr) {
+    return {};
+  }
+  zor::ReportOutput out{memory, false, {}};
+  zor::BeginReport(out);
+  test.writeReport(record, banks, out);
+  zor::WriteFormFeed(out);
+  std::fclose(memory);
+  std::string text(bytes, size);
+  std::free(bytes);
+  return text;
+}
+
+}  // namespace
+
+std::string ReportPath(const std::string& out, const std::string& test, std::uint32_t rec,
+                       const std::string& name) {
+  std::string safe = SafeFileName(name);
+  std::string file = test + "-" + std::to_string(rec) + (safe.empty() ? "" : "-" + safe);
+  return out + "/reports/" + file + ".txt";
+}
+
+bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks,
+                     const std::string& path, std::string& error) {
+  const std::string text = pc::ToUtf8(ReportText(test, record, banks));
+  OutputFile file;
+  if (!CreateOutput(file, path) ||
+      std::fwrite(text.data(), 1, text.size(), file.file) != text.size() || !CommitOutput(file)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace psyexport

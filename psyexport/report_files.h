@@ -1,0 +1,20 @@
+// The full report of every exported blank, one file each in reports/ of the output folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "psyexport/export_tables.h"
+
+namespace psyexport {
+
+// reports/<test>-<rec>-<name>.txt in the output folder, the name made safe.
+std::string ReportPath(const std::string& out, const std::string& test, std::uint32_t rec,
+                       const std::string& name);
+
+// Writes the report of the record as printing it to a file gives it, in UTF-8; false, with
+// `error` told, when the file cannot be written.
+bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks,
+                     const std::string& path, std::string& error);
+
+}  // namespace psyexport

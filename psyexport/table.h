@@ -1,0 +1,54 @@
+// A table of the export: its columns, as the CSV header, the codebook and the SPSS dictionary
+// give them, and one row of cells at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace psyexport {
+
+enum class Kind {
+  kInteger,
+  kTenths,  // a number in tenths, written with one decimal: -12 is -1.2
+  kText,
+  kDate,  // YYYYMMDD as a number, written YYYY-MM-DD
+};
+
+// A code of a column and what it means; the code as the CSV holds it.
+struct ValueLabel {
+  std::string code;
+  std::string label;
+};
+
+struct Column {
+  std::string name;
+  std::string label;  // Russian, UTF-8
+  Kind kind;
+  int width = 0;                   // a text's most bytes in UTF-8
+  std::vector<ValueLabel> values;  // the codes, where the column has a fixed set
+  std::string codes;               // what its values mean, where they are not a fixed set
+};
+
+struct Table {
+  std::string name;  // "yampolsky": the names of its files
+  std::vector<Column> columns;
+};
+
+// One value of a row; an empty text and a missing number are both written as nothing.
+struct Cell {
+  bool missing = false;
+  std::int32_t number = 0;
+  std::string_view text;
+};
+
+// The cells of one row in the order of the columns, filled anew for every record.
+struct Row {
+  std::vector<Cell> cells;
+  void Number(std::int32_t value) { cells.push_back({false, value, {}}); }
+  void Missing() { cells.push_back({true, 0, {}}); }
+  void Text(std::string_view value) { cells.push_back({false, 0, value}); }
+};
+
+}  // namespace psyexport

@@ -1,0 +1,98 @@
+// The vt3 table: every result of Vt3.dbf with its fields under their own names (the file
+// keeps the surname in NAME and the first name in FAM) and the levels of the three scores, as
+// the indicator line under the map gives them.
+#include <cstdio>
+#include <string>
+
+#include "platform/cp866.h"
+#include "psyexport/export_tables.h"
+#include "psyexport/record_checks.h"
+#include "psyexport/text_fields.h"
+#include "vt3/results_database.h"
+#include "vt3/run_state.h"
+#include "vt3/scoring.h"
+
+namespace psyexport {
+
+namespace {
+
+constexpr int kLevels = 5;
+
+Column Level(std::string name, std::string label) {
+  std::vector<ValueLabel> words;
+  for (int level = 1; level <= kLevels; ++level) {
+    std::string word = TextOf(vt3::LevelWord(level));
+    words.push_back({std::to_string(level), word.substr(1, word.size() - 2)});  // no brackets
+  }
+  return {std::move(name), std::move(label), Kind::kInteger, 0, words, {}};
+}
+
+Column Score(std::string name, std::string label) {
+  return {std::move(name), std::move(label), Kind::kInteger, 0, {}, "число ответов по ключу"};
+}
+
+Table Columns() {
+  Table table{"vt3", {}};
+  table.columns = {RecordColumn("Vt3.dbf"),
+                   TextColumn("surname", "Фамилия", 16),
+                   TextColumn("name", "Имя", 16),
+                   TextColumn("patronymic", "Отчество", 16),
+                   TextColumn("workplace", "Место работы", 16),
+                   {"born", "Год рождения", Kind::kInteger, 0, {}, {}},
+                   SexColumn(),
+                   Score("e", "Е, экстраверсия"),
+                   Score("n", "Н, нейротизм"),
+                   Score("l", "Д, шкала лжи"),
+                   Level("e_level", "Е, уровень"),
+                   Level("n_level", "Н, уровень"),
+                   Level("l_level", "Д, уровень (искренность)")};
+  return table;
+}
+
+std::string CheckFile(zor::DbfTable& table) {
+  std::string head(32 * (vt3::kResultFieldCount + 1), '\0');
+  if (std::fseek(table.file, 0, SEEK_SET) != 0 ||
+      std::fread(head.data(), 1, head.size(), table.file) != head.size() ||
+      !vt3::IsResultTableHead(head)) {
+    return "поля не те, что записывает vt3";
+  }
+  return {};
+}
+
+std::string CheckRecord(const char* record) {
+  vt3::TestRun run;
+  int field = vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  if (field == 0) {
+    return {};
+  }
+  return "поле " + std::string(vt3::kResultFields[field - 1].name) + " не то, что пишет vt3";
+}
+
+void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
+  vt3::TestRun run;
+  vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  const vt3::RespondentData& r = run.respondent;
+  texts = {TextOf(r.surname), TextOf(r.firstName), TextOf(r.patronymic), TextOf(r.workplace)};
+  row.Number(static_cast<std::int32_t>(rec));
+  for (const std::string& text : texts) {
+    row.Text(text);
+  }
+  row.Number(r.birthYear + 1900);
+  row.Text(r.respondentSex == vt3::kMale ? "М" : "Ж");
+  const vt3::EysenckScores& s = run.scores;
+  row.Number(s.extraversion);
+  row.Number(s.neuroticism);
+  row.Number(s.lie);
+  row.Number(vt3::LevelOf(vt3::Scale::kExtraversion, s.extraversion, r.respondentSex));
+  row.Number(vt3::LevelOf(vt3::Scale::kNeuroticism, s.neuroticism, r.respondentSex));
+  row.Number(vt3::LevelOf(vt3::Scale::kLie, s.lie, r.respondentSex));
+}
+
+}  // namespace
+
+TestExport Vt3Export(const std::string& database) {
+  return {Columns(), database, vt3::kResultRecordLength, {}, CheckFile, CheckRecord, FillRow,
+          nullptr,   nullptr};
+}
+
+}  // namespace psyexport

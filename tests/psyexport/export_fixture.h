@@ -1,0 +1,187 @@
+// A working folder for the export tests: a few blanks of each test, some of them with the
+// names and dates that an export has to take care with, and the results of vt3; optionally
+// damaged, with a record of each kind that cannot be exported and a database missing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "vt3/results_database.h"
+#include "vt3/run_state.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
+
+namespace export_fixture {
+
+// Answers that vary from question to question and from blank to blank: '+', '-' or ' '.
+inline std::string Answers(std::size_t count, int seed) {
+  std::string answers(count, ' ');
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned v = static_cast<unsigned>(i) * 2654435761U + static_cast<unsigned>(seed) * 40503U;
+    v ^= v >> 13;
+    answers[i] = "+-+- "[v % 5];
+  }
+  return answers;
+}
+
+template <std::size_t N>
+void Put(char (&field)[N], std::string_view utf8) {
+  std::string cp866 = pc::ToCp866(utf8);
+  std::memset(field, 0, N);
+  std::memcpy(field, cp866.data(), std::min(cp866.size(), N - 1));
+}
+
+// A database of the records, the first counted as `extra` more than there are.
+inline void WriteDatabase(const std::string& path, std::span<const zor::DbfField> fields,
+                          const std::vector<std::string>& records, std::uint32_t extra = 0) {
+  std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
+  bytes.pop_back();  // the end marker, written after the records
+  auto count = static_cast<std::uint32_t>(records.size()) + extra;
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
+  }
+  for (const std::string& r : records) {
+    bytes += r;
+  }
+  if (extra == 0) {
+    bytes += '\x1A';
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+template <typename Blank, std::size_t Size>
+std::string Record(const Blank& blank, char flag = ' ') {
+  std::string record(Size, ' ');
+  zor::BlankToRecord(blank, record.data());
+  record[0] = flag;
+  return record;
+}
+
+inline zor::YampolskyBlank Yampolsky(std::string_view name, const char* birth, const char* fill,
+                                     char sex, int seed) {
+  zor::YampolskyBlank b;
+  Put(b.fullName, name);
+  std::strcpy(b.birthDate, birth);
+  std::strcpy(b.fillDate, fill);
+  b.sex = sex;
+  std::string answers = Answers(zor::kYampolskyQuestions, seed);
+  std::memcpy(b.answers, answers.data(), answers.size());
+  return b;
+}
+
+inline zor::LearyBlank Leary(char kind, std::string_view rater, std::string_view rated, char sex,
+                             int seed) {
+  zor::LearyBlank b;
+  b.ratingKind = kind;
+  Put(b.raterName, rater);
+  Put(b.ratedName, rated);
+  std::strcpy(b.birthDate, "29.02.96");
+  std::strcpy(b.fillDate, "13.12.26");
+  b.sex = sex;
+  std::string answers = Answers(zor::kLearyStatements, seed);
+  std::memcpy(b.answers, answers.data(), answers.size());
+  return b;
+}
+
+inline zor::LuscherBlank Luscher(std::string_view name, char sex, const char* cards) {
+  zor::LuscherBlank b;
+  Put(b.fullName, name);
+  std::strcpy(b.birthDate, "01.04.88");
+  std::strcpy(b.fillDate, "13.12.26");
+  b.sex = sex;
+  std::memcpy(b.cardOrder, cards, zor::kLuscherCards);
+  return b;
+}
+
+inline vt3::TestRun Vt3Run(std::string_view surname, std::string_view name, std::uint8_t sex, int e,
+                           int n, int l) {
+  vt3::TestRun run;
+  run.respondent.surname = pc::ToCp866(surname);
+  run.respondent.firstName = pc::ToCp866(name);
+  run.respondent.patronymic = pc::ToCp866("Петрович");
+  run.respondent.workplace = pc::ToCp866("Завод, цех 3");
+  run.respondent.respondentSex = sex;
+  run.respondent.birthYear = 85;
+  run.scores = {static_cast<std::int16_t>(e), static_cast<std::int16_t>(n),
+                static_cast<std::int16_t>(l)};
+  return run;
+}
+
+constexpr std::size_t kTya = zor::yampolsky_record::kSize;
+constexpr std::size_t kLyr = zor::leary_record::kSize;
+constexpr std::size_t kLus = zor::luscher_record::kSize;
+
+// The Yampolsky records: the third is flagged for deletion.
+inline std::vector<std::string> YampolskyRecords() {
+  return {
+      Record<zor::YampolskyBlank, kTya>(
+          Yampolsky("Петрова Анна Ивановна", "05.03.91", "13.12.26", 'w', 1)),
+      Record<zor::YampolskyBlank, kTya>(
+          Yampolsky("Ёлкин Ю., \"Юра\"", "  .  .  ", "01.01.00", 'm', 2)),
+      Record<zor::YampolskyBlank, kTya>(Yampolsky("Удалённый", "31.12.99", "13.12.26", 'm', 3),
+                                        '*'),
+      Record<zor::YampolskyBlank, kTya>(Yampolsky("Ким\x01 Олег", "31.12.99", "13.12.26", 'm', 4)),
+      Record<zor::YampolskyBlank, kTya>(Yampolsky(".Зуев/Орлов", "12.07.64", "02.11.26", 'w', 5)),
+  };
+}
+
+inline std::vector<std::string> LearyRecords() {
+  return {
+      Record<zor::LearyBlank, kLyr>(Leary('0', "Сидоров П. П.", "Сидорова Е. А.", 'm', 1)),
+      Record<zor::LearyBlank, kLyr>(Leary('1', "Иванова И. И.", "Иванов И. И.", 'w', 2)),
+      Record<zor::LearyBlank, kLyr>(Leary('0', "Смирнов", "Смирнова", 'm', 3)),
+  };
+}
+
+inline std::vector<std::string> LuscherRecords() {
+  return {
+      Record<zor::LuscherBlank, kLus>(Luscher("Ким Олег", 'm', "34251607")),
+      Record<zor::LuscherBlank, kLus>(Luscher("Орлова Мария", 'w', "01234567")),
+      Record<zor::LuscherBlank, kLus>(Luscher("Зуев", 'm', "76543210")),
+  };
+}
+
+inline std::vector<vt3::TestRun> Vt3Runs() {
+  return {Vt3Run("Иванов", "Пётр", vt3::kMale, 13, 18, 5),
+          Vt3Run("Петрова", "Анна", vt3::kFemale, 13, 13, 5),
+          Vt3Run("Сидоров", "Олег", vt3::kMale, 20, 7, 1)};
+}
+
+// The working folder; vt3 appends with the platform's clock, so a backend must be installed.
+inline void WriteWorkingFolder(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WriteDatabase(folder + "/tyatest.dbf", zor::kYampolskyFields, YampolskyRecords());
+  WriteDatabase(folder + "/lyrtest.dbf", zor::kLearyFields, LearyRecords());
+  WriteDatabase(folder + "/lustest.dbf", zor::kLuscherFields, LuscherRecords());
+  std::filesystem::remove(folder + "/Vt3.dbf");
+  for (const vt3::TestRun& run : Vt3Runs()) {
+    vt3::AppendResult(folder + "/", run);
+  }
+}
+
+// The same folder damaged: a Yampolsky record with a sex that no form stores and one with a
+// foreign deletion flag, a header that counts two records the file lacks, a Leary answer that
+// is not one, a vt3 result whose SEX is neither letter, and no Lüscher database.
+inline void DamageWorkingFolder(const std::string& folder) {
+  std::vector<std::string> tya = YampolskyRecords();
+  tya[1][zor::yampolsky_record::kSex] = 'x';
+  tya[3][0] = '#';
+  WriteDatabase(folder + "/tyatest.dbf", zor::kYampolskyFields, tya, 2);
+  std::vector<std::string> lyr = LearyRecords();
+  lyr[0][zor::leary_record::kAnswers + 4] = '?';
+  WriteDatabase(folder + "/lyrtest.dbf", zor::kLearyFields, lyr);
+  std::filesystem::remove(folder + "/lustest.dbf");
+  std::fstream vt3(folder + "/Vt3.dbf", std::ios::in | std::ios::out | std::ios::binary);
+  vt3.seekp(321 + vt3::kResultRecordLength + 1 + 64);  // SEX of the second result
+  vt3.put('X');
+}
+
+}  // namespace export_fixture

@@ -1,0 +1,19 @@
+// Writes the export tests' working folder: make_fixture FOLDER [damaged]
+#include <cstdio>
+#include <string>
+
+#include "export_fixture.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: make_fixture FOLDER [damaged]\n");
+    return 2;
+  }
+  headless::Install(headless::Script());  // vt3 dates its appends by the platform's clock
+  export_fixture::WriteWorkingFolder(argv[1]);
+  if (argc == 3 && std::string(argv[2]) == "damaged") {
+    export_fixture::DamageWorkingFolder(argv[1]);
+  }
+  return 0;
+}
