@@ -7,41 +7,70 @@ namespace psyexport {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-void AppendNumber(std::string& out, std::int32_t value) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+char* PutNumber(char* p, std::int32_t value) {
+  return std::to_chars(p, p + 12, value).ptr;
 }
 
-void AppendTenths(std::string& out, std::int32_t tenths) {
+char* PutTenths(char* p, std::int32_t tenths) {
   if (tenths < 0) {
-    out.push_back('-');
+    *p++ = '-';
   }
   std::int32_t magnitude = std::abs(tenths);
-  AppendNumber(out, magnitude / 10);
-  out.push_back('.');
-  out.push_back(static_cast<char>('0' + magnitude % 10));
+  p = PutNumber(p, magnitude / 10);
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + magnitude % 10);
+  return p;
 }
 
-void AppendDate(std::string& out, std::int32_t yyyymmdd) {
-  char text[10] = {};
+char* PutDate(char* p, std::int32_t yyyymmdd) {
   int v = yyyymmdd;
   for (int i : {9, 8, 6, 5, 3, 2, 1, 0}) {
-    text[i] = static_cast<char>('0' + v % 10);
+    p[i] = static_cast<char>('0' + v % 10);
     v /= 10;
   }
-  text[4] = '-';
-  text[7] = '-';
-  out.append(text, sizeof text);
+  p[4] = '-';
+  p[7] = '-';
+  return p + 10;
 }
 
-void EndLine(CsvWriter& csv) {
-  csv.buffer.append("\r\n");
-  if (csv.buffer.size() >= kBlockBytes) {
-    FlushCsv(csv);
+bool NeedsQuotes(std::string_view text) {
+  bool quote = false;
+  for (char c : text) {
+    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
   }
+  return quote;
+}
+
+char* PutField(char* p, std::string_view text) {
+  if (!NeedsQuotes(text)) {
+    for (char c : text) {
+      *p++ = c;
+    }
+    return p;
+  }
+  *p++ = '"';
+  for (char c : text) {
+    if (c == '"') {
+      *p++ = '"';
+    }
+    *p++ = c;
+  }
+  *p++ = '"';
+  return p;
+}
+
+// The most bytes of one value: a text quoted with every byte a quote, a number with its sign.
+std::size_t MostBytes(const Column& column) {
+  switch (column.kind) {
+    case Kind::kText:
+      return 2 * static_cast<std::size_t>(column.width) + 2;
+    case Kind::kDate:
+      return 10;
+    case Kind::kInteger:
+    case Kind::kTenths:
+      break;
+  }
+  return 14;
 }
 
 // The meaning of a column's codes for the codebook.
@@ -59,78 +88,87 @@ std::string Codes(const Column& column) {
 }  // namespace
 
 void AppendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out.append(text);
-    return;
-  }
-  out.push_back('"');
-  for (char c : text) {
-    if (c == '"') {
-      out.push_back('"');
-    }
-    out.push_back(c);
-  }
-  out.push_back('"');
+  std::size_t at = out.size();
+  out.resize(at + 2 * text.size() + 2);
+  out.resize(static_cast<std::size_t>(PutField(out.data() + at, text) - out.data()));
 }
 
-void WriteHeader(CsvWriter& csv, const Table& table) {
+CsvLayout LayoutOf(const Table& table) {
+  CsvLayout layout;
+  layout.mostBytes = 2;  // the line end
+  for (const Column& column : table.columns) {
+    layout.kinds.push_back(column.kind);
+    layout.most.push_back(MostBytes(column));
+    layout.mostBytes += MostBytes(column) + 1;
+  }
+  return layout;
+}
+
+void AppendHeader(std::string& out, const Table& table) {
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     if (i > 0) {
-      csv.buffer.push_back(',');
+      out.push_back(',');
     }
-    AppendField(csv.buffer, table.columns[i].name);
+    AppendField(out, table.columns[i].name);
   }
-  EndLine(csv);
+  out.append("\r\n");
 }
 
-void WriteRow(CsvWriter& csv, const Table& table, const Row& row) {
-  std::string& out = csv.buffer;
-  for (std::size_t i = 0; i < row.cells.size(); ++i) {
+void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
+  std::size_t at = out.size();
+  out.resize(at + layout.mostBytes);
+  char* p = out.data() + at;
+  for (std::size_t i = 0; i < row.size; ++i) {
+    // A text longer than its column says still fits: the room grows by what it lacks.
+    const std::size_t need = 2 * row.cells[i].text.size() + 2;
+    if (need > layout.most[i]) {
+      std::size_t written = static_cast<std::size_t>(p - out.data());
+      out.resize(out.size() + need - layout.most[i]);
+      p = out.data() + written;
+    }
     if (i > 0) {
-      out.push_back(',');
+      *p++ = ',';
     }
     const Cell& cell = row.cells[i];
     if (cell.missing) {
       continue;
     }
-    switch (table.columns[i].kind) {
+    switch (layout.kinds[i]) {
       case Kind::kInteger:
-        AppendNumber(out, cell.number);
+        p = PutNumber(p, cell.number);
         break;
       case Kind::kTenths:
-        AppendTenths(out, cell.number);
+        p = PutTenths(p, cell.number);
         break;
       case Kind::kText:
-        AppendField(out, cell.text);
+        // Most texts are answers of one character or none.
+        if (cell.text.size() == 1 && !NeedsQuotes(cell.text)) {
+          *p++ = cell.text[0];
+        } else if (!cell.text.empty()) {
+          p = PutField(p, cell.text);
+        }
         break;
       case Kind::kDate:
-        AppendDate(out, cell.number);
+        p = PutDate(p, cell.number);
         break;
     }
   }
-  EndLine(csv);
+  *p++ = '\r';
+  *p++ = '\n';
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-bool FlushCsv(CsvWriter& csv) {
-  if (!csv.buffer.empty() &&
-      std::fwrite(csv.buffer.data(), 1, csv.buffer.size(), csv.file) != csv.buffer.size()) {
-    csv.failed = true;
-  }
-  csv.buffer.clear();
-  return !csv.failed;
-}
-
-void WriteCodebook(CsvWriter& csv, const Table& table) {
-  csv.buffer.append("variable,label,codes");
-  EndLine(csv);
+std::string Codebook(const Table& table) {
+  std::string out = "variable,label,codes\r\n";
   for (const Column& column : table.columns) {
-    AppendField(csv.buffer, column.name);
-    csv.buffer.push_back(',');
-    AppendField(csv.buffer, column.label);
-    csv.buffer.push_back(',');
-    AppendField(csv.buffer, Codes(column));
-    EndLine(csv);
+    AppendField(out, column.name);
+    out.push_back(',');
+    AppendField(out, column.label);
+    out.push_back(',');
+    AppendField(out, Codes(column));
+    out.append("\r\n");
   }
+  return out;
 }
 
 }  // namespace psyexport

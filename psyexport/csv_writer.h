@@ -5,27 +5,29 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "psyexport/table.h"
 
 namespace psyexport {
 
-// Rows gather in a buffer that is written out in large blocks.
-struct CsvWriter {
-  std::FILE* file = nullptr;
-  std::string buffer;
-  bool failed = false;
-};
-
 // The field, quoted when it holds a comma, a quote or a line end; quotes doubled inside.
 void AppendField(std::string& out, std::string_view text);
 
-void WriteHeader(CsvWriter& csv, const Table& table);
-void WriteRow(CsvWriter& csv, const Table& table, const Row& row);
-// Writes out what the buffer holds; false when any write has failed.
-bool FlushCsv(CsvWriter& csv);
+// How the rows of a table are written: the kinds of its columns and the most bytes a row
+// can take.
+struct CsvLayout {
+  std::vector<Kind> kinds;
+  std::vector<std::size_t> most;  // of each value
+  std::size_t mostBytes = 0;      // of the whole line
+};
+CsvLayout LayoutOf(const Table& table);
+
+// The header line, and a row's line appended to `out`.
+void AppendHeader(std::string& out, const Table& table);
+void AppendRow(std::string& out, const CsvLayout& layout, const Row& row);
 
 // The codebook: one line per column with its name, its label and what its codes mean.
-void WriteCodebook(CsvWriter& csv, const Table& table);
+std::string Codebook(const Table& table);
 
 }  // namespace psyexport

@@ -1,11 +1,16 @@
 #include "psyexport/export_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "psyexport/csv_writer.h"
@@ -23,8 +28,12 @@ namespace psyexport {
 
 namespace {
 
-// Records are read in blocks of about a megabyte.
+// Records are read in blocks of about a megabyte; for the CSV alone they are turned into rows
+// in blocks of as many records, for the SPSS file and the reports in smaller ones, whose rows
+// are kept until they are written.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::uint32_t kCsvRecordsPerBlock = 2048;
+constexpr std::uint32_t kRowsPerBlock = 256;
 
 // A path of the settings is taken from the working folder unless it is absolute.
 std::string InFolder(const std::string& folder, const std::string& path) {
@@ -76,10 +85,67 @@ RecordState StateOf(const TestExport& test, const char* record, std::string& why
 // Everything that one table writes, each under its temporary name until all is done.
 struct TableOutputs {
   OutputFile csvFile, codebookFile, savFile;
-  CsvWriter csv;
   SavWriter sav;
   std::string savError;
 };
+
+// A run of records read together and turned into rows on a thread of its own; their lines of
+// the CSV, and for the SPSS file and the reports the rows and the records themselves.
+struct Block {
+  std::uint32_t first = 0;  // the number of its first record, from 0
+  std::uint32_t count = 0;
+  std::vector<char> records;
+  std::string csv;
+  std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
+  std::vector<std::uint32_t> live;                             // its live records, from 0
+  std::vector<RowTexts> texts;
+  std::vector<Row> rows;
+};
+
+// How many blocks are turned into rows at once.
+unsigned BlocksAtOnce() {
+  return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+}
+
+// Checks the block's records and makes their rows: all of them kept when `keepRows`, each
+// written to the CSV lines and dropped otherwise.
+void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
+              Block& block) {
+  const std::size_t length = test.recordSize;
+  const std::size_t columns = test.table.columns.size();
+  if (keepRows) {
+    // Rows point into their texts, which therefore never move.
+    block.texts.reserve(block.count);
+    block.rows.reserve(block.count);
+  } else {
+    block.texts.resize(1);
+    block.rows.emplace_back(columns);
+  }
+  std::string why;
+  for (std::uint32_t i = 0; i < block.count; ++i) {
+    const char* record = block.records.data() + i * length;
+    switch (StateOf(test, record, why)) {
+      case RecordState::kDeleted:
+        continue;
+      case RecordState::kDamaged:
+        block.damaged.emplace_back(block.first + i + 1, why);
+        continue;
+      case RecordState::kLive:
+        break;
+    }
+    block.live.push_back(i);
+    if (keepRows) {
+      block.texts.emplace_back();
+      block.rows.emplace_back(columns);
+    }
+    Row& row = block.rows.back();
+    row.Clear();
+    test.fillRow(record, block.first + i + 1, block.texts.back(), row);
+    if (csv) {
+      AppendRow(block.csv, layout, row);
+    }
+  }
+}
 
 struct Export {
   const ExportOptions& options;
@@ -144,15 +210,25 @@ struct Export {
     return rows;
   }
 
-  bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows) {
+  // Writes bytes to an output; a failure is told once, and the file is not kept.
+  bool Put(OutputFile& file, std::string_view bytes, bool& failed) {
+    if (!failed && std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size()) {
+      failed = true;
+      Skip("не записать " + file.path + ": " + std::strerror(errno));
+    }
+    return !failed;
+  }
+
+  bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows, bool& csvFailed) {
     const std::string& name = test.table.name;
     if (options.csv) {
       if (!Create(out.csvFile, name + ".csv") ||
           !Create(out.codebookFile, name + ".codebook.csv")) {
         return false;
       }
-      out.csv.file = out.csvFile.file;
-      WriteHeader(out.csv, test.table);
+      std::string header;
+      AppendHeader(header, test.table);
+      Put(out.csvFile, header, csvFailed);
     }
     if (options.sav) {
       if (!Create(out.savFile, name + ".sav")) {
@@ -167,23 +243,14 @@ struct Export {
     return true;
   }
 
-  void EndOutputs(const TestExport& test, TableOutputs& out) {
-    if (options.csv) {
-      if (!FlushCsv(out.csv)) {
-        Skip("не записать " + out.csvFile.path + ": " + std::strerror(errno));
-      } else if (Commit(out.csvFile)) {
-        CsvWriter codebook{out.codebookFile.file, {}, false};
-        WriteCodebook(codebook, test.table);
-        if (FlushCsv(codebook)) {
-          Commit(out.codebookFile);
-        } else {
-          Skip("не записать " + out.codebookFile.path + ": " + std::strerror(errno));
-        }
-      }
+  void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
+    if (options.csv && !csvFailed && Commit(out.csvFile) &&
+        Put(out.codebookFile, Codebook(test.table), csvFailed)) {
+      Commit(out.codebookFile);
     }
     if (options.sav && out.sav) {
-      if (out.savError.empty() && !EndSav(*out.sav, out.savError)) {
-        out.savFile.file = nullptr;
+      if (out.savError.empty()) {
+        EndSav(*out.sav, out.savError);
       }
       if (out.savError.empty()) {
         Commit(out.savFile);
@@ -204,6 +271,32 @@ struct Export {
     }
   }
 
+  // What a block gives, in the order of the records: the damaged ones told, the CSV lines,
+  // the rows of the SPSS file and the reports.
+  void Take(const TestExport& test, TableOutputs& out, bool& csvFailed, ReportBanks* banks,
+            Block& block) {
+    for (const auto& [rec, why] : block.damaged) {
+      Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
+    }
+    if (options.csv) {
+      Put(out.csvFile, block.csv, csvFailed);
+    }
+    for (std::size_t k = 0; k < block.live.size(); ++k) {
+      if (out.sav && out.savError.empty()) {
+        WriteSavRow(*out.sav, block.rows[k], out.savError);
+      }
+      if (banks != nullptr) {
+        const char* record = block.records.data() + block.live[k] * std::size_t{test.recordSize};
+        const std::uint32_t rec = block.first + block.live[k] + 1;
+        std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
+        std::string error;
+        if (!WriteReportFile(test, record, *banks, path, error)) {
+          Skip("не записать " + path + ": " + error);
+        }
+      }
+    }
+  }
+
   void Table(const TestExport& test) {
     zor::DbfTable table;
     if (!Open(test, table)) {
@@ -213,6 +306,7 @@ struct Export {
     std::uint32_t readable = count;
     const long rows = options.sav ? CountRows(test, table, readable) : 0;
     TableOutputs out;
+    bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
     ReportBanks banks;
     if (reports) {
@@ -220,45 +314,45 @@ struct Export {
       std::error_code error;
       std::filesystem::create_directories(options.out + "/reports", error);
     }
-    Row row;
-    RowTexts texts;
-    std::string why;
-    if (BeginOutputs(test, out, rows)) {
-      readable = ForEachRecord(table, readable, [&](std::uint32_t n, const char* record) {
-        const std::uint32_t rec = n + 1;
-        switch (StateOf(test, record, why)) {
-          case RecordState::kDeleted:
-            return;
-          case RecordState::kDamaged:
-            Skip(test.database + ", запись " + std::to_string(rec) + ": " + why +
-                 "; запись пропущена");
-            return;
-          case RecordState::kLive:
-            break;
+    if (BeginOutputs(test, out, rows, csvFailed)) {
+      const CsvLayout layout = LayoutOf(test.table);
+      const bool keepRows = options.sav || reports;
+      const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
+      std::deque<std::future<Block>> pending;
+      std::uint32_t done = 0;
+      auto takeOldest = [&] {
+        Block block = pending.front().get();
+        pending.pop_front();
+        Take(test, out, csvFailed, reports ? &banks : nullptr, block);
+      };
+      while (done < readable) {
+        Block block;
+        block.first = done;
+        block.records.resize(std::size_t{perBlock} * test.recordSize);
+        block.count = zor::DbfReadRecords(table, block.records.data(), done,
+                                          std::min(perBlock, readable - done));
+        if (block.count == 0) {
+          break;
         }
-        row.cells.clear();
-        test.fillRow(record, rec, texts, row);
-        if (options.csv) {
-          WriteRow(out.csv, test.table, row);
+        done += block.count;
+        pending.push_back(std::async(
+            std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
+              MakeRows(test, layout, options.csv, keepRows, b);
+              return std::move(b);
+            }));
+        if (pending.size() >= BlocksAtOnce()) {
+          takeOldest();
         }
-        if (out.sav && out.savError.empty()) {
-          WriteSavRow(*out.sav, row, out.savError);
-        }
-        if (reports) {
-          std::string error;
-          std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
-          if (!WriteReportFile(test, record, banks, path, error)) {
-            Skip("не записать " + path + ": " + error);
-          }
-        }
-      });
-      if (readable < count) {
-        Skip(test.database + ", записи с " + std::to_string(readable + 1) + " по " +
-             std::to_string(count) +
-             ": файл кончается раньше, чем говорит его заголовок; записи "
-             "пропущены");
       }
-      EndOutputs(test, out);
+      while (!pending.empty()) {
+        takeOldest();
+      }
+      if (done < count) {
+        Skip(test.database + ", записи с " + std::to_string(done + 1) + " по " +
+             std::to_string(count) +
+             ": файл кончается раньше, чем говорит его заголовок; записи пропущены");
+      }
+      EndOutputs(test, out, csvFailed);
     }
     zor::DbfClose(table);
   }

@@ -22,7 +22,7 @@ struct OutputFile {
 
 // Creates the temporary file beside `path`; false, with errno set, when it cannot be made.
 bool CreateOutput(OutputFile& out, const std::string& path);
-// Writes it out to the disk and gives it its name; false, and removed, when that fails.
+// Writes it out and gives it its name; false, and removed, when that fails.
 bool CommitOutput(OutputFile& out);
 
 }  // namespace psyexport

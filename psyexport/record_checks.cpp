@@ -32,13 +32,20 @@ std::string CheckPersonal(const char* record, const PersonalFields& at) {
 
 std::string CheckAnswers(const char* record, std::size_t from, std::size_t count,
                          std::string_view what) {
+  bool fine = true;
   for (std::size_t i = 0; i < count; ++i) {
+    char c = record[from + i];
+    fine = fine && (c == '+' || c == '-' || c == ' ');
+  }
+  if (fine) {
+    return {};
+  }
+  for (std::size_t i = 0;; ++i) {
     char c = record[from + i];
     if (c != '+' && c != '-' && c != ' ') {
       return "ответ на " + Numbered(what, i + 1) + " не «+», не «-» и не пробел";
     }
   }
-  return {};
 }
 
 Column DateColumn(std::string name, std::string label) {
@@ -72,18 +79,10 @@ void AddAnswerColumns(Table& table, std::size_t count, std::string_view what) {
 }
 
 void AddAnswers(Row& row, const char* answers, std::size_t count) {
+  Cell* cell = row.Next(count);
   for (std::size_t i = 0; i < count; ++i) {
-    switch (answers[i]) {
-      case '+':
-        row.Text("+");
-        break;
-      case '-':
-        row.Text("-");
-        break;
-      default:
-        row.Text({});
-        break;
-    }
+    const char a = answers[i];
+    cell[i] = {false, 0, a == '+' ? "+" : a == '-' ? "-" : std::string_view{}};
   }
 }
 

@@ -119,7 +119,7 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
   if (!Check(readstat_begin_row(sav.writer), sav, error)) {
     return false;
   }
-  for (std::size_t i = 0; i < row.cells.size(); ++i) {
+  for (std::size_t i = 0; i < row.size; ++i) {
     const Cell& cell = row.cells[i];
     readstat_variable_t* variable = sav.variables[i];
     readstat_error_t result = READSTAT_OK;

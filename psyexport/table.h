@@ -43,12 +43,23 @@ struct Cell {
   std::string_view text;
 };
 
-// The cells of one row in the order of the columns, filled anew for every record.
+// The cells of one row in the order of the columns, filled anew for every record into room
+// made once for all of them.
 struct Row {
   std::vector<Cell> cells;
-  void Number(std::int32_t value) { cells.push_back({false, value, {}}); }
-  void Missing() { cells.push_back({true, 0, {}}); }
-  void Text(std::string_view value) { cells.push_back({false, 0, value}); }
+  std::size_t size = 0;
+
+  explicit Row(std::size_t columns = 0) : cells(columns) {}
+  void Clear() { size = 0; }
+  void Number(std::int32_t value) { cells[size++] = {false, value, {}}; }
+  void Missing() { cells[size++] = {true, 0, {}}; }
+  void Text(std::string_view value) { cells[size++] = {false, 0, value}; }
+  // The next n cells, to be filled by the caller.
+  Cell* Next(std::size_t n) {
+    Cell* at = cells.data() + size;
+    size += n;
+    return at;
+  }
 };
 
 }  // namespace psyexport

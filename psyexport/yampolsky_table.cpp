@@ -68,7 +68,7 @@ std::string CheckRecord(const char* record) {
 void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   zor::YampolskyBlank blank;
   zor::RecordToBlank(record, blank);
-  const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);
+  const zor::YampolskyResult result = zor::ComputeYampolskyScores(blank);
   texts[0] = TextOf({record + r::kFullName, zor::kNameWidth});
   row.Number(static_cast<std::int32_t>(rec));
   row.Text(texts[0]);

@@ -87,7 +87,7 @@ void SortWithIndex(Int16* values, Int16* order, int first, int last) {
   }
 }
 
-YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank) {
+YampolskyResult ComputeYampolskyScores(const YampolskyBlank& blank) {
   YampolskyResult r{};
   const Int16* p = r.percents;
   for (int s = 0; s <= 10; ++s) {
@@ -107,6 +107,11 @@ YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank) {
     const YampolskyNorm& norm = kYampolskyScaleTable[s].norm;
     r.zScores[s] = I16((r.percents[s] - norm.mean) * 10 / norm.sd);
   }
+  return r;
+}
+
+YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank) {
+  YampolskyResult r = ComputeYampolskyScores(blank);
   Rank(r.percents, 0, r.orderByPercent);
   Rank(r.zScores, 0, r.orderByZ);
   Rank(r.zScores, 0, r.orderLevel1);

@@ -21,6 +21,8 @@ struct YampolskyResult {
 };
 
 YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank);
+// Its raw scores, percentages and Z scores alone, without the rankings.
+YampolskyResult ComputeYampolskyScores(const YampolskyBlank& blank);
 
 // Scores the blank and runs the results window over the saved screen, which it then puts
 // back as it was.

@@ -1,0 +1,155 @@
+// Figures of psyexport at 100,000 and 1,000,000 Yampolsky blanks: the export to CSV next to
+// `cp` of a file as large as the CSV written, in one run, with the export's peak memory.
+//   export_bench [FOLDER]   (a scratch folder in /tmp when none is given)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/headless.h"
+#include "vt3/results_database.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
+#include "zor/ui/strings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  double seconds;
+  long peakKb;
+};
+
+// Runs the program and waits for it: its wall time and its own peak memory.
+Run Measure(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed: %s\n", args[0].c_str());
+    std::exit(1);
+  }
+  return {seconds, usage.ru_maxrss};
+}
+
+Run Best(int runs, const std::vector<std::string>& args) {
+  Run best{1e9, 0};
+  for (int i = 0; i < runs; ++i) {
+    Run r = Measure(args);
+    best.seconds = std::min(best.seconds, r.seconds);
+    best.peakKb = std::max(best.peakKb, r.peakKb);
+  }
+  return best;
+}
+
+// A Yampolsky database of n blanks whose answers differ from blank to blank.
+void MakeDatabase(const std::string& path, std::uint32_t n) {
+  std::string bytes = zor::MakeEmptyDbf(zor::kYampolskyFields, 2026, 12, 13);
+  bytes.pop_back();
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::vector<char> block;
+  zor::YampolskyBlank blank;
+  std::memcpy(blank.birthDate, "05.03.91", 9);
+  std::memcpy(blank.fillDate, "13.12.26", 9);
+  char record[zor::yampolsky_record::kSize];
+  zor::BlankToRecord(blank, record);  // the dates; the rest changes from blank to blank
+  for (std::uint32_t i = 0; i < n; ++i) {
+    char name[zor::kNameWidth + 1];
+    std::snprintf(name, sizeof name, "Respondent %u", i);
+    zor::PadField(record + zor::yampolsky_record::kFullName, name, zor::kNameWidth);
+    record[zor::yampolsky_record::kSex] = i % 2 == 0 ? 'm' : 'w';
+    for (std::size_t q = 0; q < zor::kYampolskyQuestions; ++q) {
+      std::uint32_t v = (static_cast<std::uint32_t>(q) * 2654435761U) ^ (i * 40503U);
+      record[zor::yampolsky_record::kAnswers + q] = "+- "[(v >> 7) % 3];
+    }
+    block.insert(block.end(), record, record + sizeof record);
+    if (block.size() > (8U << 20)) {
+      std::fwrite(block.data(), 1, block.size(), f);
+      block.clear();
+    }
+  }
+  block.push_back('\x1A');
+  std::fwrite(block.data(), 1, block.size(), f);
+  std::fclose(f);
+}
+
+// The other tables small: the Leary and Lüscher databases empty, one vt3 result.
+void MakeOtherDatabases(const fs::path& folder) {
+  using Empty = std::pair<const char*, std::span<const zor::DbfField>>;
+  for (auto [name, fields] :
+       {Empty{"lyrtest.dbf", zor::kLearyFields}, Empty{"lustest.dbf", zor::kLuscherFields}}) {
+    std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
+    std::FILE* f = std::fopen((folder / name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  fs::remove(folder / "Vt3.dbf");
+  vt3::AppendResult(folder.string() + "/", vt3::TestRun{});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool scratch = argc < 2;
+  const fs::path folder =
+      scratch ? fs::temp_directory_path() / ("export.bench." + std::to_string(getpid()))
+              : fs::path(argv[1]);
+  const fs::path out = folder / "out";
+  fs::create_directories(out);
+  constexpr int kRuns = 3;
+  headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
+  MakeOtherDatabases(folder);
+  std::printf(
+      "psyexport --format csv of Yampolsky blanks, best of %d runs, files in the page "
+      "cache;\ncp --reflink=never of a file as large as the CSV (psyexport also syncs "
+      "its file to the disk)\n",
+      kRuns);
+  for (std::uint32_t n : {100000U, 1000000U}) {
+    MakeDatabase((folder / "tyatest.dbf").string(), n);
+    Run export_ = Best(kRuns, {PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
+                               folder.string(), folder.string()});
+    const fs::path csv = out / "yampolsky.csv";
+    const double mb = static_cast<double>(fs::file_size(csv)) / 1e6;
+    Run cp =
+        Best(kRuns, {"/bin/cp", "--reflink=never", csv.string(), (folder / "copy.csv").string()});
+    Run sync = Best(1, {"/bin/sync"});
+    fs::remove(folder / "copy.csv");
+    std::printf("\n%u blanks, database %.1f MB, CSV %.1f MB\n", n,
+                static_cast<double>(fs::file_size(folder / "tyatest.dbf")) / 1e6, mb);
+    std::printf("  psyexport          %8.3f s  = %.2f x cp (goal at 1M: 5)\n", export_.seconds,
+                export_.seconds / cp.seconds);
+    std::printf("  cp                 %8.3f s\n", cp.seconds);
+    std::printf("  sync afterwards    %8.3f s\n", sync.seconds);
+    std::printf("  psyexport peak     %8.1f MB\n", static_cast<double>(export_.peakKb) / 1024);
+  }
+  if (scratch) {
+    fs::remove_all(folder);
+  }
+  return 0;
+}
