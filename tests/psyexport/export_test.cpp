@@ -1,7 +1,355 @@
+// The export of a working folder: its numbers against the results windows and the reports of
+// the same blanks, its reports against what printing to a file gives, and damaged input.
 #include <gtest/gtest.h>
 
-#include "psyexport/text_fields.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
-TEST(SafeFileName, Rules) {
-  EXPECT_EQ(psyexport::SafeFileName(".a/b c"), "a_b_c");
+#include "export_fixture.h"
+#include "leary_fixture.h"
+#include "luscher_fixture.h"
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "psyexport/export_run.h"
+#include "psyexport/text_fields.h"
+#include "screen_fixture.h"
+#include "vt3/results_map.h"
+#include "vt3/scoring.h"
+#include "vt3/text_output.h"
+#include "yampolsky_fixture.h"
+#include "zor/results/leary_report.h"
+#include "zor/results/leary_results.h"
+#include "zor/results/leary_scoring.h"
+#include "zor/results/leary_tables.h"
+#include "zor/results/luscher_results.h"
+#include "zor/results/yampolsky_report.h"
+#include "zor/results/yampolsky_results.h"
+#include "zor/results/yampolsky_tables.h"
+#include "zor/settings/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = pc::key;
+using Table = std::vector<std::map<std::string, std::string>>;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The rows of a CSV of RFC 4180, each by the names of the header.
+Table ReadCsv(const std::string& path) {
+  const std::string text = ReadFile(path);
+  std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        lines.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        lines.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      lines.back().emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      lines.emplace_back(1);
+    } else {
+      lines.back().back() += c;
+    }
+  }
+  lines.pop_back();  // after the last line end
+  Table rows;
+  for (std::size_t r = 1; r < lines.size(); ++r) {
+    EXPECT_EQ(lines[r].size(), lines[0].size()) << path << " line " << r;
+    auto& row = rows.emplace_back();
+    for (std::size_t c = 0; c < lines[0].size() && c < lines[r].size(); ++c) {
+      row[lines[0][c]] = lines[r][c];
+    }
+  }
+  return rows;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The working folder in the scratch folder, with comment banks whose texts say what they are
+// (the Leary one in texts/, named by zor.ini), exported with the reports.
+class ExportTest : public ::testing::Test {
+ protected:
+  zortest::ScratchFolder folder_;
+
+  void SetUp() override {
+    headless::Install(headless::Script());
+    zor::SetDefaultSettings();
+    export_fixture::WriteWorkingFolder(".");
+    yampolsky_fixture::WriteCommentBanks();
+    lustest::WriteBank();
+    learytest::WriteCommentBank();
+    zor::SaveSettings();
+  }
+
+  static int Export(bool reports = true) {
+    psyexport::ExportOptions options;
+    options.out = "out";
+    options.reports = reports;
+    return psyexport::RunExport(options);
+  }
+
+  // What printing the report of a stored blank to a file gives, at the expert level, in UTF-8.
+  static std::string Printed(const std::function<void()>& print, const char* file) {
+    headless::Install(headless::Script().Key(key::Ascii('+')));
+    zor::ReadSettingsFile("zor.ini");
+    zor::settings.userLevel = 1;
+    zor::ApplyColourScheme('c');
+    print();
+    return pc::ToUtf8(ReadFile(file));
+  }
+
+  // The results window of the blank at the expert level, at its numbers screen (key F3).
+  static void ShowNumbers(const std::function<void()>& show) {
+    zortest::StartScreen(headless::Script().Key(key::F(3)).After(200).Key(key::Ascii('0')));
+    zor::ReadSettingsFile("zor.ini");
+    zor::settings.userLevel = 1;
+    zortest::ArmGlimpse(150);
+    show();
+  }
+
+  static std::string Seen(int row, int col, int count) {
+    return zortest::GlimpseSpan(row, col, count);
+  }
+};
+
+TEST_F(ExportTest, YampolskyScoresAreThoseOfTheWindowAndTheReport) {
+  ASSERT_EQ(Export(), 0);
+  const Table rows = ReadCsv("out/yampolsky.csv");
+  const std::vector<std::string> records = export_fixture::YampolskyRecords();
+  ASSERT_EQ(rows.size(), 4U);  // the third blank is flagged for deletion
+  for (const auto& row : rows) {
+    const std::string& record = records[std::stoul(row.at("rec")) - 1];
+    zor::YampolskyBlank blank;
+    zor::RecordToBlank(record.data(), blank);
+    const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);
+    ShowNumbers([&] { zor::ShowYampolskyResults(blank, result); });
+    for (int s = 0; s < 25; ++s) {
+      // The overview: scales 0-10 left, 11-20 right, 21-24 below.
+      int r = s <= 10 ? 6 + s : s <= 20 ? s - 5 : s - 3;
+      int c = s <= 10 ? 24 : s <= 20 ? 61 : 49;
+      std::string name = "s" +
+                         std::to_string(s <= 10   ? 1
+                                        : s <= 20 ? 2
+                                                  : 3) +
+                         "_" +
+                         std::to_string(s <= 10   ? s + 1
+                                        : s <= 20 ? s - 10
+                                                  : s - 20);
+      bool composite = (s >= 11 && s <= 13) || s >= 21;
+      // The cell "│raw│pct│ z.z║".
+      EXPECT_EQ(row.at(name + "_raw"), composite ? "" : Trim(Seen(r, c + 1, 3))) << name;
+      EXPECT_EQ(row.at(name + "_pct"), Trim(Seen(r, c + 5, 3))) << name;
+      EXPECT_EQ(row.at(name + "_z"), Trim(Seen(r, c + 9, 4))) << name;
+    }
+    std::string report = ReadFile("out/reports/yampolsky-" + row.at("rec") + "-" +
+                                  psyexport::SafeFileName(row.at("name")) + ".txt");
+    EXPECT_EQ(report, Printed([&] { zor::PrintYampolskyReport(blank, result); }, "tyaprn.txt"));
+    // The statistics page prints every percentage and Z once per chart.
+    EXPECT_NE(report.find(pc::GlyphsToUtf8(zor::kYampolskyScaleTable[0].label) + "│" +
+                          std::string(3 - row.at("s1_1_pct").size(), ' ') + row.at("s1_1_pct")),
+              std::string::npos);
+  }
+  EXPECT_EQ(rows[1].at("name"), "Ёлкин Ю., \"Юра\"");
+  EXPECT_EQ(rows[1].at("birth"), "");
+  EXPECT_EQ(rows[1].at("filled"), "2000-01-01");
+  EXPECT_EQ(rows[2].at("name"), "Ким Олег");  // the control byte left out
+  EXPECT_EQ(rows[3].at("sex"), "Ж");
+  EXPECT_EQ(rows[3].at("birth"), "1964-07-12");
+  const std::string answers = export_fixture::Answers(257, 5);
+  for (int q = 1; q <= 257; ++q) {
+    char name[8];
+    std::snprintf(name, sizeof name, "q%03d", q);
+    char a = answers[static_cast<std::size_t>(q - 1)];
+    EXPECT_EQ(rows[3].at(name), a == ' ' ? "" : std::string(1, a)) << name;
+  }
+  EXPECT_TRUE(fs::exists("out/reports/yampolsky-5-Зуев_Орлов.txt"));
+}
+
+TEST_F(ExportTest, LearyScoresAreThoseOfTheNumbersScreenAndTheReport) {
+  ASSERT_EQ(Export(), 0);
+  const Table rows = ReadCsv("out/leary.csv");
+  const std::vector<std::string> records = export_fixture::LearyRecords();
+  ASSERT_EQ(rows.size(), 3U);
+  for (const auto& row : rows) {
+    const std::string& record = records[std::stoul(row.at("rec")) - 1];
+    const zor::LearyScores scores = zor::ScoreLearyRecord(record.data());
+    ShowNumbers([&] { zor::ShowLearyResults(scores); });
+    for (int s = 0; s < 16; ++s) {
+      char name[8];
+      std::snprintf(name, sizeof name, "sec%02d", s + 1);
+      EXPECT_EQ(row.at(name), Trim(Seen(6 + s, 36, 2))) << name;
+    }
+    int marked = 0;
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(row.at("oct" + std::to_string(k + 1)), Trim(Seen(6 + k, 76, 2))) << k;
+      if (zortest::GlimpseAttr(6 + k, 40) == zor::scheme.viewerText) {
+        marked = k + 1;
+      }
+    }
+    EXPECT_EQ(row.at("t_octant"), std::to_string(marked));
+    EXPECT_EQ(row.at("dom"), Trim(Seen(18, 50, 4)));
+    EXPECT_EQ(row.at("dom_norm"), Trim(Seen(18, 59, 4)));
+    EXPECT_EQ(row.at("lov"), Trim(Seen(19, 50, 4)));
+    EXPECT_EQ(row.at("lov_norm"), Trim(Seen(19, 59, 4)));
+    EXPECT_EQ(row.at("ain"), Trim(Seen(20, 50, 4)));
+    EXPECT_EQ(row.at("nic"), Trim(Seen(21, 50, 4)));
+    const int adaptive = std::stoi(row.at("adaptive"));
+    EXPECT_EQ(Trim(Seen(15, 45, 30)), pc::ToUtf8(zor::AdaptiveFormLabel(adaptive - 1)));
+    std::string report = ReadFile("out/reports/leary-" + row.at("rec") + "-" +
+                                  psyexport::SafeFileName(row.at("rated")) + ".txt");
+    EXPECT_EQ(report, Printed([&] { zor::PrintLearyReport(scores); }, "lyrprn.txt"));
+    EXPECT_NE(report.find("Комментарий к октанту " + std::to_string(marked - 1) + "."),
+              std::string::npos);
+  }
+  EXPECT_EQ(rows[1].at("kind"), "1");
+  EXPECT_EQ(rows[1].at("rater"), "Иванова И. И.");
+  EXPECT_EQ(rows[1].at("rated"), "Иванов И. И.");
+  EXPECT_EQ(rows[1].at("sex"), "Ж");
+}
+
+TEST_F(ExportTest, LuscherCodeAndTextsAreThoseOfTheCodeScreenAndTheReport) {
+  ASSERT_EQ(Export(), 0);
+  const Table rows = ReadCsv("out/luscher.csv");
+  const std::vector<std::string> records = export_fixture::LuscherRecords();
+  ASSERT_EQ(rows.size(), 3U);
+  for (const auto& row : rows) {
+    const std::string& record = records[std::stoul(row.at("rec")) - 1];
+    zor::LuscherBlank blank;
+    zor::RecordToBlank(record.data(), blank);
+    ShowNumbers([&] { zor::ShowLuscherResults(blank); });
+    EXPECT_EQ(row.at("code"), Trim(Seen(10, 36, 26)));
+    EXPECT_EQ(row.at("cards"), record.substr(zor::luscher_record::kCardOrder, 8));
+    std::string report = ReadFile("out/reports/luscher-" + row.at("rec") + "-" +
+                                  psyexport::SafeFileName(row.at("name")) + ".txt");
+    EXPECT_EQ(report, Printed([&] { zor::PrintLuscherReport(blank); }, "lusprn.txt"));
+    // The bank's texts name their numbers; the report holds the five chosen, in order.
+    std::size_t at = 0;
+    for (int i = 1; i <= 5; ++i) {
+      std::string text = "\r\nТекст " + row.at("text" + std::to_string(i)) + "\r\n";
+      at = report.find(text, at);
+      EXPECT_NE(at, std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(rows[1].at("code"), "+0+1 x2x3 =4=5 -6-7 +0-7");
+  EXPECT_EQ(rows[1].at("text1") + " " + rows[1].at("text2") + " " + rows[1].at("text3") + " " +
+                rows[1].at("text4") + " " + rows[1].at("text5"),
+            "0 72 144 216 230");
+}
+
+TEST_F(ExportTest, Vt3LevelsAreThoseOfTheIndicatorLine) {
+  ASSERT_EQ(Export(false), 0);
+  const Table rows = ReadCsv("out/vt3.csv");
+  const std::vector<vt3::TestRun> runs = export_fixture::Vt3Runs();
+  ASSERT_EQ(rows.size(), runs.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const vt3::TestRun& run = runs[i];
+    EXPECT_EQ(row.at("surname"), pc::ToUtf8(run.respondent.surname));
+    EXPECT_EQ(row.at("name"), pc::ToUtf8(run.respondent.firstName));
+    EXPECT_EQ(row.at("born"), "1985");
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    vt3::TextOutput out{f, "map"};
+    vt3::DrawEysenckMap(out, run.scores, run.respondent.respondentSex);
+    std::fclose(f);
+    std::string map = pc::ToUtf8(std::string(data, size));
+    std::free(data);
+    std::string line = map.substr(map.find("Показатели"));
+    std::string expected = "Показатели : Е =";
+    for (auto [score, level, next] :
+         {std::tuple{"e", "e_level", ", Н ="}, {"n", "n_level", ", Д ="}, {"l", "l_level", ""}}) {
+      std::string value = row.at(score);
+      expected += std::string(3 - value.size(), ' ') + value +
+                  pc::ToUtf8(vt3::LevelWord(std::stoi(row.at(level)))) + next;
+    }
+    EXPECT_EQ(line, expected);
+  }
+}
+
+TEST_F(ExportTest, DamagedRecordsAndAMissingDatabaseAreNamedAndTheRestIsWritten) {
+  export_fixture::DamageWorkingFolder(".");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Export(false), 1);
+  const std::string told = testing::internal::GetCapturedStderr();
+  for (const char* line : {
+           "psyexport: ./tyatest.dbf, запись 2: пол не «m» и не «w»; запись пропущена\n",
+           "psyexport: ./tyatest.dbf, запись 4: метка удаления не пробел и не «*»; запись "
+           "пропущена\n",
+           "psyexport: ./tyatest.dbf, записи с 6 по 7: файл кончается раньше, чем говорит его "
+           "заголовок; записи пропущены\n",
+           "psyexport: ./lyrtest.dbf, запись 1: ответ на утверждение 5 не «+», не «-» и не "
+           "пробел; запись пропущена\n",
+           "psyexport: нет базы ./lustest.dbf; таблица luscher не записана\n",
+           "psyexport: ./Vt3.dbf, запись 2: поле SEX не то, что пишет vt3; запись пропущена\n",
+       }) {
+    EXPECT_NE(told.find(line), std::string::npos) << line << "\nwas told:\n" << told;
+  }
+  auto recs = [](const Table& rows) {
+    std::string list;
+    for (const auto& row : rows) list += row.at("rec") + " ";
+    return list;
+  };
+  EXPECT_EQ(recs(ReadCsv("out/yampolsky.csv")), "1 5 ");
+  EXPECT_EQ(recs(ReadCsv("out/leary.csv")), "2 3 ");
+  EXPECT_EQ(recs(ReadCsv("out/vt3.csv")), "1 3 ");
+  EXPECT_FALSE(fs::exists("out/luscher.csv"));
+  EXPECT_TRUE(fs::exists("out/yampolsky.sav"));
+}
+
+TEST_F(ExportTest, AnOldTableStaysUntilANewOneIsWholeAndNoTemporaryFileIsLeft) {
+  ASSERT_EQ(Export(), 0);
+  const std::string old = ReadFile("out/luscher.csv");
+  fs::remove("lustest.dbf");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Export(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile("out/luscher.csv"), old);
+  for (const auto& entry : fs::recursive_directory_iterator("out")) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+TEST(SafeFileName, NoSlashNoControlNoLeadingDot) {
+  struct Case {
+    const char* name;
+    const char* safe;
+  };
+  const Case cases[] = {
+      {"Иванов Иван", "Иванов_Иван"},
+      {"../etc/passwd", "_etc_passwd"},
+      {".hidden", "hidden"},
+      {"a\x01\x1b[31mb\x7f", "a[31mb"},
+      {"", ""},
+      {"...", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(psyexport::SafeFileName(c.name), c.safe) << c.name;
+  }
+}
+
+}  // namespace
