@@ -3,8 +3,11 @@
 # Elsewhere it only names what is missing; tests that need an optional tool skip themselves.
 # --all adds the tools of the tests and of `make check`, --check those of `make check` alone.
 set -eu
-required=(cmake g++ make pkg-config libncurses-dev libgtest-dev)
-optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru)
+required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
+# The readers of psyexport's files: R with haven, PSPP and LibreOffice's spreadsheet (without
+# recommends, which would bring in a desktop).
+optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru
+  r-base-core r-cran-haven pspp libreoffice-calc-nogui)
 checkers=(clang-format clang-tidy)
 # What cannot be done without: the build, and with --check the checkers.
 needed=("${required[@]}")
@@ -25,7 +28,7 @@ done
 if [ "$(id -u)" = 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >/dev/null
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
   echo "deps: missing packages: ${missing[*]} (install them as root: apt-get install ${missing[*]})" >&2
   for p in "${missing[@]}"; do

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""psyexport's files read back by the programs users read them with, against the reports.
+
+A working folder of a few blanks of each test (with the shipped comment banks) is exported
+with its reports; the numbers each reader finds must be those the reports print.
+Usage: read_back.py TOOL PSYEXPORT MAKE_FIXTURE
+  TOOL: python (the csv module), r (read.csv and haven::read_sav), pspp (GET FILE,
+  DISPLAY DICTIONARY, DESCRIPTIVES) or libreoffice (--convert-to of the CSV).
+WORKDIR_STAGE holds the shipped comment banks. Exits 77 when the tool is missing.
+"""
+import csv
+import glob
+import io
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
+STAGE = os.environ["WORKDIR_STAGE"]
+NEEDS = {"python": None, "r": "Rscript", "pspp": "pspp", "libreoffice": "soffice"}
+if NEEDS[TOOL] and shutil.which(NEEDS[TOOL]) is None:
+    print(f"skipped: {NEEDS[TOOL]} is not installed (Debian: r-base-core and r-cran-haven, "
+          "pspp, libreoffice-calc-nogui)")
+    sys.exit(77)
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+
+
+def column_of(code):
+    """The column stem of a scale code: 1.10 -> s1_10."""
+    return "s" + code.replace(".", "_")
+
+
+def expected_from_reports(reports):
+    """What the reports print: per test and record number, column -> value."""
+    expected = {"yampolsky": {}, "leary": {}, "luscher": {}}
+    for path in sorted(glob.glob(os.path.join(reports, "*.txt"))):
+        test, rec = re.match(r"([a-z]+)-(\d+)", os.path.basename(path)).groups()
+        text = open(path, encoding="utf-8", newline="").read()
+        values = expected[test].setdefault(int(rec), {})
+        for line in text.split("\r\n"):
+            if test == "yampolsky":
+                m = re.match(r"^(\d\.\d+)\s*\D.*│([ -]?\d\.\d|\s*-?\d+)║", line)
+                if m:
+                    kind = "z" if "." in m.group(2) else "pct"
+                    values[column_of(m.group(1)) + "_" + kind] = m.group(2).strip()
+            elif test == "leary":
+                m = re.match(r"^[ >] ([A-P]{1,2}) .*│\s*(\d+)│", line)
+                if m:
+                    name = m.group(1)
+                    sector = "PABCDEFGHIJKLMNO".find(name) if len(name) == 1 else -1
+                    octant = ["AP", "BC", "DE", "FG", "HI", "JK", "LM", "NO"].index(name) \
+                        if len(name) == 2 else -1
+                    column = f"sec{sector + 1:02d}" if sector >= 0 else f"oct{octant + 1}"
+                    values[column] = m.group(2)
+                    if line.startswith(">"):
+                        values["t_octant"] = str(octant + 1)
+                m = re.match(r"^(DOM|LOV|AIN|NIC)=\s*(-?\d+)\s*│\s*(-?\d+|--)", line)
+                if m:
+                    values[m.group(1).lower()] = m.group(2)
+                    if m.group(3) != "--":
+                        values[m.group(1).lower() + "_norm"] = m.group(3)
+            else:
+                m = re.match(r"^\s*Строка кода выбора : (.*)$", line)
+                if m:
+                    values["code"] = m.group(1).strip()
+    return expected
+
+
+def compare(test, rows, expected, reader, number):
+    """Each expected value in the rows read back; `number` makes a read value comparable."""
+    by_rec = {int(float(r["rec"])): r for r in rows}
+    check(sorted(by_rec) == sorted(expected[test]),
+          f"{reader} {test}: records {sorted(by_rec)}, reports {sorted(expected[test])}")
+    for rec, values in expected[test].items():
+        for column, value in values.items():
+            got = by_rec.get(rec, {}).get(column)
+            want = value if column == "code" else number(value)
+            check(got is not None and (got if column == "code" else number(got)) == want,
+                  f"{reader} {test} rec {rec} {column}: read {got!r}, the report prints {value!r}")
+
+
+def export(folder, out):
+    subprocess.run([MAKE_FIXTURE, folder], check=True)
+    for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
+        shutil.copy(bank, folder)
+    result = subprocess.run([PSYEXPORT, "--format", "both", "--reports", "--out", out, folder],
+                            capture_output=True, text=True)
+    check(result.returncode == 0, f"psyexport ended with {result.returncode}: {result.stderr}")
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+NAMES = {"yampolsky": "name", "luscher": "name", "leary": "rated", "vt3": "surname"}
+CYRILLIC = {"yampolsky": "Петрова Анна Ивановна", "luscher": "Орлова Мария",
+            "leary": "Сидорова Е. А.", "vt3": "Петрова"}
+
+
+def number(text):
+    return round(float(text), 1)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="psyexport-read-")
+    folder, out = os.path.join(work, "folder"), os.path.join(work, "out")
+    try:
+        export(folder, out)
+        expected = expected_from_reports(os.path.join(out, "reports"))
+        check(len(expected["yampolsky"]) == 4 and len(expected["leary"]) == 3
+              and len(expected["luscher"]) == 3, f"reports: {sorted(os.listdir(out))}")
+        csv_rows = {t: read_csv(os.path.join(out, t + ".csv")) for t in NAMES}
+        globals()["check_" + TOOL](out, work, expected, csv_rows)
+    finally:
+        shutil.rmtree(work)
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{TOOL}: {'failed' if failures else 'passed'}")
+    sys.exit(1 if failures else 0)
+
+
+def check_python(out, work, expected, csv_rows):
+    for test in ("yampolsky", "leary", "luscher"):
+        compare(test, csv_rows[test], expected, "csv module", number)
+    for test, name in NAMES.items():
+        check(CYRILLIC[test] in [r[name] for r in csv_rows[test]], f"csv module {test} names")
+        book = read_csv(os.path.join(out, test + ".codebook.csv"))
+        check([b["variable"] for b in book] == list(csv_rows[test][0].keys()),
+              f"codebook of {test} names its columns in order")
+    check(csv_rows["yampolsky"][1]["name"] == 'Ёлкин Ю., "Юра"', "quotes and comma in a name")
+    check(csv_rows["yampolsky"][0]["sex"] == "Ж" and csv_rows["yampolsky"][0]["birth"] ==
+          "1991-03-05", "sex letter and ISO date")
+
+
+R_SCRIPT = r"""
+args <- commandArgs(trailingOnly = TRUE)
+suppressMessages(library(haven))
+for (test in c("yampolsky", "leary", "luscher", "vt3")) {
+  d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
+                colClasses = "character")
+  write.csv(d, file.path(args[2], paste0(test, ".csv.r")), row.names = FALSE,
+            fileEncoding = "UTF-8")
+  s <- read_sav(file.path(args[1], paste0(test, ".sav")))
+  labels <- vapply(s, function(v) { l <- attr(v, "label"); if (is.null(l)) "" else l }, "")
+  s <- as.data.frame(lapply(s, function(v) if (inherits(v, "Date")) format(v) else as.vector(v)),
+                     stringsAsFactors = FALSE)
+  write.csv(s, file.path(args[2], paste0(test, ".sav.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
+  writeLines(labels, file.path(args[2], paste0(test, ".labels.r")), useBytes = TRUE)
+}
+"""
+
+
+def check_r(out, work, expected, csv_rows):
+    script = os.path.join(work, "read.R")
+    open(script, "w", encoding="utf-8").write(R_SCRIPT)
+    result = subprocess.run(["Rscript", script, out, work], capture_output=True, text=True,
+                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
+    if "there is no package called" in result.stderr:
+        print("skipped: haven is not installed (Debian: r-cran-haven)")
+        sys.exit(77)
+    check(result.returncode == 0, f"Rscript: {result.stderr}")
+    for test in NAMES:
+        for source in ("csv", "sav"):
+            rows = read_csv(os.path.join(work, f"{test}.{source}.r"))
+            if test != "vt3":
+                compare(test, rows, expected, f"R {source}", number)
+            check(CYRILLIC[test] in [r[NAMES[test]] for r in rows], f"R {source} {test} names")
+            check([(r["rec"], r["sex"]) for r in rows] ==
+                  [(str(int(float(r["rec"]))), r["sex"]) for r in csv_rows[test]],
+                  f"R {source} {test}: the rows and sexes of the CSV")
+    sav = read_csv(os.path.join(work, "yampolsky.sav.r"))
+    check(sav[0]["birth"] == "1991-03-05" and sav[1]["birth"] == "",
+          f"R read_sav dates: {sav[0]['birth']!r}, {sav[1]['birth']!r}")
+    labels = open(os.path.join(work, "yampolsky.labels.r"), encoding="utf-8").read()
+    check("1.1 Раздражительность — %" in labels, "R read_sav variable labels")
+    vt3 = read_csv(os.path.join(work, "vt3.sav.r"))
+    check([r["e_level"] for r in vt3] == [r["e_level"] for r in csv_rows["vt3"]],
+          "R read_sav vt3 levels")
+
+
+def check_pspp(out, work, expected, csv_rows):
+    for test in ("yampolsky", "leary", "luscher", "vt3"):
+        syntax = os.path.join(work, test + ".sps")
+        sav = os.path.join(out, test + ".sav")
+        numeric = {"yampolsky": "s1_1_pct s1_1_z s3_2_pct", "leary": "dom lov_norm ain",
+                   "luscher": "text1 text5", "vt3": "e n l"}[test]
+        open(syntax, "w", encoding="utf-8").write(
+            f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
+            f"DESCRIPTIVES VARIABLES={numeric}.\n")
+        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
+                                text=True)
+        check(result.returncode == 0, f"pspp {test}: {result.stderr}")
+        text = result.stdout
+        check(re.search(r"Encoding,UTF-8", text) is not None, f"pspp {test}: UTF-8 declared")
+        check("мужской" in text and "женский" in text, f"pspp {test}: value labels of sex")
+        rows = list(csv.reader(io.StringIO(text)))
+        labels = {r[0]: r[2] for r in rows if len(r) > 2 and r[1].isdigit()}
+        stats = {r[0]: r for r in rows if len(r) == 6 and r[1].isdigit()}
+        for variable in numeric.split():
+            label = labels.get(variable)
+            row = stats.get(label)
+            check(row is not None, f"pspp {test}: DESCRIPTIVES of {variable} ({label})")
+            if row is None:
+                continue
+            values = [number(r[variable]) for r in csv_rows[test]]
+            check(round(float(row[2]), 2) == round(statistics.mean(values), 2),
+                  f"pspp {test} {variable}: mean {row[2]}, of the rows {statistics.mean(values)}")
+            check((number(row[4]), number(row[5])) == (min(values), max(values)),
+                  f"pspp {test} {variable}: minimum and maximum {row[4]}, {row[5]}")
+        if test == "leary":
+            check("Реальная оценка" in text and "Оценка идеала" in text,
+                  "pspp leary: value labels of the kind")
+    # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
+    compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
+
+
+def check_libreoffice(out, work, expected, csv_rows):
+    converted = os.path.join(work, "converted")
+    profile = "file://" + os.path.join(work, "profile")
+    for test in ("yampolsky", "leary", "luscher", "vt3"):
+        result = subprocess.run(
+            ["soffice", f"-env:UserInstallation={profile}", "--headless",
+             "--infilter=CSV:44,34,76,1", "--convert-to",
+             "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
+             os.path.join(out, test + ".csv")],
+            capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
+        check(result.returncode == 0, f"libreoffice {test}: {result.stderr}")
+        rows = read_csv(os.path.join(converted, test + ".csv"))
+        check(CYRILLIC[test] in [r[NAMES[test]] for r in rows],
+              f"libreoffice {test}: Cyrillic names intact, read {[r[NAMES[test]] for r in rows]}")
+        if test != "vt3":
+            compare(test, rows, expected, "libreoffice", number)
+
+
+main()
