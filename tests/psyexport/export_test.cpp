@@ -4,9 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -20,6 +18,8 @@
 #include "psyexport/export_run.h"
 #include "psyexport/text_fields.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "vt3/results_map.h"
 #include "vt3/scoring.h"
 #include "vt3/text_output.h"
@@ -40,10 +40,7 @@ namespace fs = std::filesystem;
 namespace key = pc::key;
 using Table = std::vector<std::map<std::string, std::string>>;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 // The rows of a CSV of RFC 4180, each by the names of the header.
 Table ReadCsv(const std::string& path) {
@@ -93,7 +90,7 @@ std::string Trim(const std::string& s) {
 // (the Leary one in texts/, named by zor.ini), exported with the reports.
 class ExportTest : public ::testing::Test {
  protected:
-  zortest::ScratchFolder folder_;
+  testsupport::WorkInTempFolder folder_{"psyexport-test-"};
 
   void SetUp() override {
     headless::Install(headless::Script());
