@@ -289,9 +289,9 @@ struct Export {
         const char* record = block.records.data() + block.live[k] * std::size_t{test.recordSize};
         const std::uint32_t rec = block.first + block.live[k] + 1;
         std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
-        std::string error;
+        std::string error = "не записать " + path + ": ";
         if (!WriteReportFile(test, record, *banks, path, error)) {
-          Skip("не записать " + path + ": " + error);
+          Skip(error);
         }
       }
     }

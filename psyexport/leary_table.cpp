@@ -47,12 +47,14 @@ Table Columns() {
         Number(Numbered("sec%02d", s + 1), "Сектор " + TextOf(zor::SectorLabel(s))));
   }
   std::vector<ValueLabel> octants;
+  octants.reserve(zor::kLearyOctants);
   for (int k = 0; k < zor::kLearyOctants; ++k) {
     std::string label = TextOf(zor::OctantLabel(k));
     table.columns.push_back(Number(Numbered("oct%d", k + 1), "Октант " + label));
     octants.push_back({std::to_string(k + 1), label});
   }
   std::vector<ValueLabel> forms;
+  forms.reserve(zor::kLearyAdaptiveForms);
   for (int a = 0; a < zor::kLearyAdaptiveForms; ++a) {
     forms.push_back({std::to_string(a + 1), TextOf(zor::AdaptiveFormLabel(a))});
   }

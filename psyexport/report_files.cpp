@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/cp866.h"
 #include "psyexport/output_file.h"
@@ -13,13 +14,15 @@ namespace psyexport {
 
 namespace {
 
-// The report in CP866, written into memory through the report's own stream.
-std::string ReportText(const TestExport& test, const char* record, ReportBanks& banks) {
+// The report in CP866, written into memory through the report's own stream; nothing when
+// there is no memory for it.
+std::optional<std::string> ReportText(const TestExport& test, const char* record,
+                                      ReportBanks& banks) {
   char* bytes = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&bytes, &size);
   if (memory == nullptr) {
-    return {};
+    return std::nullopt;
   }
   zor::ReportOutput out{memory, false, {}};
   zor::BeginReport(out);
@@ -42,11 +45,16 @@ std::string ReportPath(const std::string& out, const std::string& test, std::uin
 
 bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks,
                      const std::string& path, std::string& error) {
-  const std::string text = pc::ToUtf8(ReportText(test, record, banks));
+  std::optional<std::string> report = ReportText(test, record, banks);
+  if (!report) {
+    error += std::strerror(errno);
+    return false;
+  }
+  const std::string text = pc::ToUtf8(*report);
   OutputFile file;
   if (!CreateOutput(file, path) ||
       std::fwrite(text.data(), 1, text.size(), file.file) != text.size() || !CommitOutput(file)) {
-    error = std::strerror(errno);
+    error += std::strerror(errno);
     return false;
   }
   return true;

@@ -13,7 +13,7 @@ std::string ReportPath(const std::string& out, const std::string& test, std::uin
                        const std::string& name);
 
 // Writes the report of the record as printing it to a file gives it, in UTF-8; false, with
-// `error` told, when the file cannot be written.
+// the reason put after the text of `error`, when the file cannot be written.
 bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks,
                      const std::string& path, std::string& error);
 

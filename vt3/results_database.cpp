@@ -269,7 +269,7 @@ int DecodeResultRecord(std::string_view record, TestRun& run) {
   constexpr int kMost[] = {24, 24, 9};
   std::int16_t* scores[] = {&run.scores.extraversion, &run.scores.neuroticism, &run.scores.lie};
   for (int k = 0; k < 3; ++k) {
-    std::optional<int> score = FieldNumber(field[static_cast<std::size_t>(6 + k)]);
+    std::optional<int> score = FieldNumber(field[6 + static_cast<std::size_t>(k)]);
     if (!score || *score > kMost[k]) return 7 + k;
     *scores[k] = static_cast<std::int16_t>(*score);
   }

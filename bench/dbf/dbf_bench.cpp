@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/yampolsky_database.h"
 #include "platform/headless.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_fields.h"
@@ -69,34 +70,8 @@ void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A Yampolsky database of n distinct blanks, written in large blocks.
-void MakeDatabase(const std::string& path, std::uint32_t n) {
-  std::string bytes = zor::MakeEmptyDbf(zor::kYampolskyFields, 2026, 12, 13);
-  bytes.pop_back();
-  for (int i = 0; i < 4; ++i) {
-    bytes[4 + i] = static_cast<char>(n >> (8 * i));
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::vector<char> block;
-  zor::YampolskyBlank blank;
-  std::memcpy(blank.birthDate, "05.03.91", 9);
-  std::memcpy(blank.fillDate, "13.12.26", 9);
-  std::memset(blank.answers, '+', zor::kYampolskyQuestions);
-  char record[zor::yampolsky_record::kSize];
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::snprintf(blank.fullName, sizeof blank.fullName, "Respondent %u", i);
-    blank.sex = i % 2 == 0 ? 'm' : 'w';
-    zor::BlankToRecord(blank, record);
-    block.insert(block.end(), record, record + sizeof record);
-    if (block.size() > (8u << 20)) {
-      std::fwrite(block.data(), 1, block.size(), f);
-      block.clear();
-    }
-  }
-  block.push_back('\x1A');
-  std::fwrite(block.data(), 1, block.size(), f);
-  std::fclose(f);
+char Agreed(std::uint32_t /*blank*/, std::size_t /*question*/) {
+  return '+';
 }
 
 void Open(const std::string& path, zor::DbfTable& table) {
@@ -152,7 +127,7 @@ int main(int argc, char** argv) {
 
   for (std::uint32_t n : {100000u, 1000000u}) {
     const std::string path = (folder / "tyatest.dbf").string();
-    MakeDatabase(path, n);
+    benchdb::MakeYampolskyDatabase(path, n, Agreed);
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
     std::printf("\n%u blanks, %.1f MB (best of %d runs, file in the page cache)\n", n, mb, kRuns);
 

@@ -15,11 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/yampolsky_database.h"
 #include "platform/headless.h"
 #include "vt3/results_database.h"
 #include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/ui/strings.h"
 
 namespace {
 
@@ -33,6 +32,7 @@ struct Run {
 // Runs the program and waits for it: its wall time and its own peak memory.
 Run Measure(const std::vector<std::string>& args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) {
     argv.push_back(const_cast<char*>(a.c_str()));
   }
@@ -64,39 +64,10 @@ Run Best(int runs, const std::vector<std::string>& args) {
   return best;
 }
 
-// A Yampolsky database of n blanks whose answers differ from blank to blank.
-void MakeDatabase(const std::string& path, std::uint32_t n) {
-  std::string bytes = zor::MakeEmptyDbf(zor::kYampolskyFields, 2026, 12, 13);
-  bytes.pop_back();
-  for (int i = 0; i < 4; ++i) {
-    bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::vector<char> block;
-  zor::YampolskyBlank blank;
-  std::memcpy(blank.birthDate, "05.03.91", 9);
-  std::memcpy(blank.fillDate, "13.12.26", 9);
-  char record[zor::yampolsky_record::kSize];
-  zor::BlankToRecord(blank, record);  // the dates; the rest changes from blank to blank
-  for (std::uint32_t i = 0; i < n; ++i) {
-    char name[zor::kNameWidth + 1];
-    std::snprintf(name, sizeof name, "Respondent %u", i);
-    zor::PadField(record + zor::yampolsky_record::kFullName, name, zor::kNameWidth);
-    record[zor::yampolsky_record::kSex] = i % 2 == 0 ? 'm' : 'w';
-    for (std::size_t q = 0; q < zor::kYampolskyQuestions; ++q) {
-      std::uint32_t v = (static_cast<std::uint32_t>(q) * 2654435761U) ^ (i * 40503U);
-      record[zor::yampolsky_record::kAnswers + q] = "+- "[(v >> 7) % 3];
-    }
-    block.insert(block.end(), record, record + sizeof record);
-    if (block.size() > (8U << 20)) {
-      std::fwrite(block.data(), 1, block.size(), f);
-      block.clear();
-    }
-  }
-  block.push_back('\x1A');
-  std::fwrite(block.data(), 1, block.size(), f);
-  std::fclose(f);
+// Answers that differ from question to question and from blank to blank.
+char VariedAnswer(std::uint32_t blank, std::size_t question) {
+  std::uint32_t v = (static_cast<std::uint32_t>(question) * 2654435761U) ^ (blank * 40503U);
+  return "+- "[(v >> 7) % 3];
 }
 
 // The other tables small: the Leary and Lüscher databases empty, one vt3 result.
@@ -131,7 +102,7 @@ int main(int argc, char** argv) {
       "its file to the disk)\n",
       kRuns);
   for (std::uint32_t n : {100000U, 1000000U}) {
-    MakeDatabase((folder / "tyatest.dbf").string(), n);
+    benchdb::MakeYampolskyDatabase((folder / "tyatest.dbf").string(), n, VariedAnswer);
     Run export_ = Best(kRuns, {PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
                                folder.string(), folder.string()});
     const fs::path csv = out / "yampolsky.csv";

@@ -28,6 +28,20 @@ bool OpenCommentBank(TextBank& bank, char (&folder)[kFolderBuffer], std::string_
   return false;
 }
 
+int BuildFromBank(char (&folder)[kFolderBuffer], std::string_view fileName,
+                  std::string_view openError, CommentLines& lines,
+                  const std::function<void(TextBank&)>& add) {
+  TextBank bank;
+  if (!OpenCommentBank(bank, folder, fileName, openError)) {
+    return 0;
+  }
+  SavedRect wait = OpenWaitBox(2, kPreparingText);
+  add(bank);
+  CloseTextBank(bank);
+  CloseWaitBox(2, std::move(wait));
+  return static_cast<int>(lines.size());
+}
+
 void AddCommentLine(CommentLines& lines, std::string line) {
   if (lines.size() < kMaxCommentLines) {
     lines.push_back(std::move(line));

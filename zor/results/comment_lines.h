@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ inline constexpr std::string_view kPreparingText = "Готовится текс�
 // shows `openError` on row 2 and returns false.
 bool OpenCommentBank(TextBank& bank, char (&folder)[kFolderBuffer], std::string_view fileName,
                      std::string_view openError);
+
+// The comments of one bank for a text screen or a report: opens the bank (telling the user
+// when it cannot be opened, and giving 0), runs `add` on it under the wait window, closes it,
+// and returns the number of lines.
+int BuildFromBank(char (&folder)[kFolderBuffer], std::string_view fileName,
+                  std::string_view openError, CommentLines& lines,
+                  const std::function<void(TextBank&)>& add);
 
 // Appends a line; a full list drops it.
 void AddCommentLine(CommentLines& lines, std::string line);

@@ -125,16 +125,9 @@ void AddLearyComments(int octant, TextBank& bank, bool expert, CommentLines& lin
 }
 
 int BuildLearyComments(int octant, CommentLines& lines) {
-  TextBank bank;
-  if (!OpenCommentBank(bank, settings.lyrTextPath, kLearyBank,
-                       "Ошибка при открытии файла текстов (LYRCOMM.MBT)."_cp)) {
-    return 0;
-  }
-  SavedRect wait = OpenWaitBox(2, kPreparingText);
-  AddLearyComments(octant, bank, IsExpert(), lines);
-  CloseTextBank(bank);
-  CloseWaitBox(2, std::move(wait));
-  return static_cast<int>(lines.size());
+  return BuildFromBank(settings.lyrTextPath, kLearyBank,
+                       "Ошибка при открытии файла текстов (LYRCOMM.MBT)."_cp, lines,
+                       [&](TextBank& bank) { AddLearyComments(octant, bank, IsExpert(), lines); });
 }
 
 }  // namespace zor

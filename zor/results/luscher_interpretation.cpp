@@ -88,16 +88,9 @@ void AddLuscherComments(const LuscherBlank& blank, TextBank& bank, bool expert,
 }
 
 int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
-  TextBank bank;
-  if (!OpenCommentBank(bank, settings.lusTextPath, kLuscherBank,
-                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp)) {
-    return 0;
-  }
-  SavedRect wait = OpenWaitBox(2, kPreparingText);
-  AddLuscherComments(blank, bank, IsExpert(), lines);
-  CloseTextBank(bank);
-  CloseWaitBox(2, std::move(wait));
-  return static_cast<int>(lines.size());
+  return BuildFromBank(settings.lusTextPath, kLuscherBank,
+                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp, lines,
+                       [&](TextBank& bank) { AddLuscherComments(blank, bank, IsExpert(), lines); });
 }
 
 }  // namespace zor
