@@ -98,6 +98,15 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+bool IsLatinLetter(std::uint8_t ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+
+// А-Я and а-п, р-я, then Ё, ё and the Ukrainian and Belarusian letters up to ў.
+bool IsCyrillicLetter(std::uint8_t ch) {
+  return (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF7);
+}
+
 pc::CursorShape ModeShape(bool insert) {
   return insert ? pc::CursorShape::kInsert : pc::CursorShape::kBlock;
 }
@@ -267,6 +276,12 @@ FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch) {
   return change;
 }
 
+std::uint8_t TranslatedKey(FieldEdit& field, std::uint8_t ch) {
+  if (IsCyrillicLetter(ch)) field.russianLayout = true;
+  if (field.russianLayout && !IsLatinLetter(ch)) return ch;
+  return kKeyTable[ch];
+}
+
 EditOutcome EditField(std::string_view prompt, int column, int row, int length,
                       std::uint8_t promptAttr, std::uint8_t textAttr, std::uint8_t controlAttr,
                       std::string& text) {
@@ -289,7 +304,7 @@ EditOutcome EditField(std::string_view prompt, int column, int row, int length,
       command = kType;
       pc::SetCursorShape(ModeShape(field.insert));
     }
-    if (command == kType && Translate()) ch = kKeyTable[ch];
+    if (command == kType && Translate()) ch = TranslatedKey(field, ch);
     switch (StepField(field, command, ch)) {
       case FieldChange::kNone:
         break;

@@ -59,6 +59,9 @@ struct FieldEdit {
   int cursor = 1;
   bool insert = true;
   bool firstKey = true;  // a character typed first replaces the whole text
+  // A Cyrillic letter came from the keyboard itself: it has a Russian layout, and its
+  // punctuation is typed as it stands.
+  bool russianLayout = false;
 };
 
 // What a command did beyond the text and the cursor, for the loop to show.
@@ -75,6 +78,9 @@ enum class FieldChange {
 FieldEdit BeginFieldEdit(const std::string& text, int length);
 // The effect of `command` on the field; `ch` is the character of kType.
 FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch);
+// The character a typed key puts in the field under the translation: a Latin letter always
+// through kKeyTable, punctuation only while no Cyrillic letter has been typed into the field.
+std::uint8_t TranslatedKey(FieldEdit& field, std::uint8_t ch);
 
 // Edits `text` (CP866) in a field of `length` cells right after the prompt at (column, row)
 // of the output window; returns the text without leading and trailing blanks.

@@ -129,6 +129,37 @@ TEST(LineEditor, Commands) {
   }
 }
 
+// The translation cannot tell a "." of a US layout from one of a Russian layout; a Cyrillic
+// letter typed into the field tells.
+TEST(LineEditor, PunctuationAfterACyrillicLetterIsTakenAsTyped) {
+  struct Case {
+    const char* typed;   // UTF-8, as the keyboard gives it
+    const char* result;  // UTF-8
+  };
+  const Case cases[] = {
+      {"Ив. 1-2", "Ив. 1-2"},
+      {"bd. 1-2", "ИВЮ 1-2"},  // Latin letters: the punctuation keys are letters too
+      {".,;'[]Я.,;'[]", "ЮБЖЭХЪЯ.,;'[]"},
+      {"Яb,", "ЯИ,"},  // Latin letters stay translated
+      {"ё:", "ё:"},
+  };
+  for (const Case& c : cases) {
+    vt3test::Start(headless::Script().Text(c.typed).Key(kEnter));
+    vt3::SetTranslateKeys(true);
+    std::string text;
+    vt3::EditField("Поле: "_cp, 5, 8, 20, kPromptAttr, kTextAttr, kControlAttr, text);
+    EXPECT_EQ(pc::ToUtf8(text), c.result) << c.typed;
+    EXPECT_TRUE(headless::ScriptDone()) << c.typed;
+  }
+
+  // Without the translation nothing changes, whatever came first.
+  vt3test::Start(headless::Script().Text("b.Я.").Key(kEnter));
+  vt3::SetTranslateKeys(false);
+  std::string text;
+  vt3::EditField("Поле: "_cp, 5, 8, 20, kPromptAttr, kTextAttr, kControlAttr, text);
+  EXPECT_EQ(pc::ToUtf8(text), "b.Я.");
+}
+
 TEST(LineEditor, ScreenPromptControlCharacterAndCursorShapes) {
   vt3test::Start(headless::Script().Keys({Ctrl('p'), Ctrl('a'), kIns}));
   std::string text = "x";
@@ -292,6 +323,19 @@ TEST(FieldStep, WhatACommandDoesToTheTextAndTheCursor) {
     EXPECT_EQ(field.text, c.after) << c.name;
     EXPECT_EQ(field.cursor, c.cursorAfter) << c.name;
   }
+}
+
+TEST(FieldStep, EachFieldStartsWithoutTheRussianLayout) {
+  vt3::FieldEdit field = vt3::BeginFieldEdit(std::string("ИВАНОВ"_cp), 15);
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), static_cast<std::uint8_t>("Ю"_cp[0]))
+      << "Cyrillic letters of the entry may have come from Latin keys";
+  EXPECT_EQ(vt3::TranslatedKey(field, static_cast<std::uint8_t>("ж"_cp[0])),
+            static_cast<std::uint8_t>("ж"_cp[0]));
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), '.');
+  vt3::StepField(field, vt3::kClear, 0);
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), '.') << "clearing the text keeps the layout";
+  field = vt3::BeginFieldEdit("", 15);
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), static_cast<std::uint8_t>("Ю"_cp[0]));
 }
 
 TEST(FieldStep, OnlyACharacterTypedFirstReplacesTheEntry) {
