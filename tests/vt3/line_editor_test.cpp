@@ -326,16 +326,17 @@ TEST(FieldStep, WhatACommandDoesToTheTextAndTheCursor) {
 }
 
 TEST(FieldStep, EachFieldStartsWithoutTheRussianLayout) {
-  vt3::FieldEdit field = vt3::BeginFieldEdit(std::string("ИВАНОВ"_cp), 15);
-  EXPECT_EQ(vt3::TranslatedKey(field, '.'), static_cast<std::uint8_t>("Ю"_cp[0]))
+  const auto yu = static_cast<std::uint8_t>("Ю"_cp[0]);
+  const auto zhe = static_cast<std::uint8_t>("ж"_cp[0]);
+  vt3::FieldEdit field = vt3::BeginFieldEdit(pc::ToCp866("ИВАНОВ"), 15);
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), yu)
       << "Cyrillic letters of the entry may have come from Latin keys";
-  EXPECT_EQ(vt3::TranslatedKey(field, static_cast<std::uint8_t>("ж"_cp[0])),
-            static_cast<std::uint8_t>("ж"_cp[0]));
+  EXPECT_EQ(vt3::TranslatedKey(field, zhe), zhe);
   EXPECT_EQ(vt3::TranslatedKey(field, '.'), '.');
   vt3::StepField(field, vt3::kClear, 0);
   EXPECT_EQ(vt3::TranslatedKey(field, '.'), '.') << "clearing the text keeps the layout";
   field = vt3::BeginFieldEdit("", 15);
-  EXPECT_EQ(vt3::TranslatedKey(field, '.'), static_cast<std::uint8_t>("Ю"_cp[0]));
+  EXPECT_EQ(vt3::TranslatedKey(field, '.'), yu);
 }
 
 TEST(FieldStep, OnlyACharacterTypedFirstReplacesTheEntry) {
