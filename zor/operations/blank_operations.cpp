@@ -110,18 +110,20 @@ void RestoreListArea(const BlankSession& session, SavedRect saved) {
 KeyCode BrowseBlanks(BlankSession& session, std::string_view title, bool marking) {
   const BlankListLayout& layout = ListLayoutOf(session.test);
   BlankList& list = session.list;
-  const std::int64_t firstMarkable = marking ? -1 : static_cast<std::int64_t>(list.lines.size());
-  const ListView view{.top = kListTop,
-                      .left = layout.left,
-                      .bottom = kListBottom,
-                      .right = kListRight,
-                      .title = title,
-                      .heading = layout.heading,
-                      .filler = layout.filler,
-                      .lines = list.lines,
-                      .marks = list.marks,
-                      .firstMarkable = firstMarkable,
-                      .showCount = true};
+  const std::int64_t firstMarkable = marking ? -1 : static_cast<std::int64_t>(list.count);
+  const ListView view{
+      .top = kListTop,
+      .left = layout.left,
+      .bottom = kListBottom,
+      .right = kListRight,
+      .title = title,
+      .heading = layout.heading,
+      .filler = layout.filler,
+      .count = list.count,
+      .entry = [&session](std::uint32_t n) { return ListRow(session.table, session.list, n); },
+      .marks = &list.marks,
+      .firstMarkable = firstMarkable,
+      .showCount = true};
   return BrowseList(view, session.first, session.cursor);
 }
 
@@ -142,8 +144,8 @@ void PackAndReload(BlankSession& session) {
     pc::con::Write("\nError get string.");
     pc::Exit(1);
   }
-  KeepInside(session.cursor, session.list.lines.size());
-  KeepInside(session.first, session.list.lines.size());
+  KeepInside(session.cursor, session.list.count);
+  KeepInside(session.first, session.list.count);
 }
 
 void BuildLearyBlankLine(const char* record, char* line) {
@@ -174,7 +176,7 @@ std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list) {
   ListFailure failure;
   std::uint32_t failedAt;
   const std::uint32_t built =
-      BuildListLines(table, list, kLearyLineWidth, BuildLearyBlankLine, failure, failedAt);
+      OpenListRows(table, list, kLearyLineWidth, BuildLearyBlankLine, failure, failedAt);
   if (failure == ListFailure::kMemory) {
     CloseWaitBox(5, std::move(box));
     ShowMessage(5, "Нет места в памяти."_cp);
@@ -214,11 +216,7 @@ bool RunListOperation(TestKind test, const ListOperation& op,
 }
 
 std::uint32_t MarkedCount(const BlankList& list) {
-  std::uint32_t marked = 0;
-  for (const std::uint8_t m : list.marks) {
-    marked += m != 0 ? 1 : 0;
-  }
-  return marked;
+  return static_cast<std::uint32_t>(std::count(list.marks.begin(), list.marks.end(), true));
 }
 
 bool DeleteBlanks(TestKind test) {
@@ -241,7 +239,7 @@ bool DeleteBlanks(TestKind test) {
     }
     if (marked > 0) {
       for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
-        if (list.marks[i] != 0) {
+        if (list.marks[i]) {
           DbfMarkDeleted(table, i);
         }
       }

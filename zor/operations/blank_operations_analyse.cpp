@@ -42,7 +42,7 @@ bool AnalyseLeary() {
   return RunListOperation(
       TestKind::kLeary, {kTitle, true, true, kNothing}, [](BlankSession& session) {
         char* record = session.record.data();
-        std::vector<std::uint8_t>& marks = session.list.marks;
+        ListMarks& marks = session.list.marks;
         const std::uint32_t n = MarkedCount(session.list);
         std::string question;
         if (n > 0) {
@@ -55,20 +55,20 @@ bool AnalyseLeary() {
         }
         const bool group = n > 0;
         if (!group) {
-          marks[session.cursor] = 1;
+          marks[session.cursor] = true;
         }
         LearyScores scores;
         std::vector<LearyAnswers> answers;
         bool read = true;
         for (std::uint32_t i = 0; i < marks.size() && read; ++i) {
-          if (marks[i] != 0) {
+          if (marks[i]) {
             read = DbfReadRecord(session.table, record, i) == 0;
             if (read) {
               RecordToLearyScores(record, scores, answers.emplace_back().data());
             }
           }
         }
-        std::fill(marks.begin(), marks.end(), 0);
+        std::fill(marks.begin(), marks.end(), false);
         if (!read) {
           ShowMessage(10, ReadFailedText(TestKind::kLeary));
           return;

@@ -1,14 +1,13 @@
 #include "zor/storage/blank_list.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -20,37 +19,15 @@ namespace zor {
 namespace {
 
 constexpr char kColumn = '\xB3';  // │
-constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-void* AllocateLarge(std::size_t bytes) {
-  void* p = nullptr;
-  if (bytes >= kHugePage) {
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    p = std::aligned_alloc(kHugePage, rounded);
-    if (p != nullptr) {
-      madvise(p, rounded, MADV_HUGEPAGE);
-    }
-  } else {
-    p = std::malloc(bytes == 0 ? 1 : bytes);
-  }
-  if (p == nullptr) {
-    throw std::bad_alloc();
-  }
-  return p;
-}
-
-void FreeLarge(void* p) {
-  std::free(p);
-}
-
 void BlankList::Clear() {
-  text.reset();
-  lines = {};
+  file = {};
+  count = 0;
   marks = {};
+  record = {};
+  line = {};
 }
 
 void BuildBlankLine(const char* record, char* line) {
@@ -66,74 +43,80 @@ void BuildBlankLine(const char* record, char* line) {
   line[62] = ' ';
 }
 
-std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width,
-                             void (*build)(const char* record, char* line), ListFailure& failure,
-                             std::uint32_t& failedAt) {
+std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
+                           ListLineBuilder build, ListFailure& failure, std::uint32_t& failedAt) {
   const DbfHeader& h = table.header;
-  const std::size_t len = h.recordLength;
-  const std::uint32_t count = h.recordCount;
   failure = ListFailure::kNone;
   failedAt = 0;
   list.Clear();
-  // Pending writes of the table go out before the records are read past its buffer.
+  list.width = width;
+  list.build = build;
+  list.file.count = h.recordCount;
+  // Pending writes of the table go out before its size is taken.
   std::fflush(table.file);
-  const int fd = fileno(table.file);
   struct stat st {};
   std::uint32_t whole = 0;  // records that the file holds completely
-  if (fstat(fd, &st) == 0 && st.st_size > h.headerLength) {
-    whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        count, (static_cast<std::uint64_t>(st.st_size) - h.headerLength) / len));
+  if (fstat(fileno(table.file), &st) == 0) {
+    list.file.device = static_cast<std::uint64_t>(st.st_dev);
+    list.file.inode = static_cast<std::uint64_t>(st.st_ino);
+    list.file.size = static_cast<std::uint64_t>(st.st_size);
+    if (list.file.size > h.headerLength && h.recordLength > 0) {
+      whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+          h.recordCount, (list.file.size - h.headerLength) / h.recordLength));
+    }
   }
-  // Memory for the records there are: a damaged count reserves nothing for records missing.
   try {
-    list.text.reset(static_cast<char*>(AllocateLarge(std::size_t{whole} * width)));
-    list.lines.reserve(whole);
-    list.marks.assign(whole, 0);
+    list.marks.assign(whole, false);
+    list.record.assign(h.recordLength, ' ');
+    list.line.assign(width, ' ');
   } catch (const std::bad_alloc&) {
     list.Clear();
     failure = ListFailure::kMemory;
     return 0;
   }
-  auto addLine = [&](const char* record) {
-    char* line = list.text.get() + list.lines.size() * width;
-    build(record, line);
-    // A NUL from a damaged record would end the row on the screen: it shows as a blank.
-    std::replace(line, line + width, '\0', ' ');
-    list.lines.emplace_back(line, width);
-  };
-
-  // Blocks small enough to stay in the processor's cache while their lines are built.
-  std::vector<char> block(std::max<std::size_t>(1, kBlockBytes / len) * len);
-  const std::size_t perBlock = block.size() / len;
-  while (list.lines.size() < whole) {
-    const std::size_t done = list.lines.size();
-    const std::size_t want = std::min<std::size_t>(perBlock, whole - done);
-    if (fseeko(table.file, static_cast<off_t>(h.headerLength + done * len), SEEK_SET) != 0) {
-      break;
-    }
-    const std::size_t got = std::fread(block.data(), len, want, table.file);
-    for (std::size_t i = 0; i < got; ++i) {
-      addLine(block.data() + i * len);
-    }
-    if (got < want) {
-      break;
-    }
-  }
-  const auto built = static_cast<std::uint32_t>(list.lines.size());
-  if (built < count) {
+  list.count = whole;
+  if (whole < h.recordCount) {
     failure = ListFailure::kRead;
-    failedAt = built;
+    failedAt = whole;
   }
-  list.marks.resize(built);
-  return built;
+  return whole;
+}
+
+bool ReadListRecord(DbfTable& table, std::uint32_t n, char* record) {
+  const DbfHeader& h = table.header;
+  std::size_t done = 0;
+  while (done < h.recordLength) {
+    const auto at = static_cast<off_t>(h.headerLength + std::uint64_t{n} * h.recordLength + done);
+    const ssize_t got = pread(fileno(table.file), record + done, h.recordLength - done, at);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::string_view ListRow(DbfTable& table, BlankList& list, std::uint32_t n) {
+  char* line = list.line.data();
+  if (!ReadListRecord(table, n, list.record.data())) {
+    std::fill(list.line.begin(), list.line.end(), ' ');
+    return list.line;
+  }
+  list.build(list.record.data(), line);
+  // A NUL from a damaged record would end the row on the screen: it shows as a blank.
+  std::replace(list.line.begin(), list.line.end(), '\0', ' ');
+  return list.line;
 }
 
 std::uint32_t LoadBlankList(DbfTable& table, BlankList& list) {
   SavedRect box = OpenWaitBox(5, "Идет просмотр базы."_cp);
   ListFailure failure;
   std::uint32_t failedAt;
-  std::uint32_t built =
-      BuildListLines(table, list, kBlankLineWidth, BuildBlankLine, failure, failedAt);
+  std::uint32_t rows =
+      OpenListRows(table, list, kBlankLineWidth, BuildBlankLine, failure, failedAt);
   char message[48];
   if (failure == ListFailure::kMemory) {
     CloseWaitBox(5, std::move(box));
@@ -146,7 +129,7 @@ std::uint32_t LoadBlankList(DbfTable& table, BlankList& list) {
     pc::con::Write(message);
   }
   CloseWaitBox(5, std::move(box));
-  return built;
+  return rows;
 }
 
 }  // namespace zor

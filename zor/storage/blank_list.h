@@ -1,41 +1,40 @@
-// The list of a database's blanks for the list browser: one line per record, held in one
-// block of text, and one mark per line.
+// The list of a database's blanks for the list browser: a window over the file. Records have a
+// fixed length, so opening the list reads only the file's size; each row is read and formatted
+// when it is drawn. The marks are a bit per blank.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "zor/storage/dbf_table.h"
+#include "zor/ui/list_browser.h"
 
 namespace zor {
 
-// Memory for the big arrays of a list, in huge pages where the system offers them: a list of
-// a million blanks then costs a few dozen page faults instead of twenty thousand.
-void* AllocateLarge(std::size_t bytes);
-void FreeLarge(void* p);
-
-template <typename T>
-struct LargeAllocator {
-  using value_type = T;
-  LargeAllocator() = default;
-  template <typename U>
-  LargeAllocator(const LargeAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) { FreeLarge(p); }
-  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+// The file as it was when the list was opened, to tell later whether it is still the one the
+// rows are read from.
+struct ListedFile {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t count = 0;  // the records the header counted
+  std::uint64_t size = 0;   // bytes
+  bool operator==(const ListedFile&) const = default;
 };
 
-struct LargeDelete {
-  void operator()(char* p) const { FreeLarge(p); }
-};
+// Formats the list line of a record.
+using ListLineBuilder = void (*)(const char* record, char* line);
 
 struct BlankList {
-  std::unique_ptr<char[], LargeDelete> text;
-  std::vector<std::string_view, LargeAllocator<std::string_view>> lines;  // views into `text`
-  std::vector<std::uint8_t> marks;                                        // 0 or 1 per line
+  ListedFile file;
+  std::uint32_t count = 0;  // rows: the records the file holds whole, at most the header's count
+  std::size_t width = 0;    // of a row
+  ListLineBuilder build = nullptr;
+  ListMarks marks;           // one per row, all clear when the list is opened
+  std::vector<char> record;  // the record of the row drawn last
+  std::string line;          // and its line
   void Clear();
 };
 
@@ -45,18 +44,26 @@ inline constexpr std::size_t kBlankLineWidth = 63;
 // The line of a record with the name at 1-40, the dates at 41-48 and 49-56 and the sex at 57.
 void BuildBlankLine(const char* record, char* line);
 
-// What stopped a list build early.
+// What stopped a list from opening whole.
 enum class ListFailure { kNone, kMemory, kRead };
 
-// Reads the records from 0 on in blocks and builds one line of `width` characters each with
-// `build`; clears every mark. Stops at the first record that cannot be read. Returns the
-// number of lines built; on a failure `failedAt` is the record it happened at.
-std::uint32_t BuildListLines(DbfTable& table, BlankList& list, std::size_t width,
-                             void (*build)(const char* record, char* line), ListFailure& failure,
-                             std::uint32_t& failedAt);
+// Opens the list of the table's records, rows of `width` characters made by `build`, every mark
+// clear. Only the file's size is read: a header that counts more records than the file holds
+// whole gives the rows there are, with kRead at the first record missing in `failedAt`.
+// Returns the number of rows.
+std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
+                           ListLineBuilder build, ListFailure& failure, std::uint32_t& failedAt);
+
+// Reads record `n` for a row of the list, from the file as it is now (past the table's own
+// buffer): the only read the list makes of the file.
+bool ReadListRecord(DbfTable& table, std::uint32_t n, char* record);
+
+// Row `n` of the list, read and formatted now; valid until the next row is asked for. A record
+// that cannot be read shows as a blank row.
+std::string_view ListRow(DbfTable& table, BlankList& list, std::uint32_t n);
 
 // The list of a Yampolsky or Lüscher database, under a wait window; failures are written
-// to the console. Returns the number of lines built.
+// to the console. Returns the number of rows.
 std::uint32_t LoadBlankList(DbfTable& table, BlankList& list);
 
 }  // namespace zor

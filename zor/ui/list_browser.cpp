@@ -24,18 +24,20 @@ struct ListWindow {
   const ListView& view;
   int h = view.bottom - view.top + 1;
   int w = view.right - view.left + 1;
-  std::uint32_t count = static_cast<std::uint32_t>(view.lines.size());
+  std::uint32_t count = view.count;
 
+  bool Marked(std::uint32_t i) const { return (*view.marks)[i]; }
   std::uint8_t EntryAttr(std::uint32_t i) const {
-    return view.marks[i] != 0 ? scheme.listMarked : scheme.listText;
+    return Marked(i) ? scheme.listMarked : scheme.listText;
   }
   std::uint8_t BarAttr(std::uint32_t i) const {
-    return view.marks[i] != 0 ? scheme.listCursorMarked : scheme.listCursor;
+    return Marked(i) ? scheme.listCursorMarked : scheme.listCursor;
   }
   void DrawRow(std::uint32_t first, int k) const {
     std::uint64_t i = std::uint64_t{first} + static_cast<std::uint64_t>(k);
     if (i < count) {
-      PutText(view.top + k, view.left, w, EntryAttr(static_cast<std::uint32_t>(i)), view.lines[i]);
+      const auto index = static_cast<std::uint32_t>(i);
+      PutText(view.top + k, view.left, w, EntryAttr(index), view.entry(index));
     } else {
       PutText(view.top + k, view.left, w, scheme.listText, view.filler);
     }
@@ -106,7 +108,7 @@ struct ListWindow {
         PaintBar(step.to);
         break;
       case ListChange::kMark:
-        view.marks[at.cursor] = view.marks[at.cursor] != 0 ? 0 : 1;
+        (*view.marks)[at.cursor].flip();
         RecolourRun(RecolourMode::kForeground, RowOf(at), view.left, BarAttr(at.cursor), w);
         break;
     }
@@ -114,6 +116,10 @@ struct ListWindow {
 };
 
 }  // namespace
+
+ListEntry EntriesOf(std::span<const std::string_view> lines) {
+  return [lines](std::uint32_t index) { return lines[index]; };
+}
 
 ListPosition FitListPosition(ListPosition at, std::uint32_t count, std::uint32_t rows) {
   if (count > 0 && at.cursor >= count) at.cursor = count - 1;
@@ -218,7 +224,7 @@ KeyCode BrowseList(const ListView& view, std::uint32_t& first, std::uint32_t& cu
 std::int64_t PickFromList(int row, std::string_view heading,
                           std::span<const std::string_view> lines, std::uint32_t current) {
   const auto count = static_cast<std::uint32_t>(lines.size());
-  std::vector<std::uint8_t> marks(count, 0);
+  ListMarks marks(count, false);
   const int left = 40 - static_cast<int>(heading.size()) / 2;
   const int right = left + static_cast<int>(heading.size());
   const int bottom = static_cast<int>(std::min<std::int64_t>(std::int64_t{row} + count + 3, 23));
@@ -234,8 +240,9 @@ std::int64_t PickFromList(int row, std::string_view heading,
                       .title = {},
                       .heading = heading,
                       .filler = {},
-                      .lines = lines,
-                      .marks = marks,
+                      .count = count,
+                      .entry = EntriesOf(lines),
+                      .marks = &marks,
                       .firstMarkable = count,
                       .showCount = false};
   KeyCode key = BrowseList(view, first, cursor);

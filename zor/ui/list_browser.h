@@ -3,24 +3,36 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "zor/ui/screen.h"
 
 namespace zor {
 
-// A framed list: the entries shown in rows top..bottom, columns left..right. With a heading
-// the frame starts two rows above `top`; `filler` is drawn on the rows past the last entry.
-// Ins toggles the mark of entries from `firstMarkable` on (-1: every entry; the count or
-// more: marking off).
+// Entry `index` of a list, asked for when its row is drawn, so that only the visible entries
+// are ever made; the text stays valid until the next entry is asked for.
+using ListEntry = std::function<std::string_view(std::uint32_t index)>;
+// The entries of a list held in memory.
+ListEntry EntriesOf(std::span<const std::string_view> lines);
+
+// One mark per entry.
+using ListMarks = std::vector<bool>;
+
+// A framed list of `count` entries shown in rows top..bottom, columns left..right. With a
+// heading the frame starts two rows above `top`; `filler` is drawn on the rows past the last
+// entry. Ins toggles the mark of entries from `firstMarkable` on (-1: every entry; the count
+// or more: marking off).
 struct ListView {
   int top = 0, left = 0, bottom = 0, right = 0;
   std::string_view title;
   std::string_view heading;
   std::string_view filler;
-  std::span<const std::string_view> lines;
-  std::span<std::uint8_t> marks;
+  std::uint32_t count = 0;
+  ListEntry entry;
+  ListMarks* marks = nullptr;  // `count` of them
   std::int64_t firstMarkable = -1;
   bool showCount = false;
 };

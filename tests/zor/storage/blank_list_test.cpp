@@ -1,6 +1,8 @@
 #include "zor/storage/blank_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -59,18 +61,18 @@ TEST_F(BlankListTest, OneLinePerRecordUnderTheHeading) {
                               Record("Ким Олег"_cp, "        ", "19991231", 'm');
   Open(records, 2);
   zor::BlankList list;
-  list.marks.assign(5, 1);
+  list.marks.assign(5, true);
   ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
-  ASSERT_EQ(list.lines.size(), 2u);
-  EXPECT_EQ(pc::GlyphsToUtf8(std::string(list.lines[0])),
+  ASSERT_EQ(list.count, 2u);
+  EXPECT_EQ(pc::GlyphsToUtf8(std::string(zor::ListRow(table_, list, 0))),
             " Петрова Анна                            │05.03.91│13.12.26│ w ");
-  EXPECT_EQ(pc::GlyphsToUtf8(std::string(list.lines[1])),
+  EXPECT_EQ(pc::GlyphsToUtf8(std::string(zor::ListRow(table_, list, 1))),
             " Ким Олег                                │  .  .  │31.12.99│ m ");
   // The line lines up under the column heading of the list.
-  EXPECT_EQ(std::string(list.lines[0]).find('\xB3'),
+  EXPECT_EQ(std::string(zor::ListRow(table_, list, 0)).find('\xB3'),
             std::string("        Фамилия Имя Отчество             │ДеньРож.│ДатаЗап.│Пол"_cp)
                 .find('\xB3'));
-  EXPECT_EQ(list.marks, (std::vector<std::uint8_t>{0, 0}));
+  EXPECT_EQ(list.marks, (zor::ListMarks{false, false}));
   EXPECT_EQ(zortest::TakeSnapshot(), before_);  // the wait window is gone
 }
 
@@ -79,7 +81,7 @@ TEST_F(BlankListTest, ANulInANameIsABlank) {
   Open(Record(std::string("Ким\0Олег"_cp.data(), 8), "19910305", "20261213", 'w'), 1);
   zor::BlankList list;
   ASSERT_EQ(zor::LoadBlankList(table_, list), 1u);
-  const std::string line(list.lines[0]);
+  const std::string line(zor::ListRow(table_, list, 0));
   EXPECT_EQ(line.find('\0'), std::string::npos);
   EXPECT_EQ(pc::ToUtf8(line), " Ким Олег                                │05.03.91│13.12.26│ w ");
 }
@@ -90,7 +92,7 @@ TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
        3);
   zor::BlankList list;
   EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);
-  EXPECT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.count, 2u);
   EXPECT_EQ(list.marks.size(), 2u);
   EXPECT_NE(headless::ScreenText().find("Error DBread ! i=2."), std::string::npos)
       << headless::ScreenText();
@@ -108,11 +110,49 @@ TEST_F(BlankListTest, ADamagedCountReadsTheRecordsThatAreThere) {
       << headless::ScreenText();
 }
 
+// The list is a window over the file: a row shows its record as the file holds it when the row
+// is drawn, and the opening keeps what it found of the file.
+TEST_F(BlankListTest, ARowIsReadWhenItIsDrawn) {
+  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
+           Record("Два"_cp, "19910305", "20261213", 'w'),
+       2);
+  zor::BlankList list;
+  ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
+  const int fd = fileno(table_.file);
+  struct stat st {};
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(list.file, (zor::ListedFile{static_cast<std::uint64_t>(st.st_dev),
+                                        static_cast<std::uint64_t>(st.st_ino), 2,
+                                        static_cast<std::uint64_t>(st.st_size)}));
+  constexpr std::string_view kName = "Три"_cp;
+  const auto at = static_cast<off_t>(table_.header.headerLength + table_.header.recordLength + 1);
+  ASSERT_EQ(pwrite(fd, kName.data(), kName.size(), at), static_cast<ssize_t>(kName.size()));
+  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 1))),
+            " Три                                     │05.03.91│13.12.26│ w ");
+  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 0))),
+            " Один                                    │05.03.91│13.12.26│ w ");
+}
+
+TEST_F(BlankListTest, ARecordGoneSinceTheOpeningIsABlankRow) {
+  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
+           Record("Два"_cp, "19910305", "20261213", 'w'),
+       2);
+  zor::BlankList list;
+  ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
+  ASSERT_EQ(
+      ftruncate(fileno(table_.file), table_.header.headerLength + table_.header.recordLength + 10),
+      0);
+  EXPECT_EQ(std::string(zor::ListRow(table_, list, 1)), std::string(zor::kBlankLineWidth, ' '));
+  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 0))),
+            " Один                                    │05.03.91│13.12.26│ w ");
+}
+
 TEST_F(BlankListTest, AnEmptyDatabaseGivesAnEmptyList) {
   Open("", 0);
   zor::BlankList list;
   EXPECT_EQ(zor::LoadBlankList(table_, list), 0u);
-  EXPECT_TRUE(list.lines.empty());
+  EXPECT_EQ(list.count, 0u);
+  EXPECT_TRUE(list.marks.empty());
 }
 
 }  // namespace

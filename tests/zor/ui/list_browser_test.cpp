@@ -25,11 +25,11 @@ struct Entries {
     for (const std::string& t : text) {
       lines.emplace_back(t);
     }
-    marks.assign(static_cast<std::size_t>(n), 0);
+    marks.assign(static_cast<std::size_t>(n), false);
   }
   std::vector<std::string> text;
   std::vector<std::string_view> lines;
-  std::vector<std::uint8_t> marks;
+  zor::ListMarks marks;
 };
 
 class Browse : public ::testing::Test {
@@ -43,8 +43,9 @@ class Browse : public ::testing::Test {
                             .title = "Title"_cp,
                             .heading = "Heading"_cp,
                             .filler = "  │  "_cp,
-                            .lines = e.lines,
-                            .marks = e.marks,
+                            .count = static_cast<std::uint32_t>(e.lines.size()),
+                            .entry = zor::EntriesOf(e.lines),
+                            .marks = &e.marks,
                             .firstMarkable = firstMarkable,
                             .showCount = true},
                            first_, cursor_);
@@ -123,7 +124,7 @@ TEST_F(Browse, MarkingFromTheFirstMarkableLine) {
             .Key(key::kEnter));
   Entries e(5);
   Run(e, 2);
-  EXPECT_EQ(e.marks, (std::vector<std::uint8_t>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(e.marks, (zor::ListMarks{false, false, true, false, false}));
   EXPECT_EQ(Chirps(), 0);  // refused silently on entry 0
   EXPECT_EQ(headless::Attr(kTop + 2, kLeft), zor::scheme.listMarked);
 }
@@ -152,7 +153,7 @@ TEST_F(Browse, TheBarOfAMarkedEntryAndTheHintThatNamesIns) {
   pc::SetTickHandler(LateGlimpse::Take);
   Entries e(3);
   Run(e, -1);
-  EXPECT_EQ(e.marks[0], 1);
+  EXPECT_TRUE(e.marks[0]);
   ASSERT_TRUE(LateGlimpse::taken);
   const std::uint8_t bar = (zor::scheme.listCursor & 0xF0) | zor::scheme.listCursorMarked;
   EXPECT_EQ(LateGlimpse::Attr(kTop, kLeft), bar);
@@ -202,7 +203,7 @@ TEST_F(Browse, ACursorPastTheEndComesBackOntoTheLastEntry) {
   EXPECT_EQ(Run(e, -1), key::kEnter);
   EXPECT_EQ(first_, 2u);
   EXPECT_EQ(cursor_, 2u);
-  EXPECT_EQ(e.marks, (std::vector<std::uint8_t>{0, 0, 1}));
+  EXPECT_EQ(e.marks, (zor::ListMarks{false, false, true}));
   EXPECT_EQ(zortest::GlimpseSpan(kTop, kLeft, 7), "entry 2");
   EXPECT_EQ(zortest::GlimpseAttr(kTop, kLeft), zor::scheme.listCursor);
 }
@@ -210,8 +211,7 @@ TEST_F(Browse, ACursorPastTheEndComesBackOntoTheLastEntry) {
 TEST_F(Browse, LargeCountsKeepAllTheirDigits) {
   Start(headless::Script().After(100).Key(key::kEsc));
   zortest::ArmGlimpse();
-  std::vector<std::string_view> lines(1234567, "x");
-  std::vector<std::uint8_t> marks(lines.size(), 0);
+  zor::ListMarks marks(1234567, false);
   zor::BrowseList({.top = kTop,
                    .left = kLeft,
                    .bottom = kBottom,
@@ -219,8 +219,9 @@ TEST_F(Browse, LargeCountsKeepAllTheirDigits) {
                    .title = "T"_cp,
                    .heading = {},
                    .filler = {},
-                   .lines = lines,
-                   .marks = marks,
+                   .count = static_cast<std::uint32_t>(marks.size()),
+                   .entry = [](std::uint32_t) { return std::string_view("x"); },
+                   .marks = &marks,
                    .firstMarkable = -1,
                    .showCount = true},
                   first_, cursor_);
