@@ -1,5 +1,8 @@
 // How long loading the 257 Yampolsky questions takes from a full-size bank: every question
-// three lines of 79 characters. Prints the figures; run it by hand.
+// three lines of 79 characters. Prints the figures; --quick measures one round of each, so
+// that the tests show a benchmark that stopped working.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,8 +63,10 @@ void Measure(const char* what, int rounds, Run run) {
 
 }  // namespace
 
-int main() {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_banks";
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 && std::string(argv[1]) == "--quick" ? 1 : 200;
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bench_banks." + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   std::string bank = FullBank();
@@ -73,10 +78,10 @@ int main() {
   zor::SetDefaultSettings();
   zor::ApplyColourScheme('c');
   auto questions = std::make_unique<zor::YampolskyQuestions>();
-  Measure("LoadYampolskyQuestions (with progress window)", 200, [&] {
+  Measure("LoadYampolskyQuestions (with progress window)", rounds, [&] {
     if (!zor::LoadYampolskyQuestions(*questions)) std::abort();
   });
-  Measure("reading alone (index and 257 texts)", 200, [&] {
+  Measure("reading alone (index and 257 texts)", rounds, [&] {
     zor::TextBank b;
     if (!zor::OpenTextBank(b, "tyaques.mbt")) std::abort();
     zor::ReadIndex(b, zor::kYampolskyInstruction);

@@ -3,13 +3,15 @@
 # - the CPU zor uses while it sits at the main menu (bar: under 1 % of one core);
 # - the bytes it sends for one highlight move in the main menu, against those of a full
 #   repaint of the same screen (bar: under 1/20).
-# IDLE_SECONDS changes the length of the idle measurement (10 s).
+# IDLE_SECONDS changes the length of the idle measurement (10 s); --quick measures it for one
+# second, so that the tests show a benchmark that stopped working.
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/tests/e2e/lib_tmux.sh"
 . "$here/tests/e2e/lib_zor.sh"
 
 idle=${IDLE_SECONDS:-10}
+[ "${1:-}" = --quick ] && idle=1
 zor_folder
 out="$dir/pane-output"
 : >"$out"
