@@ -52,6 +52,16 @@ class BlankListTest : public ::testing::Test {
     ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
     table_.header = zor::DecodeDbfHeader(head);
   }
+  // The blanks "Один" and "Два", the header counting `count`.
+  void OpenTwo(std::uint32_t count) {
+    Open(Record("Один"_cp, "19910305", "20261213", 'w') +
+             Record("Два"_cp, "19910305", "20261213", 'w'),
+         count);
+  }
+  // Row n of the list, in UTF-8.
+  std::string Row(zor::BlankList& list, std::uint32_t n) {
+    return pc::ToUtf8(std::string(zor::ListRow(table_, list, n)));
+  }
   zor::DbfTable table_;
   zortest::Snapshot before_;
 };
@@ -87,9 +97,7 @@ TEST_F(BlankListTest, ANulInANameIsABlank) {
 }
 
 TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
-  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
-           Record("Два"_cp, "19910305", "20261213", 'w'),
-       3);
+  OpenTwo(3);
   zor::BlankList list;
   EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);
   EXPECT_EQ(list.count, 2u);
@@ -100,9 +108,7 @@ TEST_F(BlankListTest, ARecordThatCannotBeReadEndsTheList) {
 
 TEST_F(BlankListTest, ADamagedCountReadsTheRecordsThatAreThere) {
   // Memory for the lines is taken for the records of the file, not for what the count says.
-  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
-           Record("Два"_cp, "19910305", "20261213", 'w'),
-       0xFFFFFFF0u);
+  OpenTwo(0xFFFFFFF0u);
   zor::BlankList list;
   EXPECT_EQ(zor::LoadBlankList(table_, list), 2u);
   EXPECT_EQ(list.marks.size(), 2u);
@@ -113,9 +119,7 @@ TEST_F(BlankListTest, ADamagedCountReadsTheRecordsThatAreThere) {
 // The list is a window over the file: a row shows its record as the file holds it when the row
 // is drawn, and the opening keeps what it found of the file.
 TEST_F(BlankListTest, ARowIsReadWhenItIsDrawn) {
-  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
-           Record("Два"_cp, "19910305", "20261213", 'w'),
-       2);
+  OpenTwo(2);
   zor::BlankList list;
   ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
   const int fd = fileno(table_.file);
@@ -127,24 +131,19 @@ TEST_F(BlankListTest, ARowIsReadWhenItIsDrawn) {
   constexpr std::string_view kName = "Три"_cp;
   const auto at = static_cast<off_t>(table_.header.headerLength + table_.header.recordLength + 1);
   ASSERT_EQ(pwrite(fd, kName.data(), kName.size(), at), static_cast<ssize_t>(kName.size()));
-  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 1))),
-            " Три                                     │05.03.91│13.12.26│ w ");
-  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 0))),
-            " Один                                    │05.03.91│13.12.26│ w ");
+  EXPECT_EQ(Row(list, 1), " Три                                     │05.03.91│13.12.26│ w ");
+  EXPECT_EQ(Row(list, 0), " Один                                    │05.03.91│13.12.26│ w ");
 }
 
 TEST_F(BlankListTest, ARecordGoneSinceTheOpeningIsABlankRow) {
-  Open(Record("Один"_cp, "19910305", "20261213", 'w') +
-           Record("Два"_cp, "19910305", "20261213", 'w'),
-       2);
+  OpenTwo(2);
   zor::BlankList list;
   ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
   ASSERT_EQ(
       ftruncate(fileno(table_.file), table_.header.headerLength + table_.header.recordLength + 10),
       0);
   EXPECT_EQ(std::string(zor::ListRow(table_, list, 1)), std::string(zor::kBlankLineWidth, ' '));
-  EXPECT_EQ(pc::ToUtf8(std::string(zor::ListRow(table_, list, 0))),
-            " Один                                    │05.03.91│13.12.26│ w ");
+  EXPECT_EQ(Row(list, 0), " Один                                    │05.03.91│13.12.26│ w ");
 }
 
 TEST_F(BlankListTest, AnEmptyDatabaseGivesAnEmptyList) {
