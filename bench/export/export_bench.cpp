@@ -1,6 +1,7 @@
 // Figures of psyexport at 100,000 and 1,000,000 Yampolsky blanks: the export to CSV next to
 // `cp` of a file as large as the CSV written, in one run, with the export's peak memory.
-//   export_bench [FOLDER]   (a scratch folder in /tmp when none is given)
+//   export_bench [--quick] [FOLDER]   (a scratch folder in /tmp when none is given)
+// --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,28 +88,32 @@ void MakeOtherDatabases(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool scratch = argc < 2;
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  const int folderArg = quick ? 2 : 1;
+  const bool scratch = argc <= folderArg;
   const fs::path folder =
       scratch ? fs::temp_directory_path() / ("export.bench." + std::to_string(getpid()))
-              : fs::path(argv[1]);
+              : fs::path(argv[folderArg]);
   const fs::path out = folder / "out";
   fs::create_directories(out);
-  constexpr int kRuns = 3;
+  const int runs = quick ? 1 : 3;
+  const std::vector<std::uint32_t> sizes =
+      quick ? std::vector<std::uint32_t>{1000U} : std::vector<std::uint32_t>{100000U, 1000000U};
   headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
   MakeOtherDatabases(folder);
   std::printf(
       "psyexport --format csv of Yampolsky blanks, best of %d runs, files in the page "
       "cache;\ncp --reflink=never of a file as large as the CSV (psyexport also syncs "
       "its file to the disk)\n",
-      kRuns);
-  for (std::uint32_t n : {100000U, 1000000U}) {
+      runs);
+  for (std::uint32_t n : sizes) {
     benchdb::MakeYampolskyDatabase((folder / "tyatest.dbf").string(), n, VariedAnswer);
-    Run export_ = Best(kRuns, {PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
-                               folder.string(), folder.string()});
+    Run export_ = Best(runs, {PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
+                              folder.string(), folder.string()});
     const fs::path csv = out / "yampolsky.csv";
     const double mb = static_cast<double>(fs::file_size(csv)) / 1e6;
     Run cp =
-        Best(kRuns, {"/bin/cp", "--reflink=never", csv.string(), (folder / "copy.csv").string()});
+        Best(runs, {"/bin/cp", "--reflink=never", csv.string(), (folder / "copy.csv").string()});
     Run sync = Best(1, {"/bin/sync"});
     fs::remove(folder / "copy.csv");
     std::printf("\n%u blanks, database %.1f MB, CSV %.1f MB\n", n,
