@@ -140,3 +140,46 @@ TEST_F(ResultsDatabaseTest, MissingDirectoryIsPathNotFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultsReadBack, ARecordGivesBackWhatWasWritten) {
+  vt3::TestRun run;
+  ASSERT_EQ(vt3::DecodeResultRecord(kSecond, run), 0);
+  EXPECT_EQ(run.respondent.surname, pc::ToCp866("СИДОРОВА"));
+  EXPECT_EQ(run.respondent.firstName, pc::ToCp866("АННА"));
+  EXPECT_EQ(run.respondent.patronymic, "");
+  EXPECT_EQ(run.respondent.workplace, pc::ToCp866("ШКОЛА"));
+  EXPECT_EQ(run.respondent.respondentSex, vt3::kFemale);
+  EXPECT_EQ(run.respondent.birthYear, 101);
+  EXPECT_EQ(run.scores.extraversion, 24);
+  EXPECT_EQ(run.scores.neuroticism, 0);
+  EXPECT_EQ(run.scores.lie, 9);
+  EXPECT_TRUE(vt3::IsResultTableHead(Header(2).substr(0, 320)));
+}
+
+TEST(ResultsReadBack, AFieldThatVt3NeverWritesIsNamedByItsNumber) {
+  struct Case {
+    std::size_t at;  // in the record, the deletion flag at 0
+    const char* bytes;
+    int field;
+  };
+  const Case cases[] = {
+      {65, "X", 5},  {66, "  19x5", 6}, {66, "      ", 6}, {72, "25", 7},
+      {74, "-1", 8}, {76, "10", 9},     {76, " 9", 0},     {66, "002026", 0},
+  };
+  for (const Case& c : cases) {
+    std::string record = kRecord;
+    record.replace(c.at, std::string(c.bytes).size(), c.bytes);
+    vt3::TestRun run;
+    EXPECT_EQ(vt3::DecodeResultRecord(record, run), c.field) << c.at << " " << c.bytes;
+  }
+  vt3::TestRun run;
+  EXPECT_EQ(vt3::DecodeResultRecord(kRecord.substr(1), run), 1) << "a record too short";
+  std::string other = Header(1).substr(0, 320);
+  other[32 + 32 * 5 + 11] = 'C';  // YEAR as a character field
+  EXPECT_FALSE(vt3::IsResultTableHead(other));
+  EXPECT_FALSE(vt3::IsResultTableHead(Header(1).substr(0, 288)));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,22 @@ TEST_F(LuscherComments, PairsOfADamagedOrderThatAreNotTwoColoursGetNoText) {
   lustest::WriteBank();
   EXPECT_EQ(Build("0123  77", 0), Blocks({0, 72, -1, -1, 230}));
   EXPECT_EQ(Build("89012345", 0), Blocks({-1, 56, 112 + 16, 168 + 32, -1}));
+}
+
+TEST(LuscherTexts, TheTextOfEachPairAndNoneForADamagedPair) {
+  struct Case {
+    const char* order;
+    std::array<int, 5> texts;
+  };
+  const Case cases[] = {
+      {"01234567", {0, 72, 144, 216, 230}},
+      {"76543210", {55, 95, 135, 175, 273}},
+      {"00234567", {-1, 72, 144, 216, 230}},
+      {"0123456 ", {0, 72, 144, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::LuscherTextNumbers(lustest::Blank(c.order)), c.texts) << c.order;
+  }
 }
 
 }  // namespace

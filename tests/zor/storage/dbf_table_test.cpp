@@ -143,6 +143,23 @@ TEST_F(DbfTableTest, ReadingARecord) {
   EXPECT_EQ(zor::DbfReadRecord(table_, buffer, 2), 1);  // only the marker is left
 }
 
+TEST_F(DbfTableTest, ReadingRecordsInOneBlockFromAFileThatCannotBeWritten) {
+  WriteFile(path_, Database({" one.", "*two.", " 3rd."}));
+  chmod(path_.c_str(), 0444);
+  ASSERT_EQ(zor::DbfOpenForReading(path_, kRecordLength, table_), zor::DbfOpenResult::kOk);
+  EXPECT_EQ(table_.header.recordCount, 3U);
+  char buffer[4 * kRecordLength] = {};
+  EXPECT_EQ(zor::DbfReadRecords(table_, buffer, 1, 4), 2U);  // the marker is no record
+  EXPECT_EQ(std::string(buffer, 2 * kRecordLength), "*two. 3rd.");
+  EXPECT_EQ(zor::DbfReadRecords(table_, buffer, 0, 1), 1U);
+  EXPECT_EQ(std::string(buffer, kRecordLength), " one.");
+  EXPECT_EQ(zor::DbfReadRecords(table_, buffer, 3, 1), 0U);
+  zor::DbfClose(table_);
+  zor::DbfTable other;
+  EXPECT_EQ(zor::DbfOpenForReading(path_, 6, other), zor::DbfOpenResult::kReadFailed);
+  EXPECT_EQ(other.file, nullptr);
+}
+
 TEST_F(DbfTableTest, MarkingAtTheCountFailsAndWritesNothing) {
   const std::string bytes = Database({" one.", " two."});
   Open(bytes);

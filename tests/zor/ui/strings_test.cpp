@@ -51,6 +51,21 @@ TEST(Dates, RoundTrip) {
   }
 }
 
+TEST(Dates, RealStoredDates) {
+  struct Case {
+    const char* field;
+    bool real;
+  };
+  const Case cases[] = {
+      {"19991231", true},  {"20000229", true},  {"19000229", false}, {"20240229", true},
+      {"20230229", false}, {"19991301", false}, {"19990100", false}, {"19990431", false},
+      {"        ", false}, {"1999 231", false}, {"19990230", false}, {"00010101", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zor::IsRealDbfDate(c.field), c.real) << c.field;
+  }
+}
+
 TEST(Strings, RemoveBlanksAndTrimLeft) {
   char folder[] = "  C:\\ ZOR \\DB\\  ";
   zor::RemoveBlanks(folder);

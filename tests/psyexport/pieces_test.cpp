@@ -1,0 +1,110 @@
+// The pieces of the export: its command line, the CSV fields and the texts of the databases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "psyexport/command_line.h"
+#include "psyexport/csv_writer.h"
+#include "psyexport/text_fields.h"
+
+namespace {
+
+using psyexport::ExportOptions;
+using psyexport::Request;
+using psyexport::UsageError;
+
+std::variant<ExportOptions, Request, UsageError> Parse(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  std::string name = "psyexport";
+  argv.push_back(name.data());
+  for (std::string& a : args) {
+    argv.push_back(a.data());
+  }
+  return psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, OptionsAndTheFolder) {
+  auto parsed = Parse({"--format", "csv", "--reports", "--out=x", "--vt3-dir", "v", "f"});
+  ASSERT_TRUE(std::holds_alternative<ExportOptions>(parsed));
+  const auto& o = std::get<ExportOptions>(parsed);
+  EXPECT_TRUE(o.csv);
+  EXPECT_FALSE(o.sav);
+  EXPECT_TRUE(o.reports);
+  EXPECT_EQ(o.out, "x");
+  EXPECT_EQ(o.vt3Dir, "v");
+  EXPECT_EQ(o.folder, "f");
+  const ExportOptions defaults = std::get<ExportOptions>(Parse({}));
+  EXPECT_TRUE(defaults.csv && defaults.sav && !defaults.reports);
+  EXPECT_EQ(defaults.out, ".");
+  EXPECT_EQ(defaults.folder, ".");
+  EXPECT_EQ(std::get<ExportOptions>(Parse({"--format=sav"})).csv, false);
+  EXPECT_EQ(std::get<ExportOptions>(Parse({"--", "--reports"})).folder, "--reports");
+  EXPECT_EQ(std::get<Request>(Parse({"f", "--help"})), Request::kHelp);
+  EXPECT_EQ(std::get<Request>(Parse({"--version"})), Request::kVersion);
+}
+
+TEST(CommandLine, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--format"}, {"--format", "xls"}, {"--out"},         {"--out="}, {"--vt3-dir", ""},
+      {"a", "b"},   {"-x", "--bogus"},   {"--reports=yes"}, {""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(c))) << c[0];
+  }
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"Иванов", "Иванов"},     {"a,b", "\"a,b\""}, {"\"Юра\"", "\"\"\"Юра\"\"\""},
+      {"a\r\nb", "\"a\r\nb\""}, {"", ""},           {" x ", " x "},
+  };
+  for (const Case& c : cases) {
+    std::string out = "=";
+    psyexport::AppendField(out, c.text);
+    EXPECT_EQ(out, std::string("=") + c.field) << c.text;
+  }
+}
+
+psyexport::Column Column(const char* name, psyexport::Kind kind, int width = 0) {
+  return {name, "", kind, width, {}, {}};
+}
+
+TEST(Csv, ARowByTheKindsOfItsColumns) {
+  psyexport::Table table{
+      "t",
+      {Column("n", psyexport::Kind::kInteger), Column("z", psyexport::Kind::kTenths),
+       Column("z2", psyexport::Kind::kTenths), Column("d", psyexport::Kind::kDate),
+       Column("t", psyexport::Kind::kText, 1), Column("m", psyexport::Kind::kInteger)}};
+  psyexport::Row row(table.columns.size());
+  row.Number(-13);
+  row.Number(-5);
+  row.Number(12);
+  row.Number(19640712);
+  row.Text("a, much longer text than its column says");
+  row.Missing();
+  std::string out;
+  psyexport::AppendHeader(out, table);
+  psyexport::AppendRow(out, psyexport::LayoutOf(table), row);
+  EXPECT_EQ(
+      out,
+      "n,z,z2,d,t,m\r\n-13,-0.5,1.2,1964-07-12,\"a, much longer text than its column says\",\r\n");
+}
+
+TEST(TextFields, Cp866WithoutControlBytesAndPadding) {
+  EXPECT_EQ(psyexport::TextOf("\x88\xA2\xA0\xAD\x01\x1B  \x8E\xAB\xA5\xA3   "), "Иван  Олег");
+  EXPECT_EQ(psyexport::TextOf("   "), "");
+  EXPECT_EQ(psyexport::TextOf("\xB3"), "│");
+  EXPECT_TRUE(psyexport::IsStoredDate("        "));
+  EXPECT_TRUE(psyexport::IsStoredDate("20000229"));
+  EXPECT_FALSE(psyexport::IsStoredDate("1999  31"));
+  EXPECT_EQ(psyexport::DateOf("19640712"), 19640712);
+  EXPECT_EQ(psyexport::DateOf("        "), 0);
+}
+
+}  // namespace
