@@ -66,6 +66,8 @@ std::size_t MostBytes(const Column& column) {
       return 2 * static_cast<std::size_t>(column.width) + 2;
     case Kind::kDate:
       return 10;
+    case Kind::kAnswer:
+      return 1;
     case Kind::kInteger:
     case Kind::kTenths:
       break;
@@ -141,15 +143,15 @@ void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
         p = PutTenths(p, cell.number);
         break;
       case Kind::kText:
-        // Most texts are answers of one character or none.
-        if (cell.text.size() == 1 && !NeedsQuotes(cell.text)) {
-          *p++ = cell.text[0];
-        } else if (!cell.text.empty()) {
-          p = PutField(p, cell.text);
-        }
+        p = PutField(p, cell.text);
         break;
       case Kind::kDate:
         p = PutDate(p, cell.number);
+        break;
+      case Kind::kAnswer:
+        if (cell.number != 0) {
+          *p++ = static_cast<char>(cell.number);
+        }
         break;
     }
   }

@@ -74,7 +74,7 @@ void AddAnswerColumns(Table& table, std::size_t count, std::string_view what) {
     char name[8];
     std::snprintf(name, sizeof name, "q%03zu", i);
     std::string label = "Ответ на " + Numbered(what, i);
-    table.columns.push_back({name, label, Kind::kText, 1, {}, "+ да; - нет; пусто — без ответа"});
+    table.columns.push_back({name, label, Kind::kAnswer, 1, {}, "+ да; - нет; пусто — без ответа"});
   }
 }
 
@@ -82,7 +82,7 @@ void AddAnswers(Row& row, const char* answers, std::size_t count) {
   Cell* cell = row.Next(count);
   for (std::size_t i = 0; i < count; ++i) {
     const char a = answers[i];
-    cell[i] = {false, 0, a == '+' ? "+" : a == '-' ? "-" : std::string_view{}};
+    cell[i] = {false, a == '+' || a == '-' ? a : 0, {}};
   }
 }
 

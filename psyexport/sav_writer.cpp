@@ -68,13 +68,14 @@ std::string FormatOf(const Column& column) {
     case Kind::kDate:
       return "SDATE10";
     case Kind::kText:
+    case Kind::kAnswer:
       break;
   }
   return "A" + std::to_string(column.width);
 }
 
 readstat_variable_t* AddVariable(readstat_writer_t* writer, const Column& column) {
-  const bool text = column.kind == Kind::kText;
+  const bool text = column.kind == Kind::kText || column.kind == Kind::kAnswer;
   readstat_variable_t* variable = readstat_add_variable(
       writer, column.name.c_str(), text ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE,
       text ? static_cast<size_t>(column.width) : 0);
@@ -127,6 +128,11 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
       case Kind::kText:
         result = readstat_insert_string_value(sav.writer, variable, std::string(cell.text).c_str());
         break;
+      case Kind::kAnswer: {
+        const char answer[2] = {static_cast<char>(cell.number), '\0'};
+        result = readstat_insert_string_value(sav.writer, variable, answer);
+        break;
+      }
       case Kind::kInteger:
         result = cell.missing ? readstat_insert_missing_value(sav.writer, variable)
                               : readstat_insert_double_value(sav.writer, variable, cell.number);

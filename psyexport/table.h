@@ -13,7 +13,8 @@ enum class Kind {
   kInteger,
   kTenths,  // a number in tenths, written with one decimal: -12 is -1.2
   kText,
-  kDate,  // YYYYMMDD as a number, written YYYY-MM-DD
+  kDate,    // YYYYMMDD as a number, written YYYY-MM-DD
+  kAnswer,  // a text of one character, or none, held as the character's code (0 for none)
 };
 
 // A code of a column and what it means; the code as the CSV holds it.

@@ -102,15 +102,19 @@ int main(int argc, char** argv) {
   headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
   MakeOtherDatabases(folder);
   std::printf(
-      "psyexport --format csv of Yampolsky blanks, best of %d runs, files in the page "
-      "cache;\ncp --reflink=never of a file as large as the CSV (psyexport also syncs "
-      "its file to the disk)\n",
+      "psyexport --format csv of Yampolsky blanks into an empty folder, best of %d runs, files "
+      "in the page cache;\ncp --reflink=never of a file as large as the CSV to a new name\n",
       runs);
   for (std::uint32_t n : sizes) {
     benchdb::MakeYampolskyDatabase((folder / "tyatest.dbf").string(), n, VariedAnswer);
-    Run export_ = Best(runs, {PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
-                              folder.string(), folder.string()});
     const fs::path csv = out / "yampolsky.csv";
+    Run export_{1e9, 0};
+    for (int r = 0; r < runs; ++r) {
+      fs::remove(csv);  // a table replaced would also cost the removal of the old one
+      Run run = Measure({PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
+                         folder.string(), folder.string()});
+      export_ = {std::min(export_.seconds, run.seconds), std::max(export_.peakKb, run.peakKb)};
+    }
     const double mb = static_cast<double>(fs::file_size(csv)) / 1e6;
     Run cp =
         Best(runs, {"/bin/cp", "--reflink=never", csv.string(), (folder / "copy.csv").string()});
