@@ -111,7 +111,7 @@ unsigned BlocksAtOnce() {
 // written to the CSV lines and dropped otherwise.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
               Block& block) {
-  const std::size_t length = test.recordSize;
+  const std::size_t length = test.layout.recordLength;
   const std::size_t columns = test.table.columns.size();
   if (keepRows) {
     // Rows point into their texts, which therefore never move.
@@ -178,7 +178,7 @@ struct Export {
   bool Open(const TestExport& test, zor::DbfTable& table) {
     const std::string& path = test.database;
     const std::string left = "; таблица " + test.table.name + " не записана";
-    switch (zor::DbfOpenForReading(path, test.recordSize, table)) {
+    switch (zor::DbfOpen(path, test.layout, zor::DbfAccess::kRead, table)) {
       case zor::DbfOpenResult::kOk:
         break;
       case zor::DbfOpenResult::kOpenFailed:
@@ -188,7 +188,7 @@ struct Export {
         return false;
       case zor::DbfOpenResult::kReadFailed:
         Skip("база " + path + " не прочитана: её заголовок не говорит о записях по " +
-             std::to_string(test.recordSize) + " байт" + left);
+             std::to_string(test.layout.recordLength) + " байт" + left);
         return false;
     }
     std::string why = test.checkFile == nullptr ? "" : test.checkFile(table);
@@ -286,7 +286,8 @@ struct Export {
         WriteSavRow(*out.sav, block.rows[k], out.savError);
       }
       if (banks != nullptr) {
-        const char* record = block.records.data() + block.live[k] * std::size_t{test.recordSize};
+        const char* record =
+            block.records.data() + block.live[k] * std::size_t{test.layout.recordLength};
         const std::uint32_t rec = block.first + block.live[k] + 1;
         std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
         std::string error = "не записать " + path + ": ";
@@ -328,7 +329,7 @@ struct Export {
       while (done < readable) {
         Block block;
         block.first = done;
-        block.records.resize(std::size_t{perBlock} * test.recordSize);
+        block.records.resize(std::size_t{perBlock} * test.layout.recordLength);
         block.count = zor::DbfReadRecords(table, block.records.data(), done,
                                           std::min(perBlock, readable - done));
         if (block.count == 0) {

@@ -23,8 +23,8 @@ using ReportBanks = std::array<zor::TextBank, 2>;
 
 struct TestExport {
   Table table;
-  std::string database;  // the file's path
-  std::uint16_t recordSize;
+  std::string database;              // the file's path
+  zor::DbfLayout layout;             // its header and records
   std::array<std::string, 2> banks;  // the paths of the reports' comment banks, if any
   // Why the opened file as a whole is not the test's database; empty when it is.
   std::string (*checkFile)(zor::DbfTable& table);

@@ -11,6 +11,7 @@
 #include "zor/results/leary_results.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/leary_tables.h"
+#include "zor/storage/blank_database.h"
 #include "zor/storage/blank_records.h"
 
 namespace psyexport {
@@ -124,8 +125,14 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out)
 }  // namespace
 
 TestExport LearyExport(const std::string& database, const std::string& textFolder) {
-  return {Columns(),  database,    r::kSize, {textFolder + std::string(zor::kLearyBank), {}},
-          nullptr,    CheckRecord, FillRow,  ReportName,
+  return {Columns(),
+          database,
+          zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
+          {textFolder + std::string(zor::kLearyBank), {}},
+          nullptr,
+          CheckRecord,
+          FillRow,
+          ReportName,
           WriteReport};
 }
 

@@ -9,6 +9,7 @@
 #include "psyexport/text_fields.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/luscher_results.h"
+#include "zor/storage/blank_database.h"
 #include "zor/storage/blank_records.h"
 
 namespace psyexport {
@@ -100,8 +101,14 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out)
 }  // namespace
 
 TestExport LuscherExport(const std::string& database, const std::string& textFolder) {
-  return {Columns(),  database,    r::kSize, {textFolder + std::string(zor::kLuscherBank), {}},
-          nullptr,    CheckRecord, FillRow,  ReportName,
+  return {Columns(),
+          database,
+          zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+          {textFolder + std::string(zor::kLuscherBank), {}},
+          nullptr,
+          CheckRecord,
+          FillRow,
+          ReportName,
           WriteReport};
 }
 

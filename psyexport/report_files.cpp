@@ -24,7 +24,7 @@ std::optional<std::string> ReportText(const TestExport& test, const char* record
   if (memory == nullptr) {
     return std::nullopt;
   }
-  zor::ReportOutput out{memory, false, {}};
+  zor::ReportOutput out{memory, false, {}, {}};
   zor::BeginReport(out);
   test.writeReport(record, banks, out);
   zor::WriteFormFeed(out);

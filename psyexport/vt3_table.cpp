@@ -1,6 +1,8 @@
 // The vt3 table: every result of Vt3.dbf with its fields under their own names (the file
 // keeps the surname in NAME and the first name in FAM) and the levels of the three scores, as
 // the indicator line under the map gives them.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -49,10 +51,12 @@ Table Columns() {
   return table;
 }
 
+// The header of the nine fields and the records of vt3.
+constexpr zor::DbfLayout kLayout{32 * (vt3::kResultFieldCount + 1) + 1, vt3::kResultRecordLength};
+
 std::string CheckFile(zor::DbfTable& table) {
   std::string head(32 * (vt3::kResultFieldCount + 1), '\0');
-  if (std::fseek(table.file, 0, SEEK_SET) != 0 ||
-      std::fread(head.data(), 1, head.size(), table.file) != head.size() ||
+  if (::pread(table.fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
       !vt3::IsResultTableHead(head)) {
     return "поля не те, что записывает vt3";
   }
@@ -91,8 +95,7 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
 }  // namespace
 
 TestExport Vt3Export(const std::string& database) {
-  return {Columns(), database, vt3::kResultRecordLength, {}, CheckFile, CheckRecord, FillRow,
-          nullptr,   nullptr};
+  return {Columns(), database, kLayout, {}, CheckFile, CheckRecord, FillRow, nullptr, nullptr};
 }
 
 }  // namespace psyexport

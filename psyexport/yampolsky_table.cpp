@@ -9,6 +9,7 @@
 #include "zor/results/yampolsky_report.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
+#include "zor/storage/blank_database.h"
 #include "zor/storage/blank_records.h"
 
 namespace psyexport {
@@ -107,7 +108,7 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out)
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder) {
   return {Columns(),
           database,
-          r::kSize,
+          zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
           {textFolder + std::string(zor::kYampolskyHighBank),
            textFolder + std::string(zor::kYampolskyLowBank)},
           nullptr,

@@ -1,5 +1,7 @@
 #include "vt3/report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -7,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "vt3/io_error.h"
 #include "vt3/pointer.h"
@@ -60,14 +63,34 @@ std::optional<ReportFailure> TryReportToPrinter(const TestRun& run) {
   return std::nullopt;
 }
 
-std::optional<ReportFailure> TryReportToFile(const std::string& name, const char* mode,
-                                             const TestRun& run) {
+// The report file is written whole or not at all: a failure keeps the previous one.
+std::optional<ReportFailure> TryReportToFile(const std::string& name, const TestRun& run) {
+  pc::FileReplacement file;
+  if (!pc::BeginReplacement(name, file)) return ReportFailure{errno, IoOperation::kCreate};
   int failure = 0;
-  TextOutput out{std::fopen(name.c_str(), mode), name, &failure};
+  TextOutput out{file.file, name, &failure};
+  WriteReport(out, run);
+  if (failure != 0) {
+    pc::AbandonReplacement(file);
+    return ReportFailure{failure, IoOperation::kWrite};
+  }
+  if (!pc::FinishReplacement(file)) return ReportFailure{errno, IoOperation::kWrite};
+  return std::nullopt;
+}
+
+// A report that cannot be appended whole to the archive is cut off again.
+std::optional<ReportFailure> TryAppendToArchive(const std::string& name, const TestRun& run) {
+  int failure = 0;
+  TextOutput out{std::fopen(name.c_str(), "ab"), name, &failure};
   if (out.file == nullptr) return ReportFailure{errno, IoOperation::kCreate};
+  std::fseek(out.file, 0, SEEK_END);
+  const long start = std::ftell(out.file);
   WriteReport(out, run);
   if (std::fclose(out.file) != 0 && failure == 0) failure = errno;
-  if (failure != 0) return ReportFailure{failure, IoOperation::kWrite};
+  if (failure != 0) {
+    ::truncate(name.c_str(), start);
+    return ReportFailure{failure, IoOperation::kWrite};
+  }
   return std::nullopt;
 }
 
@@ -129,7 +152,7 @@ bool PrintResults(const std::string& dataDir, const TestRun& run) {
     // The name is typed in the screen's code page; the file system names files in UTF-8.
     const std::string path = printer ? std::string(kPrinterName) : pc::ToUtf8(name);
     const std::optional<ReportFailure> failure =
-        printer ? TryReportToPrinter(run) : TryReportToFile(path, "wb", run);
+        printer ? TryReportToPrinter(run) : TryReportToFile(path, run);
     if (!failure) break;
     // A mistyped folder or a printer that is not ready: the result is already stored, so
     // the operator may name another file or give up, and the session goes on.
@@ -139,7 +162,7 @@ bool PrintResults(const std::string& dataDir, const TestRun& run) {
     name = *again;
   }
   const std::string archive = dataDir + "vt3.dat";
-  if (std::optional<ReportFailure> failure = TryReportToFile(archive, "ab", run)) {
+  if (std::optional<ReportFailure> failure = TryAppendToArchive(archive, run)) {
     FailIo(failure->err, failure->op, archive);
   }
   return true;

@@ -1,5 +1,9 @@
 #include "vt3/results_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -44,27 +48,55 @@ int RecordLength(const ResultTable& t) {
   return Get16(&t.header[10]);
 }
 
+// A file made by this run goes again with a failure: the next run creates it anew.
+[[noreturn]] void FailWith(const ResultTable& t, int err, IoOperation op) {
+  if (t.created) ::unlink(t.fileName.c_str());
+  FailIo(err, op, t.fileName);
+}
+
 [[noreturn]] void Fail(const ResultTable& t, IoOperation op) {
-  FailIo(errno, op, t.fileName);
+  FailWith(t, errno, op);
 }
 
 // A file whose layout does not hold the record being written.
 [[noreturn]] void Damaged(const ResultTable& t) {
-  FailIo(0, IoOperation::kRead, t.fileName);
+  FailWith(t, 0, IoOperation::kRead);
 }
 
-// A read that came short: a failing disk, or a file that ends too early.
-[[noreturn]] void ReadFailed(const ResultTable& t) {
-  if (std::ferror(t.file) != 0) Fail(t, IoOperation::kRead);
+std::size_t ReadUpTo(int fd, void* data, std::size_t size, long position) {
+  auto* at = static_cast<std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, at + done, size - done, position + static_cast<long>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+// A read that comes short: a failing disk, or a file that ends too early.
+void Read(const ResultTable& t, void* data, std::size_t size, long position) {
+  errno = 0;
+  if (ReadUpTo(t.fd, data, size, position) == size) return;
+  if (errno != 0) Fail(t, IoOperation::kRead);
   Damaged(t);
 }
 
-void Seek(const ResultTable& t, long position) {
-  if (std::fseek(t.file, position, SEEK_SET) != 0) Fail(t, IoOperation::kWrite);
+bool WriteAt(int fd, const void* data, std::size_t size, long position) {
+  const auto* from = static_cast<const std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::pwrite(fd, from + done, size - done, position + static_cast<long>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
-void Write(const ResultTable& t, const void* data, std::size_t size) {
-  if (std::fwrite(data, 1, size, t.file) != size) Fail(t, IoOperation::kWrite);
+void Write(const ResultTable& t, const void* data, std::size_t size, long position) {
+  if (!WriteAt(t.fd, data, size, position)) Fail(t, IoOperation::kWrite);
 }
 
 // The offset of a record within the file.
@@ -72,8 +104,14 @@ long RecordPosition(const ResultTable& t, long record) {
   return HeaderLength(t) + (record - 1) * static_cast<long>(RecordLength(t));
 }
 
+long FileSize(const ResultTable& t) {
+  struct stat st {};
+  if (::fstat(t.fd, &st) != 0) Fail(t, IoOperation::kRead);
+  return static_cast<long>(st.st_size);
+}
+
 void WriteFieldText(ResultTable& t, long record, int field, std::string text) {
-  if (t.file == nullptr) FailIo(t.createError, IoOperation::kCreate, t.fileName);
+  if (t.fd < 0) FailIo(t.createError, IoOperation::kCreate, t.fileName);
   if (field < 1 || field > t.fieldCount || record < 1) Damaged(t);
   const auto& d = t.fields[static_cast<std::size_t>(field - 1)];
   const long offset = static_cast<long>(Get32(&d[12]));
@@ -90,18 +128,51 @@ void WriteFieldText(ResultTable& t, long record, int field, std::string text) {
   if (isNew && t.recordNumber == record && t.recordData.size() == buffer.size()) {
     buffer = t.recordData;
   }
-
-  Seek(t, RecordPosition(t, record));
-  Write(t, " ", 1);
-  if (!isNew) {
-    if (std::fread(buffer.data(), 1, buffer.size(), t.file) != buffer.size()) ReadFailed(t);
-    Seek(t, RecordPosition(t, record) + 1);
-  }
   text.resize(static_cast<std::size_t>(length), ' ');
+  if (isNew) {
+    std::copy(text.begin(), text.end(), buffer.begin() + offset);
+    t.recordData = buffer;
+    t.recordNumber = record;
+    return;
+  }
+  const long position = RecordPosition(t, record);
+  Write(t, " ", 1, position);
+  Read(t, buffer.data(), buffer.size(), position + 1);
   std::copy(text.begin(), text.end(), buffer.begin() + offset);
-  Write(t, buffer.data(), buffer.size());
-  t.recordData = buffer;
-  t.recordNumber = record;
+  Write(t, buffer.data(), buffer.size(), position + 1);
+}
+
+// Puts the file back as it was before an append that failed: its length, the bytes the new
+// record covered (the end marker) and the header.
+void CutBack(const ResultTable& t, long length, long position, const std::string& tail,
+             const std::array<std::uint8_t, 32>& head) {
+  if (::ftruncate(t.fd, length) != 0) return;
+  WriteAt(t.fd, tail.data(), tail.size(), position);
+  WriteAt(t.fd, head.data(), head.size(), 0);
+  ::fdatasync(t.fd);
+}
+
+// Appends the new record after the last whole record the file holds and sets the count to the
+// records it then holds: nothing stored is written over.
+void AppendRecord(ResultTable& t) {
+  const long size = FileSize(t);
+  const long length = RecordLength(t);
+  const long held = size > HeaderLength(t) ? (size - HeaderLength(t)) / length : 0;
+  const long position = HeaderLength(t) + held * length;
+  std::string tail(static_cast<std::size_t>(size - position), '\0');
+  std::array<std::uint8_t, 32> oldHead{};
+  Read(t, tail.data(), tail.size(), position);
+  Read(t, oldHead.data(), oldHead.size(), 0);
+
+  std::string bytes = " " + t.recordData;
+  bytes += static_cast<char>(kEndOfFile);
+  Put32(&t.header[4], static_cast<std::uint32_t>(held + 1));
+  if (!WriteAt(t.fd, bytes.data(), bytes.size(), position) ||
+      !WriteAt(t.fd, t.header.data(), t.header.size(), 0) || ::fdatasync(t.fd) != 0) {
+    const int err = errno;
+    CutBack(t, size, position, tail, oldHead);
+    FailWith(t, err, IoOperation::kWrite);
+  }
 }
 
 }  // namespace
@@ -121,20 +192,23 @@ int CreateTable(ResultTable& table, const std::string& fileName) {
   table.fileName = fileName;
   table.header[0] = kVersion;
   Put32(&table.header[4], 1);
-  table.file = std::fopen(fileName.c_str(), "w+b");
-  if (table.file == nullptr) {
+  table.fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (table.fd < 0) {
     table.createError = errno;
     return -1;
   }
-  Write(table, table.header.data(), table.header.size());
+  table.created = true;
+  Write(table, table.header.data(), table.header.size(), 0);
   std::uint32_t offset = 0;
+  long position = static_cast<long>(table.header.size());
   for (int i = 0; i < table.fieldCount; ++i) {
     auto& d = table.fields[static_cast<std::size_t>(i)];
     Put32(&d[12], offset);
     offset += d[16];
-    Write(table, d.data(), d.size());
+    Write(table, d.data(), d.size(), position);
+    position += static_cast<long>(d.size());
   }
-  Write(table, &kTerminator, 1);
+  Write(table, &kTerminator, 1, position);
   Put16(&table.header[10], static_cast<int>(offset) + 1);
   Put16(&table.header[8], 32 + 32 * table.fieldCount + 1);
   std::fill(table.header.begin() + 12, table.header.end(), 0);
@@ -143,16 +217,16 @@ int CreateTable(ResultTable& table, const std::string& fileName) {
 
 long OpenTable(ResultTable& table, const std::string& fileName) {
   table.fileName = fileName;
-  table.file = std::fopen(fileName.c_str(), "r+b");
-  if (table.file == nullptr) return -1;
-  if (std::fread(table.header.data(), 1, table.header.size(), table.file) != table.header.size()) {
-    ReadFailed(table);
-  }
+  table.fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+  if (table.fd < 0) return -1;
+  Read(table, table.header.data(), table.header.size(), 0);
   // A damaged header cannot make the reading run on: it stops at 64 fields or the file's end.
   table.fieldCount = 0;
-  while (table.fieldCount < kMaxFields && std::ftell(table.file) < HeaderLength(table) - 1) {
+  long position = static_cast<long>(table.header.size());
+  while (table.fieldCount < kMaxFields && position < HeaderLength(table) - 1) {
     auto& d = table.fields[static_cast<std::size_t>(table.fieldCount)];
-    if (std::fread(d.data(), 1, d.size(), table.file) != d.size()) break;
+    if (ReadUpTo(table.fd, d.data(), d.size(), position) != d.size()) break;
+    position += static_cast<long>(d.size());
     ++table.fieldCount;
   }
   return static_cast<long>(RecordCount(table)) + 1;
@@ -174,19 +248,21 @@ void WriteField(ResultTable& table, long record, int field, int value) {
 }
 
 void CloseTable(ResultTable& table) {
-  if (table.file == nullptr) FailIo(table.createError, IoOperation::kCreate, table.fileName);
+  if (table.fd < 0) FailIo(table.createError, IoOperation::kCreate, table.fileName);
   pc::DateTime today = pc::Now();
   table.header[1] = static_cast<std::uint8_t>(today.year - 1900);
   table.header[2] = static_cast<std::uint8_t>(today.month);
   table.header[3] = static_cast<std::uint8_t>(today.day);
   table.header[kLanguageDriverByte] = kCodePage866;
-  Seek(table, 0);
-  Write(table, table.header.data(), table.header.size());
-  Seek(table, RecordPosition(table, static_cast<long>(RecordCount(table)) + 1));
-  Write(table, &kEndOfFile, 1);
-  std::FILE* f = table.file;
-  table.file = nullptr;
-  if (std::fclose(f) != 0) Fail(table, IoOperation::kWrite);
+  if (table.recordNumber > 0) {
+    AppendRecord(table);
+  } else {
+    Write(table, table.header.data(), table.header.size(), 0);
+    Write(table, &kEndOfFile, 1, RecordPosition(table, static_cast<long>(RecordCount(table)) + 1));
+  }
+  const int fd = table.fd;
+  table.fd = -1;
+  if (::close(fd) != 0) Fail(table, IoOperation::kWrite);
 }
 
 namespace {
@@ -200,9 +276,7 @@ bool HasResultLayout(const ResultTable& t) {
     head.append(d.begin(), d.end());
   }
   if (!IsResultTableHead(head)) return false;
-  if (std::fseek(t.file, 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(t.file);
-  return size >= RecordPosition(t, static_cast<long>(RecordCount(t)) + 1);
+  return FileSize(t) >= RecordPosition(t, static_cast<long>(RecordCount(t)) + 1);
 }
 
 // The text of a C field without its padding blanks.

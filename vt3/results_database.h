@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,12 +14,13 @@ inline constexpr int kMaxFields = 64;
 
 struct ResultTable {
   std::string fileName;
-  std::FILE* file = nullptr;
-  int createError = 0;  // errno of a failed CreateTable, reported by the writes that follow
+  int fd = -1;
+  int createError = 0;   // errno of a failed CreateTable, reported by the writes that follow
+  bool created = false;  // made by this run: a failed write removes it again
   std::array<std::uint8_t, 32> header{};
   std::array<std::array<std::uint8_t, 32>, kMaxFields> fields{};
   int fieldCount = 0;
-  // The data of the record being written, kept between its field writes.
+  // The data of a new record, kept between its field writes until CloseTable appends it.
   std::string recordData;
   long recordNumber = 0;
 };
@@ -33,9 +33,12 @@ int CreateTable(ResultTable& table, const std::string& fileName);
 // Opens an existing file; returns the number of the record to append, or -1.
 long OpenTable(ResultTable& table, const std::string& fileName);
 // A C field takes a text, an N field without decimals an integer; an I/O error ends the
-// program.
+// program. A new record is written by CloseTable.
 void WriteField(ResultTable& table, long record, int field, std::string_view text);
 void WriteField(ResultTable& table, long record, int field, int value);
+// Appends the new record after the last whole record the file holds, with the end marker and
+// the header; a write that fails (a full disk) cuts the file back to what it was before the
+// program ends with the I/O error.
 void CloseTable(ResultTable& table);
 
 // Appends the last test run to dataDir + "Vt3.dbf", creating the file when it is missing.

@@ -92,7 +92,9 @@ char Agreed(std::uint32_t /*blank*/, std::size_t /*question*/) {
 }
 
 void Open(const std::string& path, zor::DbfTable& table) {
-  if (zor::DbfOpen(path, zor::yampolsky_record::kSize, table) != zor::DbfOpenResult::kOk) {
+  const zor::DbfLayout layout{zor::DbfHeaderLength(zor::kYampolskyFields),
+                              zor::yampolsky_record::kSize};
+  if (zor::DbfOpen(path, layout, zor::DbfAccess::kReadWrite, table) != zor::DbfOpenResult::kOk) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     std::exit(1);
   }

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/headless.h"
+#include "zor/storage/blank_fields.h"
 #include "zor/storage/blank_records.h"
 #include "zor/storage/dbf_table.h"
 
@@ -22,11 +24,12 @@ struct Kind {
   const char* name;
   const char* file;
   std::uint16_t size;
+  std::span<const zor::DbfField> fields;
 };
 constexpr Kind kKinds[] = {
-    {"tya", "tyatest.dbf", zor::yampolsky_record::kSize},
-    {"lyr", "lyrtest.dbf", zor::leary_record::kSize},
-    {"lus", "lustest.dbf", zor::luscher_record::kSize},
+    {"tya", "tyatest.dbf", zor::yampolsky_record::kSize, zor::kYampolskyFields},
+    {"lyr", "lyrtest.dbf", zor::leary_record::kSize, zor::kLearyFields},
+    {"lus", "lustest.dbf", zor::luscher_record::kSize, zor::kLuscherFields},
 };
 
 const Kind* FindKind(const std::string& name) {
@@ -129,7 +132,8 @@ std::string FromRecord(const Kind& kind, const char* record) {
 }
 
 bool Open(const Kind& kind, const std::string& path, zor::DbfTable& table) {
-  if (zor::DbfOpen(path, kind.size, table) == zor::DbfOpenResult::kOk) {
+  const zor::DbfLayout layout{zor::DbfHeaderLength(kind.fields), kind.size};
+  if (zor::DbfOpen(path, layout, zor::DbfAccess::kReadWrite, table) == zor::DbfOpenResult::kOk) {
     return true;
   }
   std::cerr << "dbf_interop: cannot open " << path << "\n";

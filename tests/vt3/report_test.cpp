@@ -7,6 +7,7 @@
 #include "platform/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -82,7 +83,9 @@ TEST_F(ReportTest, YearsOfThisCenturyAndBefore1910PrintInFull) {
     vt3test::Start(headless::Script());
     char* data = nullptr;
     std::size_t size = 0;
-    vt3::TextOutput out{open_memstream(&data, &size), "memory"};
+    vt3::TextOutput out;
+    out.file = open_memstream(&data, &size);
+    out.name = "memory";
     vt3::WriteReport(out, SampleRun(static_cast<std::int16_t>(stored)));
     std::fclose(out.file);
     std::vector<std::string> lines = Lines(std::string(data, size));
@@ -166,6 +169,40 @@ TEST_F(ReportTest, AFailedReportShowsItsErrorAndAsksAgain) {
   int status = headless::Run([&] { vt3::PrintResults(dir.Prefix() + "none/", SampleRun()); });
   EXPECT_EQ(status, 3);
   EXPECT_TRUE(std::filesystem::exists(dir.folder.path / "r.txt"));
+}
+
+TEST_F(ReportTest, AReportOrArchiveNotWrittenWholeKeepsThePreviousFile) {
+  const std::string report = "the previous report\r\n";
+  const std::string archive = "the reports printed before\r\n";
+  struct Case {
+    const char* what;
+    headless::Script script;
+    int status;  // -1: the session goes on
+  };
+  const Case cases[] = {
+      // The I/O error is shown, the name asked again and given up with Esc.
+      {"the report file",
+       headless::Script().Text("report.txt").Key(pc::key::kEnter).Key(pc::key::kEsc), -1},
+      // The printer takes the report; the archive cannot.
+      {"the archive", headless::Script().Key(pc::key::kEnter), 101},
+  };
+  for (const Case& c : cases) {
+    testsupport::WriteFile(dir.folder.path / "report.txt", report);
+    testsupport::WriteFile(dir.folder.path / "vt3.dat", archive);
+    vt3test::Start(c.script);
+    int status = 0;
+    {
+      testdisk::FileSizeLimit limit(600);  // short of a whole report
+      status = headless::Run([&] { vt3::PrintResults(dir.Prefix(), SampleRun()); });
+    }
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "report.txt"), report) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"), archive) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.folder.path),
+                            std::filesystem::directory_iterator()),
+              2)
+        << c.what << ": nothing half-written beside them";
+  }
 }
 
 }  // namespace

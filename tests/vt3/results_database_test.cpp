@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -122,6 +124,55 @@ TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
     EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), bytes) << "case " << i;
     ++i;
   }
+}
+
+TEST_F(ResultsDatabaseTest, AnAppendThatRunsOutOfRoomLeavesTheFileAsItWas) {
+  const std::string old = Header(1) + kRecord + "\x1A";
+  // Room for none up to all but the last byte of the new record and its end marker.
+  for (std::size_t room = 0; room < kRecord.size(); ++room) {
+    testsupport::WriteFile(dir.folder.path / "Vt3.dbf", old);
+    int status = 0;
+    {
+      testdisk::FileSizeLimit limit(old.size() + room);
+      status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+    }
+    EXPECT_EQ(status, 101) << "room " << room;
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), old) << "room " << room;
+  }
+}
+
+TEST_F(ResultsDatabaseTest, AFileThatCouldNotBeMadeWholeIsNotLeftBehind) {
+  // A file begun on a full disk would make every later run fail on a damaged table.
+  for (const rlim_t room : {0, 100, 321, 398}) {
+    int status = 0;
+    {
+      testdisk::FileSizeLimit limit(room);
+      status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+    }
+    EXPECT_EQ(status, 101) << "room " << room;
+    EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "Vt3.dbf")) << "room " << room;
+  }
+  vt3::AppendResult(dir.Prefix(), SampleRun());
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");
+}
+
+TEST_F(ResultsDatabaseTest, AFullDiskLeavesTheTableAsItWas) {
+  testdisk::SmallDisk disk(64 << 10);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << disk.why();
+  }
+  // The table ends a few bytes before a page ends, so the new record runs into the full disk.
+  std::string old = Header(0);
+  while ((old.size() + 1 + kRecord.size()) % 4096 != 2) old += kRecord;
+  const int count = static_cast<int>((old.size() - 321) / kRecord.size());
+  old.replace(0, 321, Header(count));
+  old += "\x1A";
+  const std::string path = disk.path() + "/Vt3.dbf";
+  testsupport::WriteFile(path, old);
+  disk.Fill();
+  const int status = headless::Run([&] { vt3::AppendResult(disk.path() + "/", SampleRun()); });
+  EXPECT_EQ(status, 101);
+  EXPECT_EQ(testsupport::ReadFile(path), old);
 }
 
 TEST_F(ResultsDatabaseTest, ReadOnlyDirectoryIsAccessDenied) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -52,11 +53,6 @@ void KeepInside(std::uint32_t& index, std::size_t count) {
 
 }  // namespace
 
-std::string ReadFailedText(TestKind test) {
-  return std::string("Ошибка чтения из файла с тестами"_cp) + " (" +
-         BlankDatabaseOf(test).fileName + ") !";
-}
-
 std::string BlankCountQuestion(std::string_view before, std::uint32_t n) {
   char number[16];
   std::snprintf(number, sizeof number, "%3u ", n);
@@ -72,7 +68,14 @@ bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session) {
   session.test = test;
   session.first = 0;
   session.cursor = 0;
-  if (!OpenBlankDatabase(test, session.table)) {
+  if (!OpenBlankDatabase(test, steps.access, session.table)) {
+    return false;
+  }
+  // A file missing some of the records it counts has no place for a new one: the blank would
+  // be filled in only to be lost.
+  if (steps.append && !DbfCanAppend(session.table)) {
+    ShowMessage(10, ReadFailedText(test));
+    DbfClose(session.table);
     return false;
   }
   if (steps.recordBuffer) {
@@ -84,10 +87,13 @@ bool OpenSession(TestKind test, OpenSteps steps, BlankSession& session) {
       return false;
     }
   }
-  if (steps.list && LoadList(session) != session.table.header.recordCount) {
-    ShowMessage(10, ReadFailedText(test));
-    CloseSession(session);
-    return false;
+  if (steps.list) {
+    const std::uint32_t built = LoadList(session);
+    if (built != session.table.header.recordCount) {
+      ShowMessage(10, ReadFailedText(test));
+      CloseSession(session);
+      return false;
+    }
   }
   return true;
 }
@@ -132,15 +138,26 @@ std::string PackFailedText(TestKind test) {
          ") !";
 }
 
-void PackAndReload(BlankSession& session) {
-  session.list.Clear();
-  // A file that could not be packed keeps every record: the flagged ones come back to life,
-  // so the list shows the file as it is, and the user is told.
-  if (DbfPack(session.table, BlankDatabasePath(session.test)) != 0) {
-    DbfUnmarkAll(session.table);
-    ShowMessage(10, PackFailedText(session.test));
+bool OpenForChange(BlankSession& session) {
+  if (DbfOpenForWriting(session.table)) {
+    return true;
   }
-  if (LoadList(session) != session.table.header.recordCount) {
+  ShowMessage(10, OpenFailedText(session.test));
+  return false;
+}
+
+bool Pack(BlankSession& session) {
+  if (DbfPack(session.table, BlankDatabasePath(session.test)) == 0) {
+    return true;
+  }
+  ShowMessage(10, PackFailedText(session.test));
+  return false;
+}
+
+void ReloadList(BlankSession& session) {
+  session.list.Clear();
+  const std::uint32_t built = LoadList(session);
+  if (built != session.table.header.recordCount) {
     pc::con::Write("\nError get string.");
     pc::Exit(1);
   }
@@ -192,7 +209,9 @@ std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list) {
 bool RunListOperation(TestKind test, const ListOperation& op,
                       const std::function<void(BlankSession&)>& onEnter) {
   BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = op.recordBuffer, .list = true}, session)) {
+  const OpenSteps steps{
+      .access = DbfAccess::kRead, .recordBuffer = op.recordBuffer, .list = true, .append = false};
+  if (!OpenSession(test, steps, session)) {
     return false;
   }
   SavedRect area = SaveListArea(session);
@@ -232,21 +251,30 @@ bool DeleteBlanks(TestKind test) {
     } else {
       question = "Будет удален ОДИН бланк (+/-) ?"_cp;
     }
+    if (!OpenForChange(session)) {
+      return;
+    }
     // The file is flagged only once the deletion is confirmed: a program ended during the
     // question leaves no flag behind for a later packing to act on.
     if (AskKey(5, question, "+-", '-') == '-') {
       return;
     }
-    if (marked > 0) {
-      for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
-        if (list.marks[i]) {
-          DbfMarkDeleted(table, i);
+    std::vector<std::uint32_t> flagged;
+    for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
+      if (marked == 0 ? i == session.cursor : list.marks[i]) {
+        if (DbfMarkDeleted(table, i) == 0) {
+          flagged.push_back(i);
         }
       }
-    } else {
-      DbfMarkDeleted(table, session.cursor);
     }
-    PackAndReload(session);
+    // A file that could not be packed keeps every record: the flags of this deletion go, so the
+    // list shows the file as it is. A flag left by an earlier correction stays.
+    if (!Pack(session)) {
+      for (const std::uint32_t i : flagged) {
+        DbfUnmarkDeleted(table, i);
+      }
+    }
+    ReloadList(session);
   });
 }
 

@@ -18,7 +18,9 @@ namespace {
 template <typename Blank>
 bool AddBlankOf(TestKind test, bool simpleMode) {
   BlankSession session;
-  if (!OpenSession(test, {.recordBuffer = true, .list = false}, session)) {
+  const OpenSteps steps{
+      .access = DbfAccess::kReadWrite, .recordBuffer = true, .list = false, .append = true};
+  if (!OpenSession(test, steps, session)) {
     return false;
   }
   if (simpleMode) {

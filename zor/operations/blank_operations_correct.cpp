@@ -15,6 +15,9 @@ namespace zor {
 
 namespace {
 
+constexpr std::string_view kOldCopyFlagged =
+    "Исправленный бланк записан, старый помечен удаленным."_cp;
+
 template <typename Blank>
 bool CorrectBlankOf(TestKind test) {
   const ListOperation op{"Исправление бланков"_cp, false, true,
@@ -22,6 +25,9 @@ bool CorrectBlankOf(TestKind test) {
   return RunListOperation(test, op, [test](BlankSession& session) {
     DbfTable& table = session.table;
     char* record = session.record.data();
+    if (!OpenForChange(session)) {
+      return;
+    }
     if (DbfReadRecord(table, record, session.cursor) != 0) {
       ShowMessage(10, ReadFailedText(test));
       return;
@@ -43,7 +49,11 @@ bool CorrectBlankOf(TestKind test) {
       return;
     }
     DbfMarkDeleted(table, session.cursor);
-    PackAndReload(session);
+    // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.
+    if (!Pack(session)) {
+      ShowMessage(10, kOldCopyFlagged);
+    }
+    ReloadList(session);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "zor/storage/blank_database.h"
 #include "zor/storage/blank_list.h"
 #include "zor/storage/dbf_table.h"
 #include "zor/storage/test_kind.h"
@@ -42,12 +43,11 @@ struct BlankSession {
 };
 
 struct OpenSteps {
+  DbfAccess access;  // reading, as long as the operation makes no change
   bool recordBuffer;
   bool list;
+  bool append;  // the file must be able to take a new record
 };
-
-// "Ошибка чтения из файла с тестами (tyatest.dbf) !" with the test's file.
-std::string ReadFailedText(TestKind test);
 
 // "Ошибка упаковки файла с тестами (tyatest.dbf) !" with the test's file.
 std::string PackFailedText(TestKind test);
@@ -82,9 +82,15 @@ bool RunListOperation(TestKind test, const ListOperation& op,
 // How many blanks of the list are marked.
 std::uint32_t MarkedCount(const BlankList& list);
 
-// Packs the file and builds the list anew, the position kept inside it. A file that cannot
-// be packed is reported and keeps all its records live. A list that cannot be rebuilt whole
-// ends the program.
-void PackAndReload(BlankSession& session);
+// Opens a database opened for reading for the change the user asks for; a file that cannot be
+// written is reported on row 10 and gives false.
+bool OpenForChange(BlankSession& session);
+
+// Packs the file after a change; a file that cannot be packed is reported and gives false.
+bool Pack(BlankSession& session);
+
+// Builds the list anew, the position kept inside it. A list that cannot be rebuilt whole ends
+// the program.
+void ReloadList(BlankSession& session);
 
 }  // namespace zor

@@ -32,12 +32,13 @@ std::optional<ReportOutput> OpenStream(std::string_view fileName) {
     if (AskKey(kAskRow, "Будете выводить текст в файл (+/-) ?"_cp, "+-", '+') == '-') {
       return std::nullopt;
     }
-    std::FILE* file = std::fopen(std::string(fileName).c_str(), "wb");
-    if (file == nullptr) {
+    pc::FileReplacement file;
+    if (!pc::BeginReplacement(std::string(fileName), file)) {
       ShowMessage(kAskRow, kFileFailed);
       return std::nullopt;
     }
-    return ReportOutput{file, false, {}};
+    std::FILE* stream = file.file;
+    return ReportOutput{stream, false, {}, std::move(file)};
   }
   if (AskKey(kAskRow, "Будете выводить на печать (+/-) ?"_cp, "+-", '+') == '-') {
     return std::nullopt;
@@ -51,7 +52,7 @@ std::optional<ReportOutput> OpenStream(std::string_view fileName) {
     ShowMessage(kAskRow, kPrinterFailed);
     return std::nullopt;
   }
-  return ReportOutput{printer, true, {}};
+  return ReportOutput{printer, true, {}, {}};
 }
 
 }  // namespace
@@ -83,8 +84,7 @@ void CloseReportOutput(ReportOutput output) {
   if (output.toPrinter) {
     delivered = pc::ClosePrinter(output.stream);
   } else {
-    delivered = std::ferror(output.stream) == 0;
-    delivered = std::fclose(output.stream) == 0 && delivered;
+    delivered = pc::FinishReplacement(output.file);
   }
   CloseWaitBox(kNoticeRow, std::move(output.notice));
   // Write errors do not stop a report, but a report that did not arrive is not kept quiet.

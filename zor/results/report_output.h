@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/cp866.h"
+#include "platform/file_replace.h"
 #include "zor/results/comment_lines.h"
 #include "zor/ui/screen.h"
 
@@ -18,7 +19,8 @@ namespace zor {
 struct ReportOutput {
   std::FILE* stream = nullptr;
   bool toPrinter = false;
-  SavedRect notice;  // the printing notice, up until the report is closed
+  SavedRect notice;          // the printing notice, up until the report is closed
+  pc::FileReplacement file;  // the report file, which replaces the old one once whole
 };
 
 inline constexpr std::string_view kTextPageTitle =
@@ -37,7 +39,8 @@ bool IsPrinterReady();
 // been told why).
 std::optional<ReportOutput> OpenReportOutput(std::string_view fileName);
 // The closing form feed; the stream is closed and the notice taken down. A report that did
-// not reach its file or the printer is told to the user.
+// not reach its file or the printer is told to the user; a report file not written whole
+// leaves the previous one as it was.
 void CloseReportOutput(ReportOutput output);
 
 // A line by a printf format (CP866 format and texts: one byte, one character).

@@ -2,6 +2,7 @@
 
 #include "platform/cp866.h"
 #include "zor/settings/settings.h"
+#include "zor/storage/blank_fields.h"
 #include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/strings.h"
@@ -11,13 +12,17 @@ namespace zor {
 BlankDatabase BlankDatabaseOf(TestKind test) {
   switch (test) {
     case TestKind::kYampolsky:
-      return {"tyatest.dbf", yampolsky_record::kSize, settings.tyaDbPath};
+      return {"tyatest.dbf",
+              {DbfHeaderLength(kYampolskyFields), yampolsky_record::kSize},
+              settings.tyaDbPath};
     case TestKind::kLeary:
-      return {"lyrtest.dbf", leary_record::kSize, settings.lyrDbPath};
+      return {
+          "lyrtest.dbf", {DbfHeaderLength(kLearyFields), leary_record::kSize}, settings.lyrDbPath};
     case TestKind::kLuscher:
       break;
   }
-  return {"lustest.dbf", luscher_record::kSize, settings.lusDbPath};
+  return {
+      "lustest.dbf", {DbfHeaderLength(kLuscherFields), luscher_record::kSize}, settings.lusDbPath};
 }
 
 std::string BlankDatabasePath(TestKind test) {
@@ -26,19 +31,33 @@ std::string BlankDatabasePath(TestKind test) {
   return std::string(db.folder) + db.fileName;
 }
 
-bool OpenBlankDatabase(TestKind test, DbfTable& table) {
-  const BlankDatabase db = BlankDatabaseOf(test);
-  const std::string named = std::string(" (") + db.fileName + ") !";
-  switch (DbfOpen(BlankDatabasePath(test), db.recordSize, table)) {
+namespace {
+
+std::string Named(std::string_view message, TestKind test) {
+  return std::string(message) + " (" + BlankDatabaseOf(test).fileName + ") !";
+}
+
+}  // namespace
+
+std::string OpenFailedText(TestKind test) {
+  return Named("Ошибка открытия файла с тестами"_cp, test);
+}
+
+std::string ReadFailedText(TestKind test) {
+  return Named("Ошибка чтения из файла с тестами"_cp, test);
+}
+
+bool OpenBlankDatabase(TestKind test, DbfAccess access, DbfTable& table) {
+  switch (DbfOpen(BlankDatabasePath(test), BlankDatabaseOf(test).layout, access, table)) {
     case DbfOpenResult::kOk:
       return true;
     case DbfOpenResult::kOpenFailed:
-      ShowMessage(10, std::string("Ошибка открытия файла с тестами"_cp) + named);
+      ShowMessage(10, OpenFailedText(test));
       return false;
     case DbfOpenResult::kReadFailed:
       break;
   }
-  ShowMessage(10, std::string("Ошибка чтения из файла с тестами"_cp) + named);
+  ShowMessage(10, ReadFailedText(test));
   return false;
 }
 

@@ -11,8 +11,8 @@ namespace zor {
 
 struct BlankDatabase {
   const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
-  std::uint16_t recordSize;
-  char* folder;  // the test's database folder in the settings
+  DbfLayout layout;      // the header of the test's fields, the test's records
+  char* folder;          // the test's database folder in the settings
 };
 
 BlankDatabase BlankDatabaseOf(TestKind test);
@@ -22,8 +22,13 @@ BlankDatabase BlankDatabaseOf(TestKind test);
 std::string BlankDatabasePath(TestKind test);
 
 // Opens the test's database and reads its header. A file that cannot be opened, or whose
-// header cannot be read or has another record length than the test's records, is reported
-// in a message on row 10 and gives false, the file closed.
-bool OpenBlankDatabase(TestKind test, DbfTable& table);
+// header cannot be read or is not the test's layout, is reported in a message on row 10 and
+// gives false, the file closed.
+bool OpenBlankDatabase(TestKind test, DbfAccess access, DbfTable& table);
+
+// "Ошибка открытия файла с тестами (tyatest.dbf) !" and "Ошибка чтения из файла с тестами
+// (tyatest.dbf) !" with the test's file.
+std::string OpenFailedText(TestKind test);
+std::string ReadFailedText(TestKind test);
 
 }  // namespace zor

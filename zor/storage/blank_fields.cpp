@@ -6,13 +6,22 @@
 
 namespace zor {
 
+namespace {
+
+constexpr std::size_t kDescriptor = 32;
+
+}  // namespace
+
+std::uint16_t DbfHeaderLength(std::span<const DbfField> fields) {
+  return static_cast<std::uint16_t>(kDescriptor * (fields.size() + 1) + 1);
+}
+
 std::string MakeEmptyDbf(std::span<const DbfField> fields, int year, int month, int day) {
-  constexpr std::size_t kDescriptor = 32;
   DbfHeader header;
   header.year = static_cast<std::uint8_t>(year - 1900);
   header.month = static_cast<std::uint8_t>(month);
   header.day = static_cast<std::uint8_t>(day);
-  header.headerLength = static_cast<std::uint16_t>(kDescriptor * (fields.size() + 1) + 1);
+  header.headerLength = DbfHeaderLength(fields);
   header.recordLength = 1;  // the deletion flag
   for (const DbfField& f : fields) {
     header.recordLength += f.length;

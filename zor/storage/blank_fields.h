@@ -35,6 +35,10 @@ inline constexpr std::array kLuscherFields = DbfFieldsOf(kLuscherRecord);
 // Language driver byte of the header: the records' text is in code page 866.
 inline constexpr std::uint8_t kDbfCodePage866 = 0x26;
 
+// The header length of a database with the fields: 32 bytes, a 32-byte descriptor per field
+// and the terminator.
+std::uint16_t DbfHeaderLength(std::span<const DbfField> fields);
+
 // A database with the fields and no records, dated as given: the header, one descriptor per
 // field, the terminator 0x0D and the end marker.
 std::string MakeEmptyDbf(std::span<const DbfField> fields, int year, int month, int day);

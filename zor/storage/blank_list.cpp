@@ -1,10 +1,8 @@
 #include "zor/storage/blank_list.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -52,11 +50,9 @@ std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
   list.width = width;
   list.build = build;
   list.file.count = h.recordCount;
-  // Pending writes of the table go out before its size is taken.
-  std::fflush(table.file);
   struct stat st {};
   std::uint32_t whole = 0;  // records that the file holds completely
-  if (fstat(fileno(table.file), &st) == 0) {
+  if (fstat(table.fd, &st) == 0) {
     list.file.device = static_cast<std::uint64_t>(st.st_dev);
     list.file.inode = static_cast<std::uint64_t>(st.st_ino);
     list.file.size = static_cast<std::uint64_t>(st.st_size);
@@ -82,26 +78,9 @@ std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
   return whole;
 }
 
-bool ReadListRecord(DbfTable& table, std::uint32_t n, char* record) {
-  const DbfHeader& h = table.header;
-  std::size_t done = 0;
-  while (done < h.recordLength) {
-    const auto at = static_cast<off_t>(h.headerLength + std::uint64_t{n} * h.recordLength + done);
-    const ssize_t got = pread(fileno(table.file), record + done, h.recordLength - done, at);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 std::string_view ListRow(DbfTable& table, BlankList& list, std::uint32_t n) {
   char* line = list.line.data();
-  if (!ReadListRecord(table, n, list.record.data())) {
+  if (DbfReadRecord(table, list.record.data(), n) != 0) {
     std::fill(list.line.begin(), list.line.end(), ' ');
     return list.line;
   }

@@ -54,12 +54,9 @@ enum class ListFailure { kNone, kMemory, kRead };
 std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
                            ListLineBuilder build, ListFailure& failure, std::uint32_t& failedAt);
 
-// Reads record `n` for a row of the list, from the file as it is now (past the table's own
-// buffer): the only read the list makes of the file.
-bool ReadListRecord(DbfTable& table, std::uint32_t n, char* record);
-
-// Row `n` of the list, read and formatted now; valid until the next row is asked for. A record
-// that cannot be read shows as a blank row.
+// Row `n` of the list, read from the file as it is now and formatted: the only read the list
+// makes of the file. Valid until the next row is asked for; a record that cannot be read shows
+// as a blank row.
 std::string_view ListRow(DbfTable& table, BlankList& list, std::uint32_t n);
 
 // The list of a Yampolsky or Lüscher database, under a wait window; failures are written

@@ -13,10 +13,7 @@ namespace zor {
 namespace {
 
 int SyncTable(DbfTable& table) {
-  if (std::fflush(table.file) != 0) {
-    return 1;
-  }
-  return fsync(fileno(table.file)) == 0 ? 0 : 1;
+  return fdatasync(table.fd) == 0 ? 0 : 1;
 }
 
 constexpr StoreOps kRealOps = {
@@ -36,12 +33,12 @@ bool AppendSynced(DbfTable& table, std::string_view record) {
   return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
 }
 
-// Drops record `old` and packs; a file that cannot be packed keeps every record live.
+// Drops record `old` and packs; a file that cannot be packed keeps the old record flagged
+// beside the new one, so that the new one is its only live copy.
 StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t old) {
   const StoreOps& ops = *g_ops;
   ops.markDeleted(table, old);
   if (ops.pack(table, path) != 0) {
-    DbfUnmarkAll(table);
     return StoreResult::kPackFailed;
   }
   return StoreResult::kStored;
@@ -49,7 +46,7 @@ StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t 
 
 // Whether record n holds `bytes`, its deletion flag aside.
 bool Holds(DbfTable& table, std::uint32_t n, std::string_view bytes, std::vector<char>& buffer) {
-  if (n >= table.header.recordCount || bytes.size() != buffer.size() ||
+  if (n >= DbfRecordsHeld(table) || bytes.size() != buffer.size() ||
       DbfReadRecord(table, buffer.data(), n) != 0) {
     return false;
   }
@@ -107,17 +104,18 @@ StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string
 }
 
 StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
-                        std::uint16_t recordSize) {
+                        DbfLayout layout) {
   FinishInterruptedPack(path);
   DbfTable table;
-  if (DbfOpen(path, recordSize, table) != DbfOpenResult::kOk) {
+  if (DbfOpen(path, layout, DbfAccess::kReadWrite, table) != DbfOpenResult::kOk) {
     return StoreResult::kOpenFailed;
   }
-  std::vector<char> buffer(recordSize);
+  std::vector<char> buffer(layout.recordLength);
   const std::string_view record = run.storingRecord;
-  // The new record went in after the records the file held then. Should the file have lost
+  // The new record went in after the records the file held then, counted or not: a stop
+  // before the header was written leaves it beyond the count. Should the file have lost
   // records since, it would be the last one.
-  const std::uint32_t count = table.header.recordCount;
+  const std::uint32_t count = DbfRecordsHeld(table);
   const std::uint32_t from = std::min(run.countBefore, count == 0 ? 0 : count - 1);
   std::optional<std::uint32_t> stored;
   for (std::uint32_t n = from; n < count && !stored; ++n) {
@@ -141,6 +139,8 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
   }
   StoreResult result = StoreResult::kStored;
   if (!stored && !AppendSynced(table, record)) {
+    result = StoreResult::kAppendFailed;
+  } else if (stored && DbfCountHeld(table) != 0) {
     result = StoreResult::kAppendFailed;
   } else if (old) {
     result = DropAndPack(table, path, *old);

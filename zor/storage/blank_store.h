@@ -31,7 +31,7 @@ enum class StoreResult {
   kStored,
   kOpenFailed,    // FinishStore: the database could not be opened
   kAppendFailed,  // the file is as it was
-  kPackFailed,    // a correction: the new blank is stored, and the old one is live again
+  kPackFailed,    // a correction: the new blank is stored, the old one flagged beside it
 };
 
 // A new blank, at the end of the open database. Without a journal (null) the blank is
@@ -41,10 +41,10 @@ StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view recor
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
                             std::uint32_t old, std::string_view record);
 
-// Finishes the store the journal had begun, in the database at `path` whose records are
-// `recordSize` long. A file missing after a pack stopped between its two renames is put
-// back first. Unless the blank is stored, the journal stays.
+// Finishes the store the journal had begun, in the database at `path` of the layout. A file
+// missing after a pack stopped between its two renames is put back first. Unless the blank
+// is stored, the journal stays.
 StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
-                        std::uint16_t recordSize);
+                        DbfLayout layout);
 
 }  // namespace zor

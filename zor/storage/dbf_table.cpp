@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -13,16 +16,16 @@ namespace zor {
 
 namespace {
 
-int SyncFile(std::FILE* f) {
-  return fsync(fileno(f));
+int OpenFile(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags | O_CLOEXEC, mode);
 }
 
 constexpr DbfFileOps kRealOps = {
-    .open = std::fopen,
-    .write = std::fwrite,
-    .flush = std::fflush,
-    .sync = SyncFile,
-    .close = std::fclose,
+    .open = OpenFile,
+    .write = ::pwrite,
+    .sync = ::fdatasync,
+    .truncate = ::ftruncate,
+    .close = ::close,
     .remove = std::remove,
     .rename = std::rename,
 };
@@ -36,8 +39,42 @@ std::int64_t RecordOffset(const DbfHeader& h, std::uint64_t n) {
   return static_cast<std::int64_t>(h.headerLength + n * h.recordLength);
 }
 
-bool SeekTo(std::FILE* f, std::int64_t offset) {
-  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+// Reads as much of `size` bytes at `offset` as the file has there.
+std::size_t ReadUpTo(int fd, void* data, std::size_t size, std::int64_t offset) {
+  auto* at = static_cast<std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, at + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+bool ReadAt(int fd, void* data, std::size_t size, std::int64_t offset) {
+  return ReadUpTo(fd, data, size, offset) == size;
+}
+
+bool WriteAt(int fd, const void* data, std::size_t size, std::int64_t offset) {
+  const auto* from = static_cast<const std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        g_ops->write(fd, from + done, size - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 void StampToday(DbfHeader& h) {
@@ -52,54 +89,73 @@ std::size_t RecordsPerBlock(const DbfHeader& h) {
   return n == 0 ? 1 : n;
 }
 
+// Reads the header and the file's length; false when the header is not the layout's.
+bool LoadHeader(DbfTable& table) {
+  std::uint8_t bytes[kDbfHeaderSize];
+  struct stat st {};
+  if (!ReadAt(table.fd, bytes, sizeof bytes, 0) || fstat(table.fd, &st) != 0) {
+    return false;
+  }
+  const DbfHeader header = DecodeDbfHeader(bytes);
+  if (header.headerLength != table.layout.headerLength ||
+      header.recordLength != table.layout.recordLength || header.recordLength == 0) {
+    return false;
+  }
+  table.header = header;
+  table.size = st.st_size;
+  return true;
+}
+
 // Makes the renames themselves durable; a folder that cannot be synced changes nothing.
 void SyncFolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     return;
   }
   fsync(fd);
-  close(fd);
+  ::close(fd);
 }
 
 // Copies the header and every live record into `out`, then the marker and the new header.
-bool WritePacked(DbfTable& table, std::FILE* out, DbfHeader& header) {
-  const DbfFileOps& ops = *g_ops;
+bool WritePacked(DbfTable& table, int out, DbfHeader& header) {
   std::vector<std::uint8_t> head(header.headerLength);
-  if (!SeekTo(table.file, 0) ||
-      std::fread(head.data(), 1, head.size(), table.file) != head.size()) {
+  if (!ReadAt(table.fd, head.data(), head.size(), 0) ||
+      !WriteAt(out, head.data(), head.size(), 0)) {
     return false;
   }
-  if (ops.write(head.data(), 1, head.size(), out) != head.size()) {
-    return false;
-  }
+  std::int64_t written = header.headerLength;
 
   const std::size_t len = header.recordLength;
-  std::vector<std::uint8_t> block(RecordsPerBlock(header) * len);
+  const auto perBlock = static_cast<std::uint32_t>(RecordsPerBlock(header));
+  std::vector<std::uint8_t> block(perBlock * len);
   std::uint32_t kept = 0;
-  for (;;) {
-    std::size_t got = std::fread(block.data(), len, block.size() / len, table.file);
+  // The reading stops at the first record cut short, which leaves out the old end marker.
+  for (std::uint32_t first = 0;; first += perBlock) {
+    const std::uint32_t got = DbfReadRecords(table, block.data(), first, perBlock);
     // Live records are written in runs, so a file with few deletions costs few writes.
     std::size_t runStart = 0;
     for (std::size_t i = 0; i <= got; ++i) {
       if (i < got && block[i * len] != kDbfDeletedFlag) {
         continue;
       }
-      std::size_t run = i - runStart;
-      if (run > 0 && ops.write(block.data() + runStart * len, len, run, out) != run) {
-        return false;
+      const std::size_t run = i - runStart;
+      if (run > 0) {
+        if (!WriteAt(out, block.data() + runStart * len, run * len, written)) {
+          return false;
+        }
+        written += static_cast<std::int64_t>(run * len);
       }
       kept += static_cast<std::uint32_t>(run);
       runStart = i + 1;
     }
-    if (got < block.size() / len) {
+    if (got < perBlock) {
       break;
     }
   }
   const std::uint8_t marker = kDbfEndMarker;
-  if (ops.write(&marker, 1, 1, out) != 1) {
+  if (!WriteAt(out, &marker, 1, written)) {
     return false;
   }
 
@@ -107,25 +163,19 @@ bool WritePacked(DbfTable& table, std::FILE* out, DbfHeader& header) {
   StampToday(header);
   std::uint8_t bytes[kDbfHeaderSize];
   EncodeDbfHeader(header, bytes);
-  return SeekTo(out, 0) && ops.write(bytes, 1, sizeof bytes, out) == sizeof bytes;
+  return WriteAt(out, bytes, sizeof bytes, 0);
 }
 
-DbfOpenResult OpenWithMode(const std::string& path, std::uint16_t recordSize, const char* mode,
-                           DbfTable& table) {
-  table.file = std::fopen(path.c_str(), mode);
-  if (table.file == nullptr) {
-    return DbfOpenResult::kOpenFailed;
+// Puts a file back as it was before an append that failed: its length, the bytes from `at` on
+// (the end marker) and the header.
+void CutBack(int fd, std::int64_t length, std::int64_t at, const std::vector<std::uint8_t>& tail,
+             const std::uint8_t head[kDbfHeaderSize]) {
+  g_ops->truncate(fd, static_cast<off_t>(length));
+  if (!tail.empty()) {
+    WriteAt(fd, tail.data(), tail.size(), at);
   }
-  std::uint8_t bytes[kDbfHeaderSize];
-  if (std::fread(bytes, 1, sizeof bytes, table.file) == sizeof bytes) {
-    table.header = DecodeDbfHeader(bytes);
-    // Records that began inside these 12 bytes would be overwritten by every new header.
-    if (table.header.recordLength == recordSize && table.header.headerLength >= kDbfHeaderSize) {
-      return DbfOpenResult::kOk;
-    }
-  }
-  DbfClose(table);
-  return DbfOpenResult::kReadFailed;
+  WriteAt(fd, head, kDbfHeaderSize, 0);
+  g_ops->sync(fd);
 }
 
 }  // namespace
@@ -159,110 +209,140 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]) {
   return h;
 }
 
-DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table) {
-  return OpenWithMode(path, recordSize, "r+b", table);
-}
-
-DbfOpenResult DbfOpenForReading(const std::string& path, std::uint16_t recordSize,
-                                DbfTable& table) {
-  return OpenWithMode(path, recordSize, "rb", table);
+DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess access,
+                      DbfTable& table) {
+  table.path = path;
+  table.layout = layout;
+  table.access = access;
+  table.fd = OpenFile(path.c_str(), access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
+  if (table.fd < 0) {
+    return DbfOpenResult::kOpenFailed;
+  }
+  if (!LoadHeader(table)) {
+    DbfClose(table);
+    return DbfOpenResult::kReadFailed;
+  }
+  return DbfOpenResult::kOk;
 }
 
 void DbfClose(DbfTable& table) {
-  if (table.file != nullptr) {
-    std::fclose(table.file);
+  if (table.fd >= 0) {
+    ::close(table.fd);
   }
-  table.file = nullptr;
+  table.fd = -1;
 }
 
-int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n) {
-  if (!SeekTo(table.file, RecordOffset(table.header, n))) {
-    return 1;
+bool DbfOpenForWriting(DbfTable& table) {
+  if (table.access == DbfAccess::kReadWrite) {
+    return true;
   }
-  std::size_t len = table.header.recordLength;
-  return std::fread(buffer, 1, len, table.file) == len ? 0 : 1;
+  const int fd = OpenFile(table.path.c_str(), O_RDWR, 0);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(table.fd);
+  table.fd = fd;
+  table.access = DbfAccess::kReadWrite;
+  return true;
+}
+
+std::uint32_t DbfRecordsHeld(const DbfTable& table) {
+  const DbfHeader& h = table.header;
+  if (h.recordLength == 0 || table.size < h.headerLength) {
+    return 0;
+  }
+  const auto held = static_cast<std::uint64_t>(table.size - h.headerLength) / h.recordLength;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(held, UINT32_MAX));
+}
+
+bool DbfCanAppend(const DbfTable& table) {
+  return table.access == DbfAccess::kReadWrite && table.size >= table.header.headerLength &&
+         DbfRecordsHeld(table) >= table.header.recordCount && DbfRecordsHeld(table) < UINT32_MAX;
 }
 
 std::uint32_t DbfReadRecords(DbfTable& table, void* buffer, std::uint32_t first,
                              std::uint32_t count) {
-  if (!SeekTo(table.file, RecordOffset(table.header, first))) {
-    return 0;
-  }
+  const std::size_t len = table.header.recordLength;
   return static_cast<std::uint32_t>(
-      std::fread(buffer, table.header.recordLength, count, table.file));
+      ReadUpTo(table.fd, buffer, std::size_t{count} * len, RecordOffset(table.header, first)) /
+      len);
+}
+
+int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n) {
+  return DbfReadRecords(table, buffer, n, 1) == 1 ? 0 : 1;
 }
 
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n) {
   if (n >= table.header.recordCount) {
     return 1;
   }
-  if (!SeekTo(table.file, RecordOffset(table.header, n))) {
-    return 1;
-  }
-  return std::fputc(kDbfDeletedFlag, table.file) == EOF ? 1 : 0;
+  return WriteAt(table.fd, &kDbfDeletedFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
 }
 
-int DbfUnmarkAll(DbfTable& table) {
-  const DbfHeader& h = table.header;
-  const std::size_t len = h.recordLength;
-  const std::size_t perBlock = RecordsPerBlock(h);
-  std::vector<std::uint8_t> block(perBlock * len);
-  for (std::uint32_t first = 0; first < h.recordCount;) {
-    std::size_t want = std::min<std::size_t>(perBlock, h.recordCount - first);
-    if (!SeekTo(table.file, RecordOffset(h, first))) {
-      return 1;
-    }
-    // A file shorter than its count is not lengthened by writing flags past its end.
-    if (std::fread(block.data(), len, want, table.file) != want) {
-      return 1;
-    }
-    // Only the flags that are not blank yet are written.
-    for (std::size_t i = 0; i < want; ++i) {
-      if (block[i * len] == kDbfLiveFlag) {
-        continue;
-      }
-      if (!SeekTo(table.file, RecordOffset(h, first + i))) {
-        return 1;
-      }
-      if (std::fputc(kDbfLiveFlag, table.file) == EOF) {
-        return 1;
-      }
-    }
-    first += static_cast<std::uint32_t>(want);
+int DbfUnmarkDeleted(DbfTable& table, std::uint32_t n) {
+  if (n >= table.header.recordCount) {
+    return 1;
   }
-  return std::fflush(table.file) == 0 ? 0 : 1;
+  return WriteAt(table.fd, &kDbfLiveFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
 }
 
 int DbfAppendRecord(DbfTable& table, const void* record) {
-  DbfHeader& h = table.header;
-  // The new record goes right after the last counted one: onto the end marker when the file
-  // has it, after the last byte when it has not. A file shorter than its header says is not
-  // extended with a hole.
-  std::int64_t at = RecordOffset(h, h.recordCount);
-  if (fseeko(table.file, 0, SEEK_END) != 0 || ftello(table.file) < at) {
+  struct stat st {};
+  if (fstat(table.fd, &st) != 0) {
     return 1;
   }
-  if (!SeekTo(table.file, at)) {
+  table.size = st.st_size;
+  if (!DbfCanAppend(table)) {
     return 1;
   }
-  if (std::fwrite(record, 1, h.recordLength, table.file) != h.recordLength) {
+  const DbfHeader& h = table.header;
+  const std::uint32_t held = DbfRecordsHeld(table);
+  const std::int64_t at = RecordOffset(h, held);
+  // What the new record covers: the end marker and any piece of a record cut short.
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(table.size - at));
+  std::uint8_t oldHead[kDbfHeaderSize];
+  EncodeDbfHeader(h, oldHead);
+  if (!ReadAt(table.fd, tail.data(), tail.size(), at)) {
     return 1;
   }
-  if (std::fputc(kDbfEndMarker, table.file) == EOF) {
-    return 1;
-  }
+
+  std::vector<std::uint8_t> bytes(h.recordLength + 1U);
+  std::memcpy(bytes.data(), record, h.recordLength);
+  bytes.back() = kDbfEndMarker;
   DbfHeader updated = h;
-  ++updated.recordCount;
+  updated.recordCount = held + 1;
+  StampToday(updated);
+  std::uint8_t newHead[kDbfHeaderSize];
+  EncodeDbfHeader(updated, newHead);
+  if (!WriteAt(table.fd, bytes.data(), bytes.size(), at) ||
+      !WriteAt(table.fd, newHead, sizeof newHead, 0) || g_ops->sync(table.fd) != 0) {
+    CutBack(table.fd, table.size, at, tail, oldHead);
+    return 1;
+  }
+  table.header = updated;
+  table.size = at + static_cast<std::int64_t>(bytes.size());
+  return 0;
+}
+
+int DbfCountHeld(DbfTable& table) {
+  struct stat st {};
+  if (fstat(table.fd, &st) != 0) {
+    return 1;
+  }
+  table.size = st.st_size;
+  const std::uint32_t held = DbfRecordsHeld(table);
+  if (held == table.header.recordCount) {
+    return 0;
+  }
+  DbfHeader updated = table.header;
+  updated.recordCount = held;
   StampToday(updated);
   std::uint8_t bytes[kDbfHeaderSize];
   EncodeDbfHeader(updated, bytes);
-  if (!SeekTo(table.file, 0) || std::fwrite(bytes, 1, sizeof bytes, table.file) != sizeof bytes) {
+  if (!WriteAt(table.fd, bytes, sizeof bytes, 0) || g_ops->sync(table.fd) != 0) {
     return 1;
   }
-  if (std::fflush(table.file) != 0) {
-    return 1;
-  }
-  h = updated;
+  table.header = updated;
   return 0;
 }
 
@@ -272,17 +352,17 @@ int DbfPack(DbfTable& table, const std::string& path) {
   const std::string backup = DbfSiblingName(path, ".bak");
 
   ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
-  std::FILE* out = ops.open(fresh.c_str(), "w+b");
-  if (out == nullptr) {
+  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) {
     return 1;
   }
   // The rewritten database keeps the permissions of the old one, a group's share included.
   struct stat old {};
-  if (fstat(fileno(table.file), &old) == 0) {
-    fchmod(fileno(out), old.st_mode & 07777);
+  if (fstat(table.fd, &old) == 0) {
+    fchmod(out, old.st_mode & 07777);
   }
   DbfHeader header = table.header;
-  if (!WritePacked(table, out, header) || ops.flush(out) != 0 || ops.sync(out) != 0) {
+  if (!WritePacked(table, out, header) || ops.sync(out) != 0) {
     ops.close(out);
     ops.remove(fresh.c_str());
     return 1;
@@ -302,9 +382,11 @@ int DbfPack(DbfTable& table, const std::string& path) {
     return 1;
   }
   SyncFolderOf(path);
-  std::fclose(table.file);
-  table.file = out;
+  ::close(table.fd);
+  table.fd = out;
+  table.access = DbfAccess::kReadWrite;
   table.header = header;
+  table.size = RecordOffset(header, header.recordCount) + 1;
   return 0;
 }
 

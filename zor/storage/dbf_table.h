@@ -3,8 +3,10 @@
 // so a database of millions of blanks works.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace zor {
@@ -25,10 +27,22 @@ struct DbfHeader {
   std::uint16_t recordLength = 0;  // deletion flag included
 };
 
+// The header and record lengths of the records a caller works with.
+struct DbfLayout {
+  std::uint16_t headerLength = 0;
+  std::uint16_t recordLength = 0;
+};
+
+enum class DbfAccess { kRead, kReadWrite };
+
 // An open database file with its header. The caller that opened it closes it.
 struct DbfTable {
-  std::FILE* file = nullptr;
+  int fd = -1;
   DbfHeader header;
+  std::string path;  // the name it was opened by
+  DbfLayout layout;
+  DbfAccess access = DbfAccess::kRead;
+  std::int64_t size = 0;  // the file's length when its header was read
 };
 
 void EncodeDbfHeader(const DbfHeader& header, std::uint8_t out[kDbfHeaderSize]);
@@ -36,25 +50,39 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]);
 
 enum class DbfOpenResult { kOk, kOpenFailed, kReadFailed };
 
-// Opens the file for reading and writing and reads its header. A header that cannot be read
-// whole, whose record length is not `recordSize` or whose header length is below its own 12
-// bytes, is a reading failure; the file is then closed again.
-DbfOpenResult DbfOpen(const std::string& path, std::uint16_t recordSize, DbfTable& table);
-// The same for reading only, for a reader that changes nothing.
-DbfOpenResult DbfOpenForReading(const std::string& path, std::uint16_t recordSize, DbfTable& table);
+// Opens the file and reads its header. A header that cannot be read whole, or whose header or
+// record length is not the layout's, is a reading failure; the file is then closed again.
+DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess access, DbfTable& table);
 void DbfClose(DbfTable& table);
+// Opens a table opened for reading anew for writing, as a change needs it; false when the file
+// cannot be written (the table stays open for reading).
+bool DbfOpenForWriting(DbfTable& table);
 
-// The record operations return 0 for success and 1 for failure.
-int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n);
+// The whole records the file held when its header was read; the end marker and a record cut
+// short are not among them.
+std::uint32_t DbfRecordsHeld(const DbfTable& table);
+// Whether a record can be appended: the file is open for writing and holds every record its
+// header counts.
+bool DbfCanAppend(const DbfTable& table);
+
 // Reads up to `count` records from record `first` on into `buffer` in one read; returns the
 // number of records read whole.
 std::uint32_t DbfReadRecords(DbfTable& table, void* buffer, std::uint32_t first,
                              std::uint32_t count);
+
+// The record operations return 0 for success and 1 for failure.
+int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n);
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n);
-int DbfUnmarkAll(DbfTable& table);
-// Writes the record after the last one the header counts, then the end marker, and updates
-// the count and date in the file and in the header.
+// Makes record n live again.
+int DbfUnmarkDeleted(DbfTable& table, std::uint32_t n);
+// Writes the record after the last whole record the file holds, then the end marker, and sets
+// the count to the records the file then holds, with today's date, in the file and in the
+// header. Nothing stored is overwritten; a file missing records its count promises takes none.
+// On any failure (a full disk) the file is cut back to what it was, end marker included.
 int DbfAppendRecord(DbfTable& table, const void* record);
+// Sets the count in the file and in the header to the whole records the file holds, as an
+// append stopped before its header would have.
+int DbfCountHeld(DbfTable& table);
 // Rewrites the file without the deleted records. The old file stays as `path` or as its
 // ".bak" at every moment; on any failure it stays as `path`, open in `table`, unchanged.
 int DbfPack(DbfTable& table, const std::string& path);
@@ -63,13 +91,14 @@ int DbfPack(DbfTable& table, const std::string& path);
 // replaced by ".$$$" and ".bak".
 std::string DbfSiblingName(const std::string& path, const char* extension);
 
-// The file operations DbfPack goes through, so that a test can make any of them fail.
+// The file operations the changes of a database go through, so that a test can make any of
+// them fail or stop there.
 struct DbfFileOps {
-  std::FILE* (*open)(const char* path, const char* mode);
-  std::size_t (*write)(const void* data, std::size_t size, std::size_t count, std::FILE* f);
-  int (*flush)(std::FILE* f);
-  int (*sync)(std::FILE* f);  // to the disk, as fsync
-  int (*close)(std::FILE* f);
+  int (*open)(const char* path, int flags, mode_t mode);  // creating the packed file
+  ssize_t (*write)(int fd, const void* data, std::size_t size, off_t offset);
+  int (*sync)(int fd);  // the data to the disk, as fdatasync
+  int (*truncate)(int fd, off_t length);
+  int (*close)(int fd);
   int (*remove)(const char* path);
   int (*rename)(const char* from, const char* to);
 };

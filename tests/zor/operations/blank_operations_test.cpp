@@ -1,9 +1,14 @@
 #include "zor/operations/blank_operations.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -15,6 +20,7 @@
 #include "platform/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_database.h"
@@ -103,7 +109,8 @@ void WriteDatabase(zor::TestKind test, std::span<const std::string> records) {
   const std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
   testsupport::WriteFile(db.fileName, bytes);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   for (const std::string& r : records) {
     ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
   }
@@ -115,8 +122,9 @@ std::vector<std::string> StoredCards() {
   const zor::BlankDatabase db = zor::BlankDatabaseOf(zor::TestKind::kLuscher);
   zor::DbfTable table;
   std::vector<std::string> stored;
-  EXPECT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
-  std::string record(db.recordSize, ' ');
+  EXPECT_EQ(zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  std::string record(db.layout.recordLength, ' ');
   for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
     EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
     std::string name = record.substr(1, 12);
@@ -132,10 +140,11 @@ std::vector<std::string> StoredNames(zor::TestKind test) {
   const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
   zor::DbfTable table;
   std::vector<std::string> names;
-  if (zor::DbfOpen(db.fileName, db.recordSize, table) != zor::DbfOpenResult::kOk) {
+  if (zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, table) !=
+      zor::DbfOpenResult::kOk) {
     return names;
   }
-  std::string record(db.recordSize, ' ');
+  std::string record(db.layout.recordLength, ' ');
   for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
     EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
     std::string name = record.substr(1, 12);
@@ -260,15 +269,17 @@ TEST_F(BlankOperations, AfterDeletingTheLastBlankTheCursorStandsOnTheNewLast) {
   zortest::ExpectRestored(before_);
 }
 
-// Packing that loses the records while reporting every write as done.
-std::size_t DropRecords(const void* data, std::size_t size, std::size_t count, std::FILE* f) {
-  return size > 1 ? count : std::fwrite(data, size, count, f);
+// A disk that loses the records of tyatest.dbf while reporting every write as done: what it
+// syncs keeps only the header.
+int LoseRecords(int fd) {
+  ::ftruncate(fd, zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout.headerLength);
+  return ::fdatasync(fd);
 }
 
 TEST_F(BlankOperations, AListThatCannotBeRebuiltEndsTheProgram) {
   WriteYampolsky({"Anna", "Boris", "Vera"});
   zor::DbfFileOps ops = zor::RealDbfFileOps();
-  ops.write = DropRecords;
+  ops.sync = LoseRecords;
   Start(headless::Script().Keys({kEnter, Ascii('+')}));
   zor::SetDbfFileOps(&ops);
   const int status = headless::Run([] { zor::DeleteBlanks(zor::TestKind::kYampolsky); });
@@ -279,8 +290,12 @@ TEST_F(BlankOperations, AListThatCannotBeRebuiltEndsTheProgram) {
 }
 
 // Packing that cannot create its new file, as in a folder that takes no new files.
-std::FILE* NoNewFiles(const char* path, const char* mode) {
-  return std::string_view(mode) == "w+b" ? nullptr : std::fopen(path, mode);
+int NoNewFiles(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return zor::RealDbfFileOps().open(path, flags, mode);
 }
 
 TEST_F(BlankOperations, AFileThatCannotBePackedIsReportedAndKeepsItsBlanks) {
@@ -295,11 +310,12 @@ TEST_F(BlankOperations, AFileThatCannotBePackedIsReportedAndKeepsItsBlanks) {
        [] { return zor::DeleteBlanks(zor::TestKind::kYampolsky); },
        headless::Script().Keys({kDown, kEnter, Ascii('+'), kEnter, kEsc}),
        {"Anna", "Boris", "Vera"}},
-      // The form and the answers kept, the correction stored: the old blank stays beside it.
+      // The form and the answers kept, the correction stored: the old blank stays beside it,
+      // flagged, so that the corrected one is the only live copy; the user is told.
       {"correct",
        [] { return zor::CorrectBlank(zor::TestKind::kYampolsky); },
-       headless::Script().Keys({kEnter, Ascii('+'), Ascii('-'), Ascii('+'), kEnter, kEsc}),
-       {"Anna", "Boris", "Vera", "Anna"}},
+       headless::Script().Keys({kEnter, Ascii('+'), Ascii('-'), Ascii('+'), kEnter, kEnter, kEsc}),
+       {"*Anna", "Boris", "Vera", "Anna"}},
   };
   zor::DbfFileOps ops = zor::RealDbfFileOps();
   ops.open = NoNewFiles;
@@ -311,6 +327,9 @@ TEST_F(BlankOperations, AFileThatCannotBePackedIsReportedAndKeepsItsBlanks) {
     zor::SetDbfFileOps(nullptr);
     EXPECT_TRUE(Seen("Ошибка упаковки файла с тестами (tyatest.dbf) !")) << c.what;
     EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), c.stored) << c.what;
+    EXPECT_EQ(Seen("Исправленный бланк записан, старый помечен удаленным."),
+              c.stored.front() == "*Anna")
+        << c.what;
     EXPECT_TRUE(headless::ScriptDone()) << c.what;
     zortest::ExpectRestored(before_);
   }
@@ -519,9 +538,10 @@ TEST_F(BlankOperations, TheYampolskySimpleRunStoresEveryAnswer) {
   EXPECT_TRUE(Seen("Результаты теста ЯМПОЛЬСКОГО."));
   const zor::BlankDatabase db = zor::BlankDatabaseOf(zor::TestKind::kYampolsky);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(db.fileName, db.recordSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   ASSERT_EQ(table.header.recordCount, 1U);
-  std::string record(db.recordSize, ' ');
+  std::string record(db.layout.recordLength, ' ');
   EXPECT_EQ(zor::DbfReadRecord(table, record.data(), 0), 0);
   zor::DbfClose(table);
   EXPECT_EQ(record.substr(zor::yampolsky_record::kAnswers), expected);
@@ -537,27 +557,108 @@ TEST_F(BlankOperations, TheSimpleRunStopsBeforeTheInstructionWithoutItsDatabase)
   zortest::ExpectRestored(before_);
 }
 
+// A full disk: every write past the file's length fails with ENOSPC.
+ssize_t NoRoom(int fd, const void* data, std::size_t size, off_t at) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || at + static_cast<off_t>(size) > st.st_size) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::pwrite(fd, data, size, at);
+}
+
 TEST_F(BlankOperations, AFailedAppendIsReportedAndTheResultsAreStillShown) {
   WriteDatabase(zor::TestKind::kLuscher,
                 std::vector<std::string>{LuscherRecord("Anna", "76543210")});
-  {
-    std::fstream f("lustest.dbf", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(4);
-    f.put(2);  // a record more than the file holds: there is no place to append after it
-  }
-  auto bytes = [] { return testsupport::ReadFile("lustest.dbf"); };
-  const std::string before = bytes();
+  const std::string before = testsupport::ReadFile("lustest.dbf");
   headless::Script script;
   script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");
   // Enter closes the message; Esc leaves the results' text and window.
   ChooseCards(script).Keys({kEnter, kEsc});
   Start(script);
   UseShippedTexts();
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.write = NoRoom;
+  zor::SetDbfFileOps(&ops);
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, true));
+  zor::SetDbfFileOps(nullptr);
   EXPECT_TRUE(Seen("Ошибка добавления новой записи !"));
   EXPECT_TRUE(Seen("Результаты теста ЛЮШЕРА."));
-  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(testsupport::ReadFile("lustest.dbf"), before);  // the end marker back in its place
   EXPECT_TRUE(headless::ScriptDone());
+  zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, ADatabaseMissingCountedBlanksIsRefusedBeforeTheForm) {
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210")});
+  {
+    std::fstream f("lustest.dbf", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4);
+    f.put(2);  // a record more than the file holds: no place to append after it
+  }
+  const std::string before = testsupport::ReadFile("lustest.dbf");
+  for (const bool simpleMode : {false, true}) {
+    Start(headless::Script().Key(kEnter));
+    EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, simpleMode));
+    EXPECT_TRUE(Seen("Ошибка чтения из файла с тестами (lustest.dbf) !"));
+    EXPECT_EQ(Screens().size(), 1U) << "nothing but the message: no instruction, no form";
+    EXPECT_EQ(testsupport::ReadFile("lustest.dbf"), before);
+    zortest::ExpectRestored(before_);
+  }
+}
+
+TEST_F(BlankOperations, AReadOnlyDatabaseIsListedAndAnalysedAndRefusesOnlyChanges) {
+  testdisk::SmallDisk disk(64 << 10);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << disk.why();
+  }
+  WriteDatabase(zor::TestKind::kLuscher,
+                std::vector<std::string>{LuscherRecord("Anna", "76543210"),
+                                         LuscherRecord("Boris", "01234567")});
+  std::filesystem::copy_file("lustest.dbf", disk.path() + "/lustest.dbf");
+  ASSERT_TRUE(disk.MakeReadOnly());
+  const std::string before = testsupport::ReadFile(disk.path() + "/lustest.dbf");
+  struct Case {
+    const char* what;
+    bool (*operation)();
+    headless::Script script;
+    const char* title;
+  };
+  const Case cases[] = {
+      // Enter on a blank closes the message, then the list is left.
+      {"delete", [] { return zor::DeleteBlanks(zor::TestKind::kLuscher); },
+       headless::Script().Keys({kIns, kEnter, kEnter, kEsc}), "Удаление бланков"},
+      {"correct", [] { return zor::CorrectBlank(zor::TestKind::kLuscher); },
+       headless::Script().Keys({kEnter, kEnter, kEsc}), "Исправление бланков"},
+  };
+  for (const Case& c : cases) {
+    Start(c.script);
+    std::snprintf(zor::settings.lusDbPath, 60, "%s/", disk.path().c_str());
+    EXPECT_TRUE(c.operation()) << c.what;
+    EXPECT_TRUE(Seen(c.title)) << c.what;
+    EXPECT_TRUE(Seen("Всего:   2")) << c.what;
+    EXPECT_TRUE(Seen("Ошибка открытия файла с тестами (lustest.dbf) !")) << c.what;
+    EXPECT_FALSE(Seen("(+/-) ?")) << c.what << ": no question, no form";
+    EXPECT_FALSE(Seen("Занесение анкетных данных")) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(disk.path() + "/lustest.dbf"), before) << c.what;
+    zortest::ExpectRestored(before_);
+  }
+
+  Start(headless::Script().Keys({kDown, kEnter, kEsc, kEsc}));
+  UseShippedTexts();
+  std::snprintf(zor::settings.lusDbPath, 60, "%s/", disk.path().c_str());
+  EXPECT_TRUE(zor::AnalyseBlanks(zor::TestKind::kLuscher));
+  EXPECT_TRUE(Seen("Результаты теста ЛЮШЕРА."));
+  EXPECT_FALSE(Seen("Ошибка"));
+  zortest::ExpectRestored(before_);
+
+  // An add needs to write from its start: it stops before the form, as before.
+  Start(headless::Script().Key(kEnter));
+  std::snprintf(zor::settings.lusDbPath, 60, "%s/", disk.path().c_str());
+  EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, false));
+  EXPECT_TRUE(Seen("Ошибка открытия файла с тестами (lustest.dbf) !"));
+  EXPECT_EQ(Screens().size(), 1U);
   zortest::ExpectRestored(before_);
 }
 

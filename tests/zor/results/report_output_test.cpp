@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 
@@ -117,6 +120,78 @@ TEST_F(Report, AFileThatCannotBeMadeIsReported) {
   EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод в файл невозможен! Извините."),
             std::string::npos);
   EXPECT_TRUE(headless::ScriptDone());
+}
+
+// A report longer than a page of comment lines.
+void WriteLongReport() {
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  if (!out) return;
+  for (int i = 0; i < 2000; ++i) {
+    zor::WriteLine(*out, "строка отчета, которой не хватит места на диске"_cp);
+  }
+  zor::CloseReportOutput(std::move(*out));
+}
+
+TEST_F(Report, AReportThatCannotBeWrittenWholeKeepsThePreviousOne) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    headless::Script script;
+  };
+  const Case cases[] = {
+      // The question, then the message after the writing; the message at the opening.
+      {"a full disk", false, headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc)},
+      {"a folder that takes no writes", true,
+       headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc)},
+  };
+  for (const Case& c : cases) {
+    testdisk::SmallDisk disk(32 << 10);
+    if (!disk.mounted()) {
+      GTEST_SKIP() << disk.why();
+    }
+    const std::string previous = "the previous report\r\n\f";
+    std::ofstream(disk.path() + "/report.txt", std::ios::binary) << previous;
+    if (c.readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    } else {
+      disk.Fill();
+    }
+    std::filesystem::current_path(disk.path());
+    Start(c.script, 1);
+    zortest::ArmGlimpse(250);
+    WriteLongReport();
+    EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод в файл невозможен! Извините."),
+              std::string::npos)
+        << c.what;
+    EXPECT_TRUE(headless::ScriptDone()) << c.what;
+    EXPECT_EQ(ReadFile("report.txt"), previous) << c.what;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected =
+        c.readOnly ? std::vector<std::string>{"report.txt"}
+                   : std::vector<std::string>{"filler", "report.txt"};
+    EXPECT_EQ(left, expected) << c.what << ": no half-written file is left beside it";
+    std::filesystem::current_path("/");
+  }
+}
+
+TEST_F(Report, ANewReportReplacesThePreviousOneAndKeepsItsPermissions) {
+  std::ofstream("report.txt", std::ios::binary) << "the previous report, longer than the new";
+  std::filesystem::permissions(
+      "report.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  Start(headless::Script().Key(key::Ascii('+')), 1);
+  WriteSmallReport();
+  EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")), std::string("\r\n") + kHeader + "строка\r\n\f");
+  EXPECT_EQ(std::filesystem::status("report.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(Report, ToThePrinterWithItsSetUpCommands) {

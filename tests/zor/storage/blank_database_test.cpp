@@ -50,12 +50,14 @@ TEST_F(OpenBlankDatabase, FailuresNameTheFile) {
   for (const Case& c : cases) {
     Start(c.message != nullptr ? headless::Script().After(100).Key(pc::key::kEnter)
                                : headless::Script());
-    EXPECT_EQ(zor::OpenBlankDatabase(c.test, table_), c.message == nullptr) << c.what;
+    EXPECT_EQ(zor::OpenBlankDatabase(c.test, zor::DbfAccess::kReadWrite, table_),
+              c.message == nullptr)
+        << c.what;
     if (c.message != nullptr) {
       EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find(c.message), std::string::npos)
           << c.what << "\n"
           << zortest::GlimpseSpan(11, 0, 80);
-      EXPECT_EQ(table_.file, nullptr) << c.what;
+      EXPECT_EQ(table_.fd, -1) << c.what;
     } else {
       EXPECT_EQ(table_.header.recordLength, 315) << c.what;
     }
@@ -71,7 +73,7 @@ TEST_F(OpenBlankDatabase, TheFolderLosesItsBlanks) {
   std::strcpy(zor::settings.lyrDbPath, " ba se/ ");
   EXPECT_EQ(zor::BlankDatabasePath(zor::TestKind::kLeary), "base/lyrtest.dbf");
   EXPECT_STREQ(zor::settings.lyrDbPath, "base/");
-  EXPECT_TRUE(zor::OpenBlankDatabase(zor::TestKind::kLeary, table_));
+  EXPECT_TRUE(zor::OpenBlankDatabase(zor::TestKind::kLeary, zor::DbfAccess::kRead, table_));
   zor::DbfClose(table_);
 }
 

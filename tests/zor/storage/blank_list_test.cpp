@@ -11,6 +11,8 @@
 #include "platform/cp866.h"
 #include "platform/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "zor/storage/blank_fields.h"
 #include "zor/storage/blank_records.h"
 #include "zor/ui/screen.h"
@@ -44,13 +46,11 @@ class BlankListTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) {
       bytes[4 + i] = static_cast<char>(count >> (8 * i));
     }
-    std::FILE* f = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    table_.file = f;
-    std::uint8_t head[zor::kDbfHeaderSize];
-    ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
-    table_.header = zor::DecodeDbfHeader(head);
+    testsupport::WriteFile("tyatest.dbf", bytes);
+    const zor::DbfLayout layout{zor::DbfHeaderLength(zor::kYampolskyFields),
+                                zor::yampolsky_record::kSize};
+    ASSERT_EQ(zor::DbfOpen("tyatest.dbf", layout, zor::DbfAccess::kReadWrite, table_),
+              zor::DbfOpenResult::kOk);
   }
   // The blanks "Один" and "Два", the header counting `count`.
   void OpenTwo(std::uint32_t count) {
@@ -62,6 +62,7 @@ class BlankListTest : public ::testing::Test {
   std::string Row(zor::BlankList& list, std::uint32_t n) {
     return pc::ToUtf8(std::string(zor::ListRow(table_, list, n)));
   }
+  testsupport::WorkInTempFolder folder_;
   zor::DbfTable table_;
   zortest::Snapshot before_;
 };
@@ -122,7 +123,7 @@ TEST_F(BlankListTest, ARowIsReadWhenItIsDrawn) {
   OpenTwo(2);
   zor::BlankList list;
   ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
-  const int fd = fileno(table_.file);
+  const int fd = table_.fd;
   struct stat st {};
   ASSERT_EQ(fstat(fd, &st), 0);
   EXPECT_EQ(list.file, (zor::ListedFile{static_cast<std::uint64_t>(st.st_dev),
@@ -139,9 +140,7 @@ TEST_F(BlankListTest, ARecordGoneSinceTheOpeningIsABlankRow) {
   OpenTwo(2);
   zor::BlankList list;
   ASSERT_EQ(zor::LoadBlankList(table_, list), 2u);
-  ASSERT_EQ(
-      ftruncate(fileno(table_.file), table_.header.headerLength + table_.header.recordLength + 10),
-      0);
+  ASSERT_EQ(ftruncate(table_.fd, table_.header.headerLength + table_.header.recordLength + 10), 0);
   EXPECT_EQ(std::string(zor::ListRow(table_, list, 1)), std::string(zor::kBlankLineWidth, ' '));
   EXPECT_EQ(Row(list, 0), " Один                                    │05.03.91│13.12.26│ w ");
 }

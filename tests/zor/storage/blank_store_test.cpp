@@ -1,6 +1,7 @@
 #include "zor/storage/blank_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* kPath = "lustest.dbf";
 constexpr std::uint16_t kSize = zor::luscher_record::kSize;
+const zor::DbfLayout kLayout{zor::DbfHeaderLength(zor::kLuscherFields), kSize};
 
 // The program stops dead where a test says: a crash, a kill, a power cut.
 struct Stop {};
@@ -43,7 +45,8 @@ void WriteDatabase(const std::vector<std::string>& records) {
   const std::string bytes = zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13);
   testsupport::WriteFile(kPath, bytes);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   for (const std::string& r : records) {
     ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
   }
@@ -53,7 +56,7 @@ void WriteDatabase(const std::vector<std::string>& records) {
 std::vector<std::string> Stored() {
   std::vector<std::string> records;
   zor::DbfTable table;
-  if (zor::DbfOpen(kPath, kSize, table) != zor::DbfOpenResult::kOk) {
+  if (zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table) != zor::DbfOpenResult::kOk) {
     return records;
   }
   std::string record(kSize, ' ');
@@ -89,8 +92,8 @@ const pc::LogFileOps kUnsyncedLogOps = {
     .datasync = [](int) { return 0; },
 };
 
-int Unsynced(zor::DbfTable& t) {
-  return std::fflush(t.file) == 0 ? 0 : 1;
+int Unsynced(zor::DbfTable& /*t*/) {
+  return 0;
 }
 
 const zor::StoreOps kStoppingOps = {
@@ -112,10 +115,11 @@ const zor::StoreOps kStoppingOps = {
         [](zor::DbfTable& t, const void* record) {
           if (g_stop.Now()) {
             if (g_stop.halfway) {
-              std::fseek(t.file, 0, SEEK_END);
-              std::fseek(t.file, -1, SEEK_CUR);  // onto the end marker
-              std::fwrite(record, 1, kSize / 2, t.file);
-              std::fflush(t.file);
+              struct stat st {};
+              EXPECT_EQ(::fstat(t.fd, &st), 0);
+              // onto the end marker
+              EXPECT_EQ(::pwrite(t.fd, record, kSize / 2, st.st_size - 1),
+                        static_cast<ssize_t>(kSize / 2));
             }
             throw Stop{};
           }
@@ -146,18 +150,17 @@ const zor::StoreOps kStoppingOps = {
 const zor::DbfFileOps kStoppingFileOps = {
     .open = zor::RealDbfFileOps().open,
     .write =
-        [](const void* data, std::size_t size, std::size_t count, std::FILE* f) {
+        [](int fd, const void* data, std::size_t size, off_t at) {
           if (g_stop.Now()) {
             if (g_stop.halfway) {
-              zor::RealDbfFileOps().write(data, size, count / 2, f);
-              std::fflush(f);
+              zor::RealDbfFileOps().write(fd, data, size / 2, at);
             }
             throw Stop{};
           }
-          return zor::RealDbfFileOps().write(data, size, count, f);
+          return zor::RealDbfFileOps().write(fd, data, size, at);
         },
-    .flush = zor::RealDbfFileOps().flush,
-    .sync = [](std::FILE*) { return 0; },
+    .sync = [](int) { return 0; },
+    .truncate = zor::RealDbfFileOps().truncate,
     .close = zor::RealDbfFileOps().close,
     .remove = zor::RealDbfFileOps().remove,
     .rename =
@@ -220,7 +223,7 @@ void NextStart() {
   for (zor::FoundJournal& found : zor::TakeLeftJournals()) {
     ASSERT_EQ(found.check, zor::JournalCheck::kRun);
     if (found.run.storing) {
-      EXPECT_EQ(zor::FinishStore(found.journal, found.run, kPath, kSize),
+      EXPECT_EQ(zor::FinishStore(found.journal, found.run, kPath, kLayout),
                 zor::StoreResult::kStored);
       continue;
     }
@@ -231,7 +234,8 @@ void NextStart() {
     zor::BlankToRecord(blank, record.data());
     ASSERT_EQ(record, g_new);
     zor::DbfTable table;
-    ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+    ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+              zor::DbfOpenResult::kOk);
     Store(found.run.start.kind, &found.journal, table);
     zor::DbfClose(table);
   }
@@ -255,32 +259,33 @@ struct StopCase {
   bool halfway;
 };
 
-// Steps of an add: journal 1, append 2, sync 3, retire 4. A correction: journal 1, append 2,
-// sync 3, flag 4, pack 5 and the pack's writes and renames, retire 13.
+// Steps of an add: journal 1, append 2 with its writes of the record 3 and the header 4,
+// sync 5, retire 6. A correction: the same up to the sync, flag 6 and its write 7, pack 8
+// and the pack's writes and renames, retire 16.
 std::vector<StopCase> StopsOf(zor::RunKind kind) {
   std::vector<StopCase> stops = {
-      {"before the journal's record", 1, false},
-      {"inside the journal's record", 1, true},
-      {"before the append", 2, false},
-      {"inside the append", 2, true},
-      {"before the sync", 3, false},
+      {"before the journal's record", 1, false}, {"inside the journal's record", 1, true},
+      {"before the append", 2, false},           {"inside the append", 2, true},
+      {"inside the append's record", 3, true},   {"before the append's header", 4, false},
+      {"inside the append's header", 4, true},   {"before the sync", 5, false},
   };
   if (kind == zor::RunKind::kCorrection) {
     const std::vector<StopCase> more = {
-        {"before the old record is flagged", 4, false},
-        {"before the pack", 5, false},
-        {"inside the pack's copy of the header", 6, true},
-        {"inside the pack's first run of records", 7, true},
-        {"inside the pack's second run of records", 8, true},
-        {"before the pack's end marker", 9, false},
-        {"before the pack's header", 10, false},
-        {"before the pack's first rename", 11, false},
-        {"between the pack's renames", 12, false},
-        {"before the journal goes", 13, false},
+        {"before the old record is flagged", 6, false},
+        {"before the flag is written", 7, false},
+        {"before the pack", 8, false},
+        {"inside the pack's copy of the header", 9, true},
+        {"inside the pack's first run of records", 10, true},
+        {"inside the pack's second run of records", 11, true},
+        {"before the pack's end marker", 12, false},
+        {"before the pack's header", 13, false},
+        {"before the pack's first rename", 14, false},
+        {"between the pack's renames", 15, false},
+        {"before the journal goes", 16, false},
     };
     stops.insert(stops.end(), more.begin(), more.end());
   } else {
-    stops.push_back({"before the journal goes", 4, false});
+    stops.push_back({"before the journal goes", 6, false});
   }
   return stops;
 }
@@ -312,7 +317,8 @@ void RunAndStore(zor::RunKind kind) {
   zor::Journal j;
   JournalRun(kind, j);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   Store(kind, &j, table);
 }
 
@@ -368,7 +374,8 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   zor::Journal j;
   JournalRun(zor::RunKind::kDatabaseAdd, j);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   static const zor::StoreOps failing = [] {
     zor::StoreOps ops = kStoppingOps;
     ops.append = [](zor::DbfTable&, const void*) { return 1; };
@@ -390,7 +397,8 @@ TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
   zor::Journal j;
   JournalRun(zor::RunKind::kCorrection, j);
   zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen(kPath, kSize, table), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
   ASSERT_TRUE(zor::RecordStoring(j, table.header.recordCount, g_new));
   zor::DbfClose(table);
   zor::CloseJournal(j);

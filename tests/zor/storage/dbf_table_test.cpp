@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "platform/headless.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/storage/blank_fields.h"
 
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr zor::DbfField kFields[] = {{"NAME", 'C', 4}};
 constexpr std::uint16_t kRecordLength = 5;
+const zor::DbfLayout kLayout{zor::DbfHeaderLength(kFields), kRecordLength};
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -61,12 +65,10 @@ class DbfTableTest : public ::testing::Test {
   }
   void Open(const std::string& bytes) {
     WriteFile(path_, bytes);
-    ASSERT_EQ(zor::DbfOpen(path_, kRecordLength, table_), zor::DbfOpenResult::kOk);
+    ASSERT_EQ(zor::DbfOpen(path_, kLayout, zor::DbfAccess::kReadWrite, table_),
+              zor::DbfOpenResult::kOk);
   }
-  std::string Bytes() {
-    std::fflush(table_.file);
-    return ReadFile(path_);
-  }
+  std::string Bytes() { return ReadFile(path_); }
   // The file as the header describes it now.
   static std::string Today(std::string bytes) {
     bytes[1] = 126;  // 2026 - 1900
@@ -84,28 +86,36 @@ TEST_F(DbfTableTest, OpeningChecksTheHeader) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::uint16_t recordSize;
+    zor::DbfLayout layout;
     zor::DbfOpenResult expected;
   };
   const Case cases[] = {
-      {"a database of the size", Database({}), kRecordLength, zor::DbfOpenResult::kOk},
-      {"another record size", Database({}), 66, zor::DbfOpenResult::kReadFailed},
-      {"a header cut short", Database({}).substr(0, 11), kRecordLength,
+      {"a database of the layout", Database({}), kLayout, zor::DbfOpenResult::kOk},
+      {"another record size",
+       Database({}),
+       {kLayout.headerLength, 66},
        zor::DbfOpenResult::kReadFailed},
+      {"a header cut short", Database({}).substr(0, 11), kLayout, zor::DbfOpenResult::kReadFailed},
       // Records would start inside the header that appending and packing write.
       {"a header length below the header itself", WithHeaderLength(Database({" one."}), 11),
-       kRecordLength, zor::DbfOpenResult::kReadFailed},
-      {"the least header length", WithHeaderLength(Database({}), 12), kRecordLength,
-       zor::DbfOpenResult::kOk},
+       kLayout, zor::DbfOpenResult::kReadFailed},
+      // The list would show descriptor bytes as blanks, and an append would land on records.
+      {"the least header length", WithHeaderLength(Database({}), 12), kLayout,
+       zor::DbfOpenResult::kReadFailed},
+      {"a header longer than the layout's",
+       WithHeaderLength(Database({" one."}), kLayout.headerLength + 5), kLayout,
+       zor::DbfOpenResult::kReadFailed},
   };
   for (const Case& c : cases) {
     WriteFile(path_, c.bytes);
-    EXPECT_EQ(zor::DbfOpen(path_, c.recordSize, table_), c.expected) << c.what;
-    EXPECT_EQ(table_.file != nullptr, c.expected == zor::DbfOpenResult::kOk) << c.what;
+    EXPECT_EQ(zor::DbfOpen(path_, c.layout, zor::DbfAccess::kReadWrite, table_), c.expected)
+        << c.what;
+    EXPECT_EQ(table_.fd >= 0, c.expected == zor::DbfOpenResult::kOk) << c.what;
     zor::DbfClose(table_);
   }
-  EXPECT_EQ(zor::DbfOpen((folder_.path / "none.dbf").string(), kRecordLength, table_),
-            zor::DbfOpenResult::kOpenFailed);
+  EXPECT_EQ(
+      zor::DbfOpen((folder_.path / "none.dbf").string(), kLayout, zor::DbfAccess::kRead, table_),
+      zor::DbfOpenResult::kOpenFailed);
 }
 
 TEST_F(DbfTableTest, AppendingToAnEmptyFile) {
@@ -133,6 +143,184 @@ TEST_F(DbfTableTest, AppendingToAFileShorterThanItsCountFails) {
   EXPECT_EQ(zor::DbfAppendRecord(table_, " new."), 1);
   EXPECT_EQ(table_.header.recordCount, 2u);
   EXPECT_EQ(Bytes(), cut);
+}
+
+TEST_F(DbfTableTest, AppendingGoesAfterTheLastWholeRecord) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> after;
+  };
+  auto counting = [](std::string bytes, std::uint8_t count) {
+    bytes[4] = static_cast<char>(count);
+    return bytes;
+  };
+  std::string torn = Database({" one.", " two."}, false) + " ne";  // a record cut short
+  const Case cases[] = {
+      // A damaged count lower than the records there: none of them is written over.
+      {"a count of none", counting(Database({" one.", " two."}), 0), {" one.", " two.", " new."}},
+      {"a count of one", counting(Database({" one.", " two."}), 1), {" one.", " two.", " new."}},
+      {"a record cut short after the last", torn, {" one.", " two.", " new."}},
+  };
+  for (const Case& c : cases) {
+    Open(c.bytes);
+    ASSERT_EQ(zor::DbfAppendRecord(table_, " new."), 0) << c.what;
+    EXPECT_EQ(Bytes(), Today(Database(c.after))) << c.what;
+    EXPECT_EQ(table_.header.recordCount, c.after.size()) << c.what;
+    zor::DbfClose(table_);
+  }
+}
+
+TEST_F(DbfTableTest, OnlyAFileHoldingEveryCountedRecordCanTakeOne) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    zor::DbfAccess access;
+    bool can;
+  };
+  std::string cut = Database({" one.", " two."});
+  cut.resize(cut.size() - 3);
+  std::string under = Database({" one."});
+  under[4] = 0;
+  const Case cases[] = {
+      {"a whole file", Database({" one.", " two."}), zor::DbfAccess::kReadWrite, true},
+      {"a count below the records", under, zor::DbfAccess::kReadWrite, true},
+      {"the last record cut short", cut, zor::DbfAccess::kReadWrite, false},
+      {"opened for reading", Database({" one."}), zor::DbfAccess::kRead, false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path_, c.bytes);
+    ASSERT_EQ(zor::DbfOpen(path_, kLayout, c.access, table_), zor::DbfOpenResult::kOk) << c.what;
+    EXPECT_EQ(zor::DbfCanAppend(table_), c.can) << c.what;
+    zor::DbfClose(table_);
+  }
+}
+
+// A disk with `room` free bytes: a write that runs past them puts what fits and then fails
+// with ENOSPC; a sync fails when `syncFails`.
+struct FullDisk {
+  static inline off_t room = 0;
+  static inline off_t end = 0;  // the file's length when the disk filled up
+  static inline bool syncFails = false;
+  static ssize_t Write(int fd, const void* data, std::size_t size, off_t at) {
+    const off_t limit = end + room;
+    if (at + static_cast<off_t>(size) <= limit) {
+      return ::pwrite(fd, data, size, at);
+    }
+    if (at < limit) {
+      return ::pwrite(fd, data, static_cast<std::size_t>(limit - at), at);
+    }
+    errno = ENOSPC;
+    return -1;
+  }
+  static int Sync(int fd) {
+    if (syncFails) {
+      errno = EIO;
+      return -1;
+    }
+    return ::fdatasync(fd);
+  }
+};
+
+TEST_F(DbfTableTest, AnAppendThatFailsLeavesTheFileAsItWas) {
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.write = FullDisk::Write;
+  ops.sync = FullDisk::Sync;
+  zor::SetDbfFileOps(&ops);
+  for (const bool marker : {true, false}) {
+    const std::string old = Database({" one.", " two."}, marker);
+    // Room for none up to all but the last byte the record and its marker need, and then room
+    // enough on a disk whose sync reports the loss.
+    const auto need = static_cast<off_t>(Database({" one.", " two.", " new."}).size() - old.size());
+    for (off_t room = 0; room <= need; ++room) {
+      FullDisk::end = static_cast<off_t>(old.size());
+      FullDisk::room = room;
+      FullDisk::syncFails = room == need;
+      Open(old);
+      EXPECT_EQ(zor::DbfAppendRecord(table_, " new."), 1) << "room " << room;
+      EXPECT_EQ(Bytes(), old) << "room " << room << (marker ? ", with marker" : "");
+      EXPECT_EQ(table_.header.recordCount, 2u);
+      zor::DbfClose(table_);
+    }
+  }
+}
+
+TEST(DbfOnAFullDisk, AnAppendThatFindsNoRoomLeavesTheFileAsItWas) {
+  testdisk::SmallDisk disk(64 << 10);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << disk.why();
+  }
+  headless::Install(headless::Script());
+  // The records end a few bytes before a page ends: the new record begins in the page's rest
+  // and runs into the full disk.
+  constexpr std::size_t kPage = 4096;
+  std::vector<std::string> records;
+  while ((Database(records).size() + kRecordLength) % kPage != 2) {
+    records.emplace_back(" rec.");
+  }
+  const std::string path = disk.path() + "/tyatest.dbf";
+  const std::string old = Database(records);
+  WriteFile(path, old);
+  disk.Fill();
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(path, kLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  EXPECT_EQ(zor::DbfAppendRecord(table, " new."), 1);
+  zor::DbfClose(table);
+  EXPECT_EQ(ReadFile(path), old);
+}
+
+// Stops the program at one chosen call of the file operations, as a power cut would.
+struct Stopper {
+  static inline int stopAt = 0;
+  static inline int calls = 0;
+  static void Step() {
+    if (++calls == stopAt) {
+      ::_exit(0);
+    }
+  }
+  static ssize_t Write(int fd, const void* d, std::size_t n, off_t at) {
+    Step();
+    return ::pwrite(fd, d, n, at);
+  }
+  static int Sync(int fd) {
+    Step();
+    return ::fdatasync(fd);
+  }
+};
+
+TEST_F(DbfTableTest, AnAppendStoppedAtAnyStepLosesNoStoredRecord) {
+  const std::string old = Database({" one.", " two."});
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.write = Stopper::Write;
+  ops.sync = Stopper::Sync;
+  for (int k = 1;; ++k) {
+    WriteFile(path_, old);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      zor::SetDbfFileOps(&ops);
+      Stopper::stopAt = k;
+      zor::DbfTable table;
+      zor::DbfOpen(path_, kLayout, zor::DbfAccess::kReadWrite, table);
+      ::_exit(zor::DbfAppendRecord(table, " new.") == 0 ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // Whatever the stop left, the next append keeps the two records and adds its own.
+    Open(ReadFile(path_));
+    ASSERT_EQ(zor::DbfAppendRecord(table_, " end."), 0) << "stopped at call " << k;
+    const std::string now = Bytes();
+    EXPECT_TRUE(now == Today(Database({" one.", " two.", " end."})) ||
+                now == Today(Database({" one.", " two.", " new.", " end."})))
+        << "stopped at call " << k;
+    zor::DbfClose(table_);
+    if (WEXITSTATUS(status) == 3) {  // the append ran to its end: every step was tried
+      EXPECT_GE(k, 4) << "the record, the header and the sync";
+      break;
+    }
+  }
 }
 
 TEST_F(DbfTableTest, ReadingARecord) {
@@ -169,10 +357,14 @@ TEST_F(DbfTableTest, MarkingAtTheCountFailsAndWritesNothing) {
   EXPECT_EQ(Bytes(), Database({" one.", "*two."}));
 }
 
-TEST_F(DbfTableTest, UnmarkingClearsEveryFlag) {
-  Open(Database({"*one.", " two.", "?six."}));
-  ASSERT_EQ(zor::DbfUnmarkAll(table_), 0);
-  EXPECT_EQ(Bytes(), Database({" one.", " two.", " six."}));
+TEST_F(DbfTableTest, UnmarkingMakesOneRecordLiveAgain) {
+  const std::string bytes = Database({"*one.", " two.", "*six."});
+  Open(bytes);
+  EXPECT_EQ(zor::DbfUnmarkDeleted(table_, 3), 1);
+  EXPECT_EQ(Bytes(), bytes);
+  ASSERT_EQ(zor::DbfUnmarkDeleted(table_, 2), 0);
+  ASSERT_EQ(zor::DbfUnmarkDeleted(table_, 1), 0);
+  EXPECT_EQ(Bytes(), Database({"*one.", " two.", " six."}));
 }
 
 TEST_F(DbfTableTest, PackingKeepsTheLiveRecordsAndABackup) {
@@ -257,21 +449,21 @@ struct Injector {
     }
     return ++calls == failAt;
   }
-  static std::FILE* Open(const char* p, const char* m) {
-    return Fail() ? nullptr : std::fopen(p, m);
+  static int Open(const char* p, int flags, mode_t mode) {
+    return Fail() ? -1 : zor::RealDbfFileOps().open(p, flags, mode);
   }
-  static std::size_t Write(const void* d, std::size_t s, std::size_t n, std::FILE* f) {
-    return Fail() ? 0 : std::fwrite(d, s, n, f);
+  static ssize_t Write(int fd, const void* d, std::size_t n, off_t at) {
+    return Fail() ? -1 : ::pwrite(fd, d, n, at);
   }
-  static int Flush(std::FILE* f) { return Fail() ? EOF : std::fflush(f); }
-  static int Sync(std::FILE* f) { return Fail() ? -1 : zor::RealDbfFileOps().sync(f); }
-  static int Close(std::FILE* f) {
-    int r = std::fclose(f);
-    return Fail() ? EOF : r;
+  static int Sync(int fd) { return Fail() ? -1 : ::fdatasync(fd); }
+  static int Truncate(int fd, off_t n) { return Fail() ? -1 : ::ftruncate(fd, n); }
+  static int Close(int fd) {
+    int r = ::close(fd);
+    return Fail() ? -1 : r;
   }
   static int Remove(const char* p) { return Fail() ? -1 : std::remove(p); }
   static int Rename(const char* a, const char* b) { return Fail() ? -1 : std::rename(a, b); }
-  static constexpr zor::DbfFileOps kOps = {Open, Write, Flush, Sync, Close, Remove, Rename};
+  static constexpr zor::DbfFileOps kOps = {Open, Write, Sync, Truncate, Close, Remove, Rename};
 };
 
 TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
@@ -308,9 +500,9 @@ TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
     EXPECT_FALSE(fs::exists(folder_.path / "tyatest.$$$")) << "call " << k;
     zor::DbfClose(table_);
   }
-  // Creating, three writes (header, live run, marker), the new header, flush, sync and the
-  // two renames can each fail.
-  EXPECT_GE(failures, 9);
+  // Creating, three writes (header, live run, marker), the new header, sync and the two
+  // renames can each fail.
+  EXPECT_GE(failures, 8);
   EXPECT_TRUE(Injector::alwaysWhole);
 }
 
