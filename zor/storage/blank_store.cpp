@@ -138,9 +138,8 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
     }
   }
   StoreResult result = StoreResult::kStored;
-  if (!stored && !AppendSynced(table, record)) {
-    result = StoreResult::kAppendFailed;
-  } else if (stored && DbfCountHeld(table) != 0) {
+  // A record found beyond the count gets counted; one not found is appended.
+  if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {
     result = StoreResult::kAppendFailed;
   } else if (old) {
     result = DropAndPack(table, path, *old);
