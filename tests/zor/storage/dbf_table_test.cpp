@@ -334,7 +334,7 @@ TEST_F(DbfTableTest, ReadingARecord) {
 TEST_F(DbfTableTest, ReadingRecordsInOneBlockFromAFileThatCannotBeWritten) {
   WriteFile(path_, Database({" one.", "*two.", " 3rd."}));
   chmod(path_.c_str(), 0444);
-  ASSERT_EQ(zor::DbfOpenForReading(path_, kRecordLength, table_), zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfOpen(path_, kLayout, zor::DbfAccess::kRead, table_), zor::DbfOpenResult::kOk);
   EXPECT_EQ(table_.header.recordCount, 3U);
   char buffer[4 * kRecordLength] = {};
   EXPECT_EQ(zor::DbfReadRecords(table_, buffer, 1, 4), 2U);  // the marker is no record
@@ -344,8 +344,9 @@ TEST_F(DbfTableTest, ReadingRecordsInOneBlockFromAFileThatCannotBeWritten) {
   EXPECT_EQ(zor::DbfReadRecords(table_, buffer, 3, 1), 0U);
   zor::DbfClose(table_);
   zor::DbfTable other;
-  EXPECT_EQ(zor::DbfOpenForReading(path_, 6, other), zor::DbfOpenResult::kReadFailed);
-  EXPECT_EQ(other.file, nullptr);
+  EXPECT_EQ(zor::DbfOpen(path_, {kLayout.headerLength, 6}, zor::DbfAccess::kRead, other),
+            zor::DbfOpenResult::kReadFailed);
+  EXPECT_EQ(other.fd, -1);
 }
 
 TEST_F(DbfTableTest, MarkingAtTheCountFailsAndWritesNothing) {
