@@ -5,6 +5,7 @@
 # program with the I/O error and its number; then a run that ends from the menu.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_vt3.sh"
 
 bin="${BIN_DIR:-build}/vt3/vt3"
 [ -x "$bin" ] || e2e_skip "$bin was not built"
@@ -16,48 +17,11 @@ work=$(e2e_tempdir)
 data=$(e2e_tempdir)
 cp "$stage/vt3.int" "$work/"
 
-field() {
-  tmux_text "$1"
-  tmux_keys Enter
-}
-
-# menu_from FROM TO: moves the menu bar from mode FROM (where the menu opens) to TO and
-# chooses it.
-menu_from() {
-  local from=$1 to=$2
-  tmux_wait_for "РЕЖИМЫ  РАБОТЫ ПРОГРАММЫ"
-  # The menu drops keys that wait behind a command: one key at a time.
-  while ((from < to)); do tmux_keys Down; sleep 0.2; from=$((from + 1)); done
-  while ((from > to)); do tmux_keys Up; sleep 0.2; from=$((from - 1)); done
-  tmux_keys Enter
-}
-
 tmux_start "$work"
 tmux_run "'$bin' '$data/'"
-menu_from 1 1
-tmux_wait_for "Введите Вашу фамилию"
-field gtnhjd
-tmux_wait_for "Введите Ваше имя"
-field bdfy
-tmux_wait_for "Введите Ваше отчество"
-field gtnhjdbx
-tmux_wait_for "Введите Ваш пол (М,Ж)"
-field v
-tmux_wait_for "Место работы"
-field irjkf
-tmux_wait_for "Укажите Ваш год рождения"
-field 1968
-tmux_wait_for "И Н С Т Р У К Ц И Я"
-tmux_keys Enter
-# "Нет" to the first ten neuroticism questions, "Да" to the rest: Е 15, Н 14, Д 3.
-no=" 2 4 7 9 11 14 16 19 21 23 "
-for q in $(seq 1 57); do
-  tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"
-  [[ $no == *" $q "* ]] && tmux_keys Down
-  tmux_keys Enter
-done
+vt3_test_run
 
-menu_from 1 2
+vt3_menu_from 1 2
 tmux_wait_for "║ Вывод║"
 tmux_wait_for "ОСТОРОЖНЫЙ"
 # The point: the row of Н 14 from the vertical axis out to the plotted Е 16.
@@ -69,13 +33,13 @@ tmux_keys Enter
 tmux_wait_for "неуравновешенный, сильный, подвижный"
 tmux_keys Enter
 
-menu_from 2 3
+vt3_menu_from 2 3
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
 # A mistyped folder: the error on the bottom row, the name asked again, the session kept.
-field "нет/отчет.txt"
+vt3_field "нет/отчет.txt"
 tmux_wait_for "Ошибка ввода-вывода 3 : нет/отчет.txt"
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
-field "отчет.txt"
+vt3_field "отчет.txt"
 tmux_wait_for "<*>    Вывод результатов на печать"
 report="$work/отчет.txt"
 [ -s "$report" ] || e2e_fail "no report file named отчет.txt"
@@ -91,32 +55,32 @@ done
 [[ $text == *"Д =  3(выше среднего) " ]] ||
   e2e_fail "the report does not end with the indicators and no line end"
 
-menu_from 3 4
+vt3_menu_from 3 4
 tmux_wait_for "РЕКОМЕНДАЦИИ ПО ИНТЕРПРЕТАЦИИ РЕЗУЛЬТАТОВ ТЕСТА АЙЗЕНКА"
 tmux_keys Space
 tmux_wait_for "ШКАЛА ДОСТОВЕРНОСТИ (Д)"
 tmux_keys Escape
 size=$(stat -c %s "$data/vt3.dat")
-menu_from 4 3
+vt3_menu_from 4 3
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
-field "$work/нет такой папки/отчет.txt"
+vt3_field "$work/нет такой папки/отчет.txt"
 # The error is shown and the name asked again; Esc gives up and the session goes on.
 tmux_wait_for "Ошибка ввода-вывода 3 : $work/нет такой папки/отчет.txt"
 tmux_wait_for "Укажите имя файла для вывода (PRN)"
 tmux_keys Escape
 tmux_wait_gone "Укажите имя файла для вывода (PRN)"
 [ "$(stat -c %s "$data/vt3.dat")" = "$size" ] || e2e_fail "the failed report reached the archive"
-menu_from 3 5
+vt3_menu_from 3 5
 tmux_wait_prompt
 [ "$(tmux_last_status)" = 0 ] || e2e_fail "the end of work after a given-up report did not give status 0"
 
 # Before any test run the results are refused, and the end of work gives status 0.
 tmux_run "clear; '$bin' '$data/'"
-menu_from 1 3
+vt3_menu_from 1 3
 tmux_wait_for "Не    выполнен   шаг   тестирования"
 tmux_keys Enter
 tmux_wait_gone "Не    выполнен   шаг   тестирования"
-menu_from 3 5
+vt3_menu_from 3 5
 tmux_wait_prompt
 [ "$(tmux_last_status)" = 0 ] || e2e_fail "the end of work did not give status 0"
 echo "vt3 ran a test, showed the map, wrote the report and the archive, paged the text and asked again after an I/O error"
