@@ -7,7 +7,7 @@ required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
 # The readers of psyexport's files: R with haven, PSPP and LibreOffice's spreadsheet (without
 # recommends, which would bring in a desktop).
 optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru
-  r-base-core r-cran-haven pspp libreoffice-calc-nogui)
+  r-base-core r-cran-haven pspp libreoffice-calc-nogui cups cups-bsd)
 checkers=(clang-format clang-tidy)
 # What cannot be done without: the build, and with --check the checkers.
 needed=("${required[@]}")

@@ -42,8 +42,11 @@ class Backend {
   virtual void Bell() = 0;
   virtual bool PointerPresent() = 0;
   virtual void ShowPointer(bool visible) = 0;
-  virtual bool PrinterReady() = 0;
-  virtual bool Print(std::string_view cp866) = 0;
+  // Whether the printer can take a report now; when not, `why` gets its own reason (UTF-8,
+  // one line, empty when it gave none).
+  virtual bool PrinterReady(std::string& why) = 0;
+  // Sends one report titled `title` (UTF-8); when it does not arrive, `why` gets the reason.
+  virtual bool Print(std::string_view cp866, std::string_view title, std::string& why) = 0;
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 

@@ -65,10 +65,17 @@ class HeadlessBackend final : public pc::Backend {
   void Bell() override { ++bells_; }
   bool PointerPresent() override { return options_.pointerPresent; }
   void ShowPointer(bool visible) override { pointerVisible_ = visible; }
-  bool PrinterReady() override { return options_.printerReady; }
-  bool Print(std::string_view cp866) override {
-    if (!options_.printerAccepts) return false;
+  bool PrinterReady(std::string& why) override {
+    if (!options_.printerReady) why = options_.printerTrouble;
+    return options_.printerReady;
+  }
+  bool Print(std::string_view cp866, std::string_view title, std::string& why) override {
+    if (!options_.printerAccepts) {
+      why = options_.printerTrouble;
+      return false;
+    }
     printed_.append(cp866);
+    titles_.emplace_back(title);
     return true;
   }
   [[noreturn]] void Exit(int status) override {
@@ -84,6 +91,7 @@ class HeadlessBackend final : public pc::Backend {
   std::vector<headless::Tone> tones_;
   int bells_ = 0;
   std::string printed_;
+  std::vector<std::string> titles_;
   std::uint64_t now_ = 0;
   std::size_t next_ = 0;
   bool pointerVisible_ = false;
@@ -232,6 +240,9 @@ int BellCount() {
 }
 std::string Printed() {
   return H().printed_;
+}
+std::vector<std::string> PrintTitles() {
+  return H().titles_;
 }
 std::uint64_t NowMs() {
   return H().now_;

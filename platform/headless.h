@@ -59,6 +59,7 @@ struct Options {
   bool pointerPresent = false;
   bool printerReady = true;
   bool printerAccepts = true;
+  std::string printerTrouble = {};  // UTF-8: what the printer says when it is not ready or refuses
 };
 
 // Installs the headless backend with the script; it stays until the next Install.
@@ -78,7 +79,8 @@ pc::Cell CellAt(int row, int col);
 
 std::vector<Tone> Tones();  // finished tones, in order
 int BellCount();
-std::string Printed();  // everything sent to the printer, CP866
+std::string Printed();                   // everything sent to the printer, CP866
+std::vector<std::string> PrintTitles();  // the title of each report printed, UTF-8
 std::uint64_t NowMs();
 bool ScriptDone();  // every scripted event has been delivered
 bool PointerVisible();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -404,33 +405,46 @@ PointerState ReadPointer() {
 
 // ---- printer ------------------------------------------------------------------------------
 
-bool PrinterReady() {
-  return B().PrinterReady();
-}
-
 namespace {
 struct PrintBuffer {
   char* data = nullptr;
   std::size_t size = 0;
+  std::string title;  // UTF-8
 };
 PrintBuffer& Pending() {
   static PrintBuffer buffer;
   return buffer;
 }
+std::string& Trouble() {
+  static std::string why;  // UTF-8
+  return why;
+}
 }  // namespace
 
-std::FILE* OpenPrinter() {
+bool PrinterReady() {
+  Trouble().clear();
+  return B().PrinterReady(Trouble());
+}
+
+std::string PrinterTrouble() {
+  return BlankControlCodes(ToCp866(Trouble()));
+}
+
+std::FILE* OpenPrinter(std::string_view title) {
   PrintBuffer& p = Pending();
   std::free(p.data);
   p = {};
+  // A name may hold control codes; a title must only show.
+  p.title = ToUtf8(BlankControlCodes(title));
   return open_memstream(&p.data, &p.size);
 }
 
 bool ClosePrinter(std::FILE* printer) {
   if (printer == nullptr) return false;
   PrintBuffer& p = Pending();
+  Trouble().clear();
   bool ok = std::fclose(printer) == 0;
-  ok = ok && B().Print(std::string_view(p.data, p.size));
+  ok = ok && B().Print(std::string_view(p.data, p.size), p.title, Trouble());
   std::free(p.data);
   p = {};
   return ok;

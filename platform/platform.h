@@ -142,11 +142,16 @@ void PointerMove(int x, int y);
 PointerState ReadPointer();
 
 // ---- printer ------------------------------------------------------------------------------
-// Whether the print spooler has a destination that accepts jobs.
+// Whether the printer can take a report now (the spooler: a default destination that accepts
+// jobs and is not paused).
 bool PrinterReady();
-// A stream for one report, in CP866; ClosePrinter sends it to the printer and reports
-// whether the job was accepted.
-std::FILE* OpenPrinter();
+// Why the printer was not ready, or why the last report did not reach it, as the printer
+// says it: one line in CP866, control codes as blanks; empty when it gave no reason.
+std::string PrinterTrouble();
+// A stream for one report, in CP866, and the job's title (CP866: the program, the test and
+// the respondent); ClosePrinter sends it to the printer and reports whether the job was
+// accepted.
+std::FILE* OpenPrinter(std::string_view title);
 bool ClosePrinter(std::FILE* printer);
 
 // ---- program end --------------------------------------------------------------------------

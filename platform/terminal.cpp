@@ -32,6 +32,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -117,8 +118,8 @@ class TerminalBackend final : public Backend {
   void Bell() override;
   bool PointerPresent() override { return painter_.caps.mouse; }
   void ShowPointer(bool visible) override;
-  bool PrinterReady() override;
-  bool Print(std::string_view cp866) override;
+  bool PrinterReady(std::string& why) override;
+  bool Print(std::string_view cp866, std::string_view title, std::string& why) override;
   [[noreturn]] void Exit(int status) override;
 
  private:
@@ -491,12 +492,18 @@ void TerminalBackend::ShowPointer(bool /*visible*/) {
   }
 }
 
-bool TerminalBackend::PrinterReady() {
-  return term::PrinterReady(term::ChoosePrinter(std::getenv("PSY_PRINTER")));
+// The answer's reason is kept for the program's message window.
+bool TerminalBackend::PrinterReady(std::string& why) {
+  term::PrinterAnswer answer = term::PrinterReady(term::ChoosePrinter(std::getenv("PSY_PRINTER")));
+  why = std::move(answer.reason);
+  return answer.ok;
 }
 
-bool TerminalBackend::Print(std::string_view cp866) {
-  return term::Print(term::ChoosePrinter(std::getenv("PSY_PRINTER")), cp866);
+bool TerminalBackend::Print(std::string_view cp866, std::string_view title, std::string& why) {
+  term::PrinterAnswer answer =
+      term::Print(term::ChoosePrinter(std::getenv("PSY_PRINTER")), cp866, title);
+  why = std::move(answer.reason);
+  return answer.ok;
 }
 
 void TerminalBackend::Exit(int status) {

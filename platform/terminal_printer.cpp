@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp866.h"
@@ -65,28 +67,91 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
+// The text with tabs as blanks and without blanks at either end.
+std::string Trimmed(std::string_view text) {
+  std::string kept(text);
+  std::replace(kept.begin(), kept.end(), '\t', ' ');
+  std::size_t first = kept.find_first_not_of(" \r");
+  if (first == std::string::npos) {
+    return {};
+  }
+  return kept.substr(first, kept.find_last_not_of(" \r") - first + 1);
+}
+
+// The first line of the text that holds more than blanks.
+std::string FirstLine(std::string_view text) {
+  for (std::string_view line : Lines(text)) {
+    std::string kept = Trimmed(line);
+    if (!kept.empty()) {
+      return kept;
+    }
+  }
+  return {};
+}
+
+// A line of lpstat about one destination, and the reason it gives on the line under it
+// (which starts with a tab).
+struct StateLine {
+  bool found = false;
+  std::string_view line;
+  std::string_view reason;
+};
+
+StateLine FindState(const std::vector<std::string_view>& lines, std::string_view prefix) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (StartsWith(lines[i], prefix)) {
+      bool under = i + 1 < lines.size() && StartsWith(lines[i + 1], "\t");
+      return {true, lines[i], under ? lines[i + 1] : std::string_view()};
+    }
+  }
+  return {};
+}
+
+// The state without its date, and the reason: "PDF not accepting requests since Thu ... -"
+// over "Rejecting Jobs" gives "PDF not accepting requests: Rejecting Jobs".
+std::string Refusal(const StateLine& state) {
+  std::string text = Trimmed(state.line.substr(0, state.line.find(" since ")));
+  std::string why = Trimmed(state.reason);
+  return why.empty() ? text : text + ": " + why;
+}
+
 }  // namespace
 
-bool SpoolerAccepts(std::string_view lpstatDefault, std::string_view lpstatAccepting) {
-  constexpr std::string_view kDefault = "system default destination: ";
-  std::string_view name;
-  for (std::string_view line : Lines(lpstatDefault)) {
-    if (StartsWith(line, kDefault)) {
-      name = line.substr(kDefault.size());
+PrinterAnswer SpoolerState(const std::optional<int>& status, std::string_view output,
+                           std::string_view errors) {
+  if (status != 0) {
+    std::string why = FirstLine(errors);
+    if (why.empty()) {
+      why = status ? FirstLine(output) : "lpstat: cannot be run";
     }
+    return {false, why};
   }
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) {
-    name.remove_suffix(1);
+  const std::vector<std::string_view> lines = Lines(output);
+  constexpr std::string_view kDefault = "system default destination: ";
+  std::string name;
+  for (std::string_view line : lines) {
+    if (StartsWith(line, kDefault)) {
+      name = Trimmed(line.substr(kDefault.size()));
+    }
   }
   if (name.empty()) {
-    return false;
+    return {false, FirstLine(output)};  // "no system default destination"
   }
-  for (std::string_view line : Lines(lpstatAccepting)) {
-    if (StartsWith(line, name) && line.size() > name.size() && line[name.size()] == ' ') {
-      return StartsWith(line.substr(name.size() + 1), "accepting requests");
-    }
+  const std::string queue = name + " ";
+  const StateLine accepting = FindState(lines, queue);
+  if (!accepting.found) {
+    return {false, name + ": no such destination"};
   }
-  return false;
+  if (!StartsWith(accepting.line.substr(queue.size()), "accepting requests")) {
+    return {false, Refusal(accepting)};
+  }
+  // A paused queue takes jobs and holds them: not ready either.
+  const std::string printerOf = "printer " + queue;
+  const StateLine printer = FindState(lines, printerOf);
+  if (printer.found && StartsWith(printer.line.substr(printerOf.size()), "disabled")) {
+    return {false, Refusal(printer)};
+  }
+  return {true, {}};
 }
 
 std::string FirstWord(std::string_view command) {
@@ -125,58 +190,74 @@ bool FoundOnPath(const std::string& program, const char* path) {
 
 namespace {
 
-bool PathWritable(const std::string& path) {
+// The path and what the system says of it: "/dev/usb/lp0: Permission denied".
+PrinterAnswer PathTrouble(const std::string& path) {
+  return {false, path + ": " + std::strerror(errno)};
+}
+
+PrinterAnswer PathWritable(const std::string& path) {
   if (access(path.c_str(), W_OK) == 0) {
-    return true;
+    return {true, {}};
   }
   if (errno != ENOENT) {
-    return false;
+    return PathTrouble(path);
   }
   std::size_t slash = path.rfind('/');
   std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  return access(dir.c_str(), W_OK | X_OK) == 0;
+  if (access(dir.c_str(), W_OK | X_OK) == 0) {
+    return {true, {}};
+  }
+  return PathTrouble(dir);
+}
+
+// Whether a program's run went well, and what it said on its standard error when not.
+PrinterAnswer Answer(const RunResult& run) {
+  return {run.status == 0, run.status == 0 ? std::string() : FirstLine(run.errors)};
 }
 
 }  // namespace
 
-bool PrinterReady(const PrinterTarget& target) {
+PrinterAnswer PrinterReady(const PrinterTarget& target) {
   switch (target.kind) {
     case PrinterTarget::Kind::kPath:
       return PathWritable(target.target);
-    case PrinterTarget::Kind::kCommand:
-      return FoundOnPath(FirstWord(target.target), std::getenv("PATH"));
+    case PrinterTarget::Kind::kCommand: {
+      const std::string program = FirstWord(target.target);
+      if (FoundOnPath(program, std::getenv("PATH"))) {
+        return {true, {}};
+      }
+      return {false, program + ": not found"};
+    }
     case PrinterTarget::Kind::kSpooler:
       break;
   }
-  std::string byDefault;
-  std::string accepting;
-  const std::vector<std::string> cLocale = {"LC_ALL=C"};
-  if (Run({"lpstat", "-d"}, {}, &byDefault, cLocale) != 0) {
-    return false;
-  }
-  if (Run({"lpstat", "-a"}, {}, &accepting, cLocale) != 0) {
-    return false;
-  }
-  return SpoolerAccepts(byDefault, accepting);
+  RunResult lpstat = Run({"lpstat", "-d", "-a", "-p"}, {}, {"LC_ALL=C"});
+  return SpoolerState(lpstat.status, lpstat.output, lpstat.errors);
 }
 
-bool Print(const PrinterTarget& target, std::string_view cp866) {
+PrinterAnswer Print(const PrinterTarget& target, std::string_view cp866, std::string_view title) {
   std::string text = PrintableText(cp866);
   switch (target.kind) {
     case PrinterTarget::Kind::kPath: {
       Fd file(open(target.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-      if (!file.valid()) {
-        return false;
+      if (!file.valid() || !WriteAll(file.get(), text) || !file.Close()) {
+        return PathTrouble(target.target);
       }
-      bool ok = WriteAll(file.get(), text);
-      return file.Close() && ok;
+      return {true, {}};
     }
     case PrinterTarget::Kind::kCommand:
-      return Run({"/bin/sh", "-c", target.target}, text, nullptr) == 0;
+      // The title reaches the command as a variable, never as words of its command line.
+      return Answer(
+          Run({"/bin/sh", "-c", target.target}, text, {"PSY_JOB_TITLE=" + std::string(title)}));
     case PrinterTarget::Kind::kSpooler:
       break;
   }
-  return Run({"lp"}, text, nullptr) == 0;
+  // The title is one argument of its own: whatever a name holds, it stays a title.
+  std::vector<std::string> lp = {"lp"};
+  if (!title.empty()) {
+    lp.insert(lp.end(), {"-t", std::string(title)});
+  }
+  return Answer(Run(lp, text, {"LC_ALL=C"}));
 }
 
 }  // namespace pc::term

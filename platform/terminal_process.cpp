@@ -1,6 +1,7 @@
 #include "platform/terminal_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,20 +49,6 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-void ReadAll(int fd, std::string& out) {
-  char buf[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      break;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
 std::optional<int> Child::Wait() {
   if (pid_ < 0) {
     return std::nullopt;
@@ -101,18 +88,15 @@ std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra) {
   return env;
 }
 
-// Starts argv with `in` as its standard input and `out` as its standard output (/dev/null
-// when there is none), its signals as a freshly started program has them.
-std::optional<Child> Spawn(const std::vector<std::string>& argv, const Fd& in, const Fd* out,
-                           const std::vector<std::string>& extraEnv) {
+// Starts argv with `in`, `out` and `err` as its standard input, output and error, its
+// signals as a freshly started program has them.
+std::optional<Child> Spawn(const std::vector<std::string>& argv, const Fd& in, const Fd& out,
+                           const Fd& err, const std::vector<std::string>& extraEnv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.get(), 0);
-  if (out != nullptr) {
-    posix_spawn_file_actions_adddup2(&actions, out->get(), 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
+  posix_spawn_file_actions_adddup2(&actions, out.get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, err.get(), 2);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -156,41 +140,86 @@ struct SigpipeIgnored {
   SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
 };
 
+// Takes what `fd` has now into `into`; closes it at its end or on an error.
+void TakeAvailable(Fd& fd, std::string& into) {
+  char buf[4096];
+  ssize_t n = read(fd.get(), buf, sizeof buf);
+  if (n > 0) {
+    into.append(buf, static_cast<std::size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    fd.Close();
+  }
+}
+
+// Feeds `input` to `in` while gathering what `out` and `err` give, all at once, so that a
+// program that writes much before it reads cannot stall on a full pipe. Returns whether all
+// of the input was taken.
+bool Exchange(Fd& in, std::string_view input, Fd& out, std::string& output, Fd& err,
+              std::string& errors) {
+  bool written = true;
+  fcntl(in.get(), F_SETFL, O_NONBLOCK);
+  if (input.empty()) {
+    in.Close();
+  }
+  while (in.valid() || out.valid() || err.valid()) {
+    // A closed end is -1, which poll passes over.
+    pollfd fds[3] = {{in.get(), POLLOUT, 0}, {out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;
+    }
+    if (fds[0].revents != 0) {
+      ssize_t n = write(in.get(), input.data(), input.size());
+      if (n > 0) {
+        input.remove_prefix(static_cast<std::size_t>(n));
+      } else if (errno != EINTR && errno != EAGAIN) {
+        written = false;  // the program has stopped reading
+      }
+      if (input.empty() || !written) {
+        in.Close();
+      }
+    }
+    if (fds[1].revents != 0) {
+      TakeAvailable(out, output);
+    }
+    if (fds[2].revents != 0) {
+      TakeAvailable(err, errors);
+    }
+  }
+  return written && input.empty();
+}
+
 }  // namespace
 
-std::optional<int> Run(const std::vector<std::string>& argv, std::string_view input,
-                       std::string* output, const std::vector<std::string>& extraEnv) {
+RunResult Run(const std::vector<std::string>& argv, std::string_view input,
+              const std::vector<std::string>& extraEnv) {
+  RunResult result;
   std::optional<Pipe> in = OpenPipe();
-  if (!in) {
-    return std::nullopt;
+  std::optional<Pipe> out = OpenPipe();
+  std::optional<Pipe> err = OpenPipe();
+  if (!in || !out || !err) {
+    return result;
   }
-  std::optional<Pipe> out;
-  if (output != nullptr && !(out = OpenPipe())) {
-    return std::nullopt;
-  }
-  std::optional<Child> child = Spawn(argv, in->read, out ? &out->write : nullptr, extraEnv);
+  std::optional<Child> child = Spawn(argv, in->read, out->write, err->write, extraEnv);
   // The child has its own copies of its ends; ours would keep the pipes from ever ending.
   in->read.Close();
-  if (out) {
-    out->write.Close();
-  }
+  out->write.Close();
+  err->write.Close();
   if (!child) {
-    return std::nullopt;
+    return result;
   }
   bool written = false;
   {
     SigpipeIgnored ignored;
-    written = WriteAll(in->write.get(), input);
-    in->write.Close();
+    written = Exchange(in->write, input, out->read, result.output, err->read, result.errors);
   }
-  if (out) {
-    ReadAll(out->read.get(), *output);
+  result.status = child->Wait();
+  if (result.status && !written && *result.status == 0) {
+    result.status = 1;
   }
-  std::optional<int> status = child->Wait();
-  if (status && !written) {
-    return *status == 0 ? 1 : *status;
-  }
-  return status;
+  return result;
 }
 
 }  // namespace pc::term

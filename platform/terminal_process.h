@@ -1,6 +1,6 @@
 // The programs the terminal backend starts (the printer's commands and the spooler's): file
 // descriptors that close themselves, a child that is always waited for, and one run of a
-// program with its input given and its output kept or dropped.
+// program with its input given and its output and errors kept.
 #pragma once
 
 #include <sys/types.h>
@@ -41,8 +41,6 @@ std::optional<Pipe> OpenPipe();
 
 // Writes all of `data`, retrying when interrupted; false on an error or a closed reader.
 bool WriteAll(int fd, std::string_view data);
-// Appends what `fd` gives up to its end (or a read error) to `out`.
-void ReadAll(int fd, std::string& out);
 
 // A started program, waited for when it goes out of scope if nobody waited before, so that
 // no child is left behind on any path.
@@ -63,12 +61,18 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// Runs argv (looked up on PATH) with `input` on its standard input; its output is kept in
-// `output` when that is given and dropped otherwise (it must not reach the screen). The
-// entries of `extraEnv` ("NAME=value") replace those of the environment. Returns the exit
-// status, or nothing when the program could not be run or was killed; a program that exits 0
-// without taking all of the input counts as exit status 1.
-std::optional<int> Run(const std::vector<std::string>& argv, std::string_view input,
-                       std::string* output, const std::vector<std::string>& extraEnv = {});
+// What a run of a program gives back.
+struct RunResult {
+  std::optional<int> status;  // nothing when the program could not be run or was killed
+  std::string output;         // its standard output
+  std::string errors;         // its standard error
+};
+
+// Runs argv (looked up on PATH) with `input` on its standard input. Its standard output and
+// standard error are kept, never shown: they must not reach the screen. The entries of
+// `extraEnv` ("NAME=value") replace those of the environment. A program that exits 0 without
+// taking all of the input counts as exit status 1.
+RunResult Run(const std::vector<std::string>& argv, std::string_view input,
+              const std::vector<std::string>& extraEnv = {});
 
 }  // namespace pc::term

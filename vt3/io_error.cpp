@@ -43,7 +43,7 @@ int IoErrorNumber(int err, IoOperation op) {
   }
 }
 
-int ShowIoError(int err, IoOperation op, std::string_view path) {
+int ShowIoError(int err, IoOperation op, std::string_view path, std::string_view detail) {
   const int number = IoErrorNumber(err, op);
   std::string message;
   message += "Ошибка ввода-вывода "_cp;
@@ -59,6 +59,11 @@ int ShowIoError(int err, IoOperation op, std::string_view path) {
   pc::con::GotoXY(1, pc::kRows);
   pc::con::ClrEol();
   PutCellText(1, pc::kRows, message, 0x4F);
+  if (!detail.empty()) {
+    pc::con::GotoXY(1, pc::kRows - 1);
+    pc::con::ClrEol();
+    PutCellText(1, pc::kRows - 1, detail.substr(0, pc::kCols), 0x4F);
+  }
   pc::con::SetWindow(window.x1, window.y1, window.x2, window.y2);
   pc::con::SetAttr(attr);
   pc::con::GotoXY(x, y);

@@ -51,10 +51,15 @@ struct ReportFailure {
   IoOperation op;
 };
 
+// The job's title: the program, the test and the respondent.
+std::string JobTitle(const RespondentData& r) {
+  return std::string("vt3: ТЕСТ АЙЗЕНКА: "_cp) + r.surname + " " + r.firstName + " " + r.patronymic;
+}
+
 std::optional<ReportFailure> TryReportToPrinter(const TestRun& run) {
   if (!pc::PrinterReady()) return ReportFailure{kDeviceFault, IoOperation::kCreate};
   int failure = 0;
-  TextOutput out{pc::OpenPrinter(), std::string(kPrinterName), &failure};
+  TextOutput out{pc::OpenPrinter(JobTitle(run.respondent)), std::string(kPrinterName), &failure};
   if (out.file == nullptr) return ReportFailure{kDeviceFault, IoOperation::kCreate};
   WriteReport(out, run);
   if (!pc::ClosePrinter(out.file) || failure != 0) {
@@ -156,7 +161,7 @@ bool PrintResults(const std::string& dataDir, const TestRun& run) {
     if (!failure) break;
     // A mistyped folder or a printer that is not ready: the result is already stored, so
     // the operator may name another file or give up, and the session goes on.
-    ShowIoError(failure->err, failure->op, path);
+    ShowIoError(failure->err, failure->op, path, printer ? pc::PrinterTrouble() : std::string());
     std::optional<std::string> again = AskFileName(true);
     if (!again) return false;
     name = *again;

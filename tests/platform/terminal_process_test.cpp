@@ -69,46 +69,59 @@ TEST(TerminalProcess, AChildNobodyWaitedForIsWaitedForAtTheEndOfItsScope) {
 }
 
 // Each run: the command, its input (a long one fills the pipe of a command that reads
-// nothing), whether its output is kept, and what it gives back.
+// nothing), and what it gives back.
 struct RunCase {
   const char* command;
   std::string_view input;
   bool longInput;
-  bool keepOutput;
   std::optional<int> status;
   const char* output;
+  const char* errors;
 };
 
 // clang-format off
 constexpr RunCase kRuns[] = {
-    // command                 input      long   kept   status        output
-    {"cat; exit 4",             "abc",     false, true,  4,            "abc"},
-    {"cat",                     "dropped", false, false, 0,            ""},
-    {"printf %s \"$LC_ALL\"",   "",        false, true,  0,            "C"},
-    {"kill -9 $$",              "",        false, true,  std::nullopt, ""},
-    {"exec 0<&-; exit 0",       "",        true,  true,  1,            ""},
-    {"exec 0<&-; exit 2",       "",        true,  false, 2,            ""},
+    // command                           input  long   status        output  errors
+    {"cat; exit 4",                       "abc", false, 4,            "abc",  ""},
+    {"cat >/dev/null; echo oops >&2",     "x",   false, 0,            "",     "oops\n"},
+    {"printf %s \"$LC_ALL\"",             "",    false, 0,            "C",    ""},
+    {"kill -9 $$",                        "",    false, std::nullopt, "",     ""},
+    {"exec 0<&-; exit 0",                 "",    true,  1,            "",     ""},
+    {"exec 0<&-; exit 2",                 "",    true,  2,            "",     ""},
 };
 // clang-format on
 
-TEST(TerminalProcess, ARunGivesTheStatusAndOutputAndLeavesNothingOpen) {
+TEST(TerminalProcess, ARunGivesTheStatusOutputAndErrorsAndLeavesNothingOpen) {
   setenv("LC_ALL", "ru_RU.UTF-8", 1);
   int before = OpenDescriptors();
   for (const RunCase& run : kRuns) {
     SCOPED_TRACE(run.command);
-    std::string output;
     std::string input = run.longInput ? std::string(1 << 20, 'x') : std::string(run.input);
-    EXPECT_EQ(pc::term::Run({"/bin/sh", "-c", run.command}, input,
-                            run.keepOutput ? &output : nullptr, {"LC_ALL=C"}),
-              run.status);
-    EXPECT_EQ(output, run.output);
+    pc::term::RunResult result = pc::term::Run({"/bin/sh", "-c", run.command}, input, {"LC_ALL=C"});
+    EXPECT_EQ(result.status, run.status);
+    EXPECT_EQ(result.output, run.output);
+    EXPECT_EQ(result.errors, run.errors);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(NoChildLeft());
   }
-  EXPECT_EQ(pc::term::Run({"no-such-program-here"}, "x", nullptr), std::nullopt);
+  EXPECT_EQ(pc::term::Run({"no-such-program-here"}, "x").status, std::nullopt);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_TRUE(NoChildLeft());
   unsetenv("LC_ALL");
+}
+
+// A program that says much on both of its outputs before it reads its long input finishes:
+// the pipes are served at once, none stalls the other.
+TEST(TerminalProcess, MuchOutputBeforeTheInputIsReadDoesNotStall) {
+  const std::string input(1 << 20, 'x');
+  pc::term::RunResult result = pc::term::Run(
+      {"/bin/sh", "-c",
+       "head -c 300000 /dev/zero >&2; head -c 300000 /dev/zero; wc -c | tr -d ' ' >&2"},
+      input);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output.size(), 300000u);
+  ASSERT_EQ(result.errors.size(), 300000u + 8u);
+  EXPECT_EQ(result.errors.substr(300000), "1048576\n");
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ TEST_F(ReportTest, EmptyNameGoesToThePrinterAndEachPrintGrowsTheArchive) {
   vt3::PrintResults(dir.Prefix(), SampleRun());
   EXPECT_EQ(headless::Printed(), once + once);
   EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"), once + once);
+  const std::string title = "vt3: ТЕСТ АЙЗЕНКА: ИВАНОВ ПЕТР СЕРГЕЕВИЧ";
+  EXPECT_EQ(headless::PrintTitles(), (std::vector<std::string>{title, title}));
   EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "prn"));
 }
 
@@ -132,26 +134,38 @@ TEST_F(ReportTest, AFailedReportShowsItsErrorAndAsksAgain) {
     std::string typed;
     bool printerReady;
     bool printerAccepts;
-    std::string error;  // the bottom row
+    std::string trouble;  // what the printer says
+    std::string error;    // the bottom row
+    std::string above;    // the row above it
   };
+  const std::string longer(90, 'x');
   const Case cases[] = {
-      {"a file in a missing folder", "none/report.txt", true, true,
-       "Ошибка ввода-вывода 3 : none/report.txt"},
-      {"a folder as the file", ".", true, true, "Ошибка ввода-вывода 5 : ."},
-      {"a printer that is not ready", "", false, true, "Ошибка ввода-вывода 160 : PRN"},
-      {"a printer that refuses the job", "", true, false, "Ошибка ввода-вывода 160 : PRN"},
+      {"a file in a missing folder", "none/report.txt", true, true, "",
+       "Ошибка ввода-вывода 3 : none/report.txt", ""},
+      {"a folder as the file", ".", true, true, "", "Ошибка ввода-вывода 5 : .", ""},
+      {"a printer that is not ready", "", false, true, "printer office disabled: Paused",
+       "Ошибка ввода-вывода 160 : PRN", "printer office disabled: Paused"},
+      {"a printer that refuses the job", "", true, false,
+       "lp: Destination \"office\" is not accepting jobs.", "Ошибка ввода-вывода 160 : PRN",
+       "lp: Destination \"office\" is not accepting jobs."},
+      {"a printer with a long reason", "", false, true, longer, "Ошибка ввода-вывода 160 : PRN",
+       longer.substr(0, 80)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     headless::Options options;
     options.printerReady = c.printerReady;
     options.printerAccepts = c.printerAccepts;
+    options.printerTrouble = c.trouble;
     // Given up with Esc: nothing printed, nothing archived.
     vt3test::Start(headless::Script().Text(c.typed).Key(pc::key::kEnter).Key(pc::key::kEsc),
                    options);
     bool printed = vt3::PrintResults(dir.Prefix(), SampleRun());
     EXPECT_FALSE(printed);
     EXPECT_EQ(headless::RowSpan(24, 0, static_cast<int>(pc::ToCp866(c.error).size())), c.error);
+    if (!c.above.empty()) {
+      EXPECT_EQ(headless::RowSpan(23, 0, static_cast<int>(c.above.size())), c.above);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "vt3.dat"));
     EXPECT_TRUE(headless::ScriptDone());
 

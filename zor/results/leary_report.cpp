@@ -72,7 +72,8 @@ void WriteLearyReport(ReportOutput& out, const LearyScores& scores, CommentLines
 }
 
 void PrintLearyReport(const LearyScores& scores) {
-  std::optional<ReportOutput> out = OpenReportOutput("lyrprn.txt");
+  std::optional<ReportOutput> out =
+      OpenReportOutput("lyrprn.txt", ReportTitle("Тест ЛИРИ"_cp, scores.ratedName));
   if (!out) {
     return;
   }

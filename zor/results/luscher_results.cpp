@@ -62,7 +62,8 @@ void WriteLuscherReport(ReportOutput& out, const LuscherBlank& blank, CommentLin
 }
 
 void PrintLuscherReport(const LuscherBlank& blank) {
-  std::optional<ReportOutput> out = OpenReportOutput("lusprn.txt");
+  std::optional<ReportOutput> out =
+      OpenReportOutput("lusprn.txt", ReportTitle("Тест ЛЮШЕРА"_cp, blank.fullName));
   if (!out) {
     return;
   }

@@ -1,5 +1,6 @@
 #include "zor/results/report_output.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -25,7 +26,7 @@ void Write(ReportOutput& out, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), out.stream);
 }
 
-std::optional<ReportOutput> OpenStream(std::string_view fileName) {
+std::optional<ReportOutput> OpenStream(std::string_view fileName, std::string_view title) {
   // Only 0 is the printer: any other byte of a damaged settings file is the file, the default,
   // as the settings dialog shows it.
   if (settings.outputDevice != 0) {
@@ -43,11 +44,11 @@ std::optional<ReportOutput> OpenStream(std::string_view fileName) {
   if (AskKey(kAskRow, "Будете выводить на печать (+/-) ?"_cp, "+-", '+') == '-') {
     return std::nullopt;
   }
-  if (!IsPrinterReady() &&
-      AskKey(kAskRow, "Принтер не готов !!! Продолжим (+/-) ?"_cp, "+-", '-') == '-') {
+  if (!IsPrinterReady() && AskKey(kAskRow, "Принтер не готов !!! Продолжим (+/-) ?"_cp, "+-", '-',
+                                  pc::PrinterTrouble()) == '-') {
     return std::nullopt;
   }
-  std::FILE* printer = pc::OpenPrinter();
+  std::FILE* printer = pc::OpenPrinter(title);
   if (printer == nullptr) {
     ShowMessage(kAskRow, kPrinterFailed);
     return std::nullopt;
@@ -61,8 +62,15 @@ bool IsPrinterReady() {
   return pc::PrinterReady();
 }
 
-std::optional<ReportOutput> OpenReportOutput(std::string_view fileName) {
-  std::optional<ReportOutput> out = OpenStream(fileName);
+std::string ReportTitle(std::string_view test, const char* name) {
+  std::string_view shown = name;
+  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
+  shown = shown.substr(0, shown.find_last_not_of(' ') + 1);
+  return "zor: " + std::string(test) + ": " + std::string(shown);
+}
+
+std::optional<ReportOutput> OpenReportOutput(std::string_view fileName, std::string_view title) {
+  std::optional<ReportOutput> out = OpenStream(fileName, title);
   if (!out) {
     return out;
   }
@@ -88,8 +96,10 @@ void CloseReportOutput(ReportOutput output) {
   }
   CloseWaitBox(kNoticeRow, std::move(output.notice));
   // Write errors do not stop a report, but a report that did not arrive is not kept quiet.
-  if (!delivered) {
-    ShowMessage(kAskRow, output.toPrinter ? kPrinterFailed : kFileFailed);
+  if (!delivered && output.toPrinter) {
+    ShowMessage(kAskRow, kPrinterFailed, pc::PrinterTrouble());
+  } else if (!delivered) {
+    ShowMessage(kAskRow, kFileFailed);
   }
 }
 

@@ -33,11 +33,15 @@ inline constexpr int kCommentLinesPerPage = 51;
 // Whether the printer can take a report now.
 bool IsPrinterReady();
 
+// The title of a printed report: the program, the test and the respondent's name (a
+// zero-terminated field of a blank).
+std::string ReportTitle(std::string_view test, const char* name);
+
 // Asks whether to write the report (to a file or the printer, as the settings say), opens
-// the file `fileName` or the printer, puts up the printing notice and writes the report's
-// first line end. Nothing when the answer is no or the output cannot be opened (the user has
-// been told why).
-std::optional<ReportOutput> OpenReportOutput(std::string_view fileName);
+// the file `fileName` or the printer (the job titled `title`), puts up the printing notice
+// and writes the report's first line end. Nothing when the answer is no or the output cannot
+// be opened (the user has been told why, with the printer's own reason where it gave one).
+std::optional<ReportOutput> OpenReportOutput(std::string_view fileName, std::string_view title);
 // The closing form feed; the stream is closed and the notice taken down. A report that did
 // not reach its file or the printer is told to the user; a report file not written whole
 // leaves the previous one as it was.

@@ -146,7 +146,8 @@ void WriteYampolskyReport(ReportOutput& out, const YampolskyBlank& blank,
 }
 
 void PrintYampolskyReport(const YampolskyBlank& blank, const YampolskyResult& result) {
-  std::optional<ReportOutput> out = OpenReportOutput("tyaprn.txt");
+  std::optional<ReportOutput> out =
+      OpenReportOutput("tyaprn.txt", ReportTitle("Тест ЯМПОЛЬСКОГО"_cp, blank.fullName));
   if (!out) {
     return;
   }

@@ -12,6 +12,8 @@ constexpr int kFrameLeft = 10;
 constexpr int kFrameRight = 70;
 constexpr int kSavedLeft = 1;
 constexpr int kSavedRight = 78;
+// The width texts are centred in, which a detail is cut to.
+constexpr int kTextWidth = 58;
 
 // Frame rows row..row+height-1, and the shadow one row lower and one column further right.
 void DrawWindow(int row, int height, std::uint8_t attr) {
@@ -20,7 +22,7 @@ void DrawWindow(int row, int height, std::uint8_t attr) {
 }
 
 void PutCentred(int row, std::uint8_t attr, std::string_view text) {
-  PutText(row, kFrameLeft + 1 + CentreOffset(text, 58), 0, attr, text);
+  PutText(row, kFrameLeft + 1 + CentreOffset(text, kTextWidth), 0, attr, text);
 }
 
 // The area a window of `height` frame rows covers, and the hint line.
@@ -43,18 +45,32 @@ void Uncover(Covered covered) {
   RestoreHintLine(std::move(covered.hint));
 }
 
-void DrawMessage(int row, std::string_view text) {
-  DrawWindow(row, 4, scheme.messageBox);
+// The frame rows of a window of one text line, and of one more for a detail.
+int HeightWith(std::string_view detail) {
+  return detail.empty() ? 4 : 5;
+}
+
+// The detail on the row under the text, as much of it as the window holds.
+void PutDetail(int row, std::uint8_t attr, std::string_view detail) {
+  if (!detail.empty()) {
+    PutCentred(row, attr, detail.substr(0, kTextWidth));
+  }
+}
+
+void DrawMessage(int row, std::string_view text, std::string_view detail = {}) {
+  const int height = HeightWith(detail);
+  DrawWindow(row, height, scheme.messageBox);
   PutCentred(row + 1, scheme.messageText, text);
-  PutText(row + 2, 28, 0, scheme.messageText, "Нажмите любую клавишу."_cp);
+  PutDetail(row + 2, scheme.messageText, detail);
+  PutText(row + height - 2, 28, 0, scheme.messageText, "Нажмите любую клавишу."_cp);
   ShowHint(Hint::kAnyKey);
 }
 
 }  // namespace
 
-void ShowMessage(int row, std::string_view text) {
-  Covered covered = Cover(row, 4);
-  DrawMessage(row, text);
+void ShowMessage(int row, std::string_view text, std::string_view detail) {
+  Covered covered = Cover(row, HeightWith(detail));
+  DrawMessage(row, text, detail);
   pc::WaitKey();
   Uncover(std::move(covered));
 }
@@ -65,14 +81,17 @@ void ExitOutOfMemory() {
   pc::Exit(1);
 }
 
-char AskKey(int row, std::string_view question, std::string_view keys, char byDefault) {
+char AskKey(int row, std::string_view question, std::string_view keys, char byDefault,
+            std::string_view detail) {
   std::string accepted(keys);
   accepted += '\r';
   accepted += '\x1b';
-  Covered covered = Cover(row, 4);
-  DrawWindow(row, 4, scheme.promptBox);
+  const int height = HeightWith(detail);
+  Covered covered = Cover(row, height);
+  DrawWindow(row, height, scheme.promptBox);
   PutCentred(row + 1, scheme.promptText, question);
-  PutCell(row + 2, 39, scheme.promptText, byDefault);
+  PutDetail(row + 2, scheme.promptText, detail);
+  PutCell(row + height - 2, 39, scheme.promptText, byDefault);
   ShowHint(Hint::kAskKey);
   int c = pc::ReadChar();
   while (c == 0 || accepted.find(static_cast<char>(c)) == std::string::npos) {

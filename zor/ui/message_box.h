@@ -8,10 +8,13 @@
 
 namespace zor {
 
-// Shows the text and waits for any key.
-void ShowMessage(int row, std::string_view text);
+// Shows the text and waits for any key. A detail, when given, stands on a line of its own
+// under the text (cut to the window's width), and the window grows by that line.
+void ShowMessage(int row, std::string_view text, std::string_view detail = {});
 // Accepts only the characters of `keys`; Enter and Esc give `byDefault`, shown in the window.
-char AskKey(int row, std::string_view question, std::string_view keys, char byDefault);
+// A detail is shown as in ShowMessage.
+char AskKey(int row, std::string_view question, std::string_view keys, char byDefault,
+            std::string_view detail = {});
 // Three lines; waits for any key but Enter and returns it.
 KeyCode ShowNotice(int row, std::string_view line1, std::string_view line2, std::string_view line3);
 // A window that stays while the caller works; CloseWaitBox with the same row removes it.

@@ -38,7 +38,8 @@ class Report : public ::testing::Test {
 
   // A small report: two lines on one page.
   static void WriteSmallReport() {
-    std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+    std::optional<zor::ReportOutput> out = zor::OpenReportOutput(
+        "report.txt", zor::ReportTitle("Тест ЛИРИ"_cp, "  Иванов  "_cp.data()));
     if (!out) return;
     zor::WritePageHeader(*out, 1, "Иванов"_cp.data(), "01.02.80", "03.04.26");
     zor::WriteLine(*out, "строка"_cp);
@@ -64,7 +65,7 @@ TEST_F(Report, ToAFileLinesEndWithCrLfAndTheReportWithAFormFeed) {
 
 TEST_F(Report, ControlCodesOfAStoredNameGoAsBlanks) {
   Start(headless::Script().Key(key::Ascii('+')), 1);
-  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   ASSERT_TRUE(out);
   const std::string name(pc::ToCp866("\x1b[2J\aИв\x7f\f"));
   zor::WritePageHeader(*out, 1, name.c_str(), "01.02.80", "03.04.26");
@@ -83,7 +84,7 @@ TEST_F(Report, ControlCodesOfAStoredNameGoAsBlanks) {
 TEST_F(Report, TheFileQuestionAndTheNoticeWhileWriting) {
   Start(headless::Script().After(200).Key(key::kEnter), 1);
   zortest::ArmGlimpse();
-  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   ASSERT_TRUE(out);
   EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Будете выводить текст в файл (+/-) ?"),
             std::string::npos);
@@ -202,6 +203,7 @@ TEST_F(Report, ToThePrinterWithItsSetUpCommands) {
             std::string::npos);
   EXPECT_EQ(pc::ToUtf8(headless::Printed()),
             std::string("\x1b@\x1bl\x05\r\n") + kHeader + "строка\r\n\f");
+  EXPECT_EQ(headless::PrintTitles(), std::vector<std::string>{"zor: Тест ЛИРИ: Иванов"});
   EXPECT_FALSE(std::filesystem::exists("report.txt"));
 }
 
@@ -225,6 +227,46 @@ TEST_F(Report, APrinterNotReadyTakesTheReportWhenTheUserGoesOn) {
   EXPECT_NE(headless::Printed().find("строка"_cp), std::string::npos);
 }
 
+// What the printer says stands under the question, cut to the window; the default moves down.
+TEST_F(Report, APrinterNotReadySaysWhyUnderTheQuestion) {
+  struct Case {
+    std::string trouble;
+    std::string shown;
+  };
+  const std::string longer(70, 'x');
+  for (const Case& c : {Case{"printer office disabled: Paused", "printer office disabled: Paused"},
+                        Case{longer, longer.substr(0, 58)}}) {
+    headless::Options notReady;
+    notReady.printerReady = false;
+    notReady.printerTrouble = c.trouble;
+    Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEnter), 0, notReady);
+    zortest::ArmGlimpse(250);
+    WriteSmallReport();
+    EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Принтер не готов !!! Продолжим (+/-) ?"),
+              std::string::npos);
+    EXPECT_NE(zortest::GlimpseSpan(12, 11, 58).find(c.shown), std::string::npos) << c.trouble;
+    EXPECT_EQ(zortest::GlimpseSpan(12, 11, 58).find(c.shown + "x"), std::string::npos);
+    EXPECT_EQ(zortest::GlimpseSpan(13, 39, 1), "-");
+    EXPECT_EQ(zortest::GlimpseSpan(14, 10, 1), "╚");
+    EXPECT_TRUE(headless::Printed().empty());
+  }
+}
+
+TEST_F(Report, AReportThePrinterRefusedSaysWhy) {
+  headless::Options refusing;
+  refusing.printerAccepts = false;
+  refusing.printerTrouble = "lp: Destination \"office\" is not accepting jobs.";
+  Start(headless::Script().Key(key::Ascii('+')).After(200).Key(key::kEsc), 0, refusing);
+  zortest::ArmGlimpse(250);
+  WriteSmallReport();
+  EXPECT_NE(zortest::GlimpseSpan(11, 11, 58).find("Вывод на принтер невозможен! Извините."),
+            std::string::npos);
+  EXPECT_NE(zortest::GlimpseSpan(12, 11, 58).find("lp: Destination \"office\" is not accepting"),
+            std::string::npos);
+  EXPECT_NE(zortest::GlimpseSpan(13, 11, 58).find("Нажмите любую клавишу."), std::string::npos);
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
 TEST_F(Report, AReportThePrinterRefusedIsReported) {
   headless::Options refusing;
   refusing.printerAccepts = false;
@@ -239,7 +281,7 @@ TEST_F(Report, AReportThePrinterRefusedIsReported) {
 // Lines numbered from 1, then the pages they fell on.
 TEST_F(Report, CommentPagesBreakAfterEvery51stLine) {
   Start(headless::Script().Key(key::Ascii('+')), 1);
-  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   ASSERT_TRUE(out);
   zor::CommentLines lines;
   for (int i = 1; i <= 120; ++i) lines.push_back("L" + std::to_string(i));
