@@ -50,10 +50,38 @@ zor_exit_from_database_menu() {
   tmux_wait_for "Вы хотите выйти в основное меню системы (+/-) ?"
   tmux_text "+"
   tmux_wait_for "Основное меню системы."
+  zor_exit_from_main_menu
+}
+
+# From the main menu to the end of zor: the exit question answered yes, the shell's prompt
+# back.
+zor_exit_from_main_menu() {
   tmux_keys Escape
   tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
   tmux_text "+"
   tmux_wait_prompt
+}
+
+# zor_luscher_cards NAME BIRTH: from the instruction of a Lüscher run through the form to the
+# cards, taken from the last to the first; it waits at the question whether all is right.
+zor_luscher_cards() {
+  tmux_wait_for "Прочтите и запомните !"
+  tmux_keys Enter
+  tmux_wait_for "Фамилия Имя Отчество"
+  tmux_text "$1"
+  tmux_keys Down
+  tmux_text "$2"
+  tmux_keys Enter
+  tmux_wait_for "Все заполнено правильно (+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Выбор карточек."
+  tmux_keys Left
+  local k
+  for ((k = 0; k < 7; k++)); do
+    tmux_keys Enter
+    sleep 0.6
+  done
+  tmux_wait_for "Вы правильно все выбрали (+/-) ?"
 }
 
 # The records of a dBase file ($1), one line each: the deletion flag, then the fields named

@@ -116,22 +116,7 @@ tmux_wait_for "Основное меню системы."
 tmux_keys Down Down Down Down Down
 tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."
 tmux_keys Enter
-tmux_wait_for "Прочтите и запомните !"
-tmux_keys Enter
-tmux_wait_for "Фамилия Имя Отчество"
-tmux_text "Кузнецов Иван"
-tmux_keys Down
-tmux_text "010101"
-tmux_keys Enter
-tmux_wait_for "Все заполнено правильно (+/-) ?"
-tmux_text "+"
-tmux_wait_for "Выбор карточек."
-tmux_keys Left
-for ((k = 0; k < 7; k++)); do
-  tmux_keys Enter
-  sleep 0.6
-done
-tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+zor_luscher_cards "Кузнецов Иван" 010101
 tmux_text "+"
 tmux_wait_for "1Текст  2Печать"
 
@@ -178,10 +163,7 @@ zor_refused "lpstat: Scheduler is not running."
 
 tmux_keys 0
 tmux_wait_for "Основное меню системы."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
+zor_exit_from_main_menu
 [ "$(tmux_last_status)" = 0 ] || e2e_fail "zor did not end with status 0"
 screen=$(tmux_capture)
 [[ $screen != *"lpstat:"* && $screen != *"lp:"* ]] || e2e_fail "the spooler's words reached the terminal"

@@ -96,22 +96,7 @@ tmux_wait_for "Основное меню системы."
 
 # Lüscher: the cards taken from the last to the first.
 tmux_keys Down Down Enter
-tmux_wait_for "Прочтите и запомните !"
-tmux_keys Enter
-tmux_wait_for "Фамилия Имя Отчество"
-tmux_text "Кузнецов Иван"
-tmux_keys Down
-tmux_text "010101"
-tmux_keys Enter
-tmux_wait_for "Все заполнено правильно (+/-) ?"
-tmux_text "+"
-tmux_wait_for "Выбор карточек."
-tmux_keys Left
-for ((k = 0; k < 7; k++)); do
-  tmux_keys Enter
-  sleep 0.6
-done
-tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+zor_luscher_cards "Кузнецов Иван" 010101
 tmux_expect_line 22 "Черный   Коричн.  Фиолет.  Желтый   Красный  Зеленый  Синий    Серый"
 tmux_text "+"
 tmux_wait_for "Результаты теста ЛЮШЕРА."
@@ -133,8 +118,5 @@ report_has "$report" "                Актуальные  проблемы.   
 
 tmux_keys 0
 tmux_wait_for "Основное меню системы."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
+zor_exit_from_main_menu
 echo "ok"

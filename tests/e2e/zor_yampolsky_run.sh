@@ -64,8 +64,5 @@ bare=$(head -c -1 "$report" | LC_ALL=C awk '!/\r$/ { n++ } END { print n + 0 }')
 
 tmux_keys 0
 tmux_wait_for "Основное меню системы."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
+zor_exit_from_main_menu
 echo "ok"
