@@ -125,7 +125,7 @@ TEST_F(Report, AFileThatCannotBeMadeIsReported) {
 
 // A report longer than a page of comment lines.
 void WriteLongReport() {
-  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt");
+  std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   if (!out) return;
   for (int i = 0; i < 2000; ++i) {
     zor::WriteLine(*out, "строка отчета, которой не хватит места на диске"_cp);
