@@ -286,6 +286,7 @@ void TerminalBackend::TakeSize() {
     rows_ = ws.ws_row;
   }
   tooSmall_ = cols_ < kCols || rows_ < kRows;
+  painter_.termCols = cols_;
 }
 
 // Clears the terminal and draws everything again (at start, after a resize or a stop).

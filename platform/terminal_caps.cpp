@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal_screen.h"
 
@@ -25,6 +26,33 @@ void TakeString(const char* name, std::string& into) {
   if (Given(value)) {
     into = value;
   }
+}
+
+// A capability without the delays that terminfo writes into it as $<ms>.
+void TakeWithoutDelays(const char* name, std::string& into) {
+  const char* value = tigetstr(name);
+  if (!Given(value)) {
+    return;
+  }
+  std::string text = value;
+  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos) {
+      break;
+    }
+    text.erase(at, end - at + 1);
+  }
+  into = text;
+}
+
+// Whether a capability with numbers gives the form the painter writes itself.
+bool HasForm(const char* name, std::string_view form, int a, int b = 0) {
+  const char* value = tigetstr(name);
+  if (!Given(value)) {
+    return false;
+  }
+  const char* made = tiparm(value, a, b);
+  return made != nullptr && std::string_view(made) == form;
 }
 
 bool NameHas(const char* term, const char* part) {
@@ -59,6 +87,11 @@ Caps LoadCaps(int fd) {
   // it on whatever their description says.
   caps.mouse = Given(tigetstr("kmous")) || NameHas(term, "xterm") || NameHas(term, "screen") ||
                NameHas(term, "tmux");
+  caps.scrollRegion = HasForm("csr", "\x1B[3;10r", 2, 9);
+  TakeWithoutDelays("ind", caps.lineUp);
+  TakeWithoutDelays("ri", caps.lineDown);
+  caps.linesUp = HasForm("indn", "\x1B[3S", 3);
+  caps.linesDown = HasForm("rin", "\x1B[3T", 3);
   return caps;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/terminal_scroll.h"
 
 namespace pc::term {
 
@@ -157,11 +158,8 @@ void AppendGlyph(std::string& out, std::uint8_t code) {
 }
 
 void Painter::Invalidate() {
-  valid_ = false;
-  styleKnown_ = false;
+  shown_ = Shown{};
   shapeKnown_ = false;
-  row_ = -1;
-  col_ = -1;
 }
 
 namespace {
@@ -175,29 +173,32 @@ std::size_t GlyphBytes(std::uint8_t code) {
   return g < 0x80 ? 1 : g < 0x800 ? 2 : 3;
 }
 
+// Scrolls that are weighed against rewriting, on every paint: the bands that gain most.
+constexpr std::size_t kScrollsTried = 3;
+
 }  // namespace
 
 // Takes the cheapest way to (row, col): re-sending the few unchanged cells in between when
 // they are in the current style, moving forward on the row, or placing the cursor.
-void Painter::MoveTo(const Screen& screen, int row, int col, std::string& out) {
-  if (row == row_ && col == col_) {
+void Painter::MoveTo(Shown& shown, const Screen& screen, int row, int col, std::string& out) const {
+  if (row == shown.row && col == shown.col) {
     return;
   }
   std::size_t place = 4 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
-  if (row == row_ && col > col_) {
-    int gap = col - col_;
+  if (row == shown.row && col > shown.col) {
+    int gap = col - shown.col;
     std::size_t forward = 3 + (gap > 1 ? Digits(gap) : 0);
     std::size_t resend = 0;
-    for (int c = col_; c < col && resend <= std::min(place, forward); ++c) {
+    for (int c = shown.col; c < col && resend <= std::min(place, forward); ++c) {
       const Cell& cell = screen.cells[row][c];
-      resend = StyleOf(cell.attr, caps.colours) == style_ ? resend + GlyphBytes(cell.ch)
-                                                          : std::string::npos;
+      resend = StyleOf(cell.attr, caps.colours) == shown.style ? resend + GlyphBytes(cell.ch)
+                                                               : std::string::npos;
     }
-    if (styleKnown_ && resend <= std::min(place, forward)) {
-      for (int c = col_; c < col; ++c) {
+    if (shown.styleKnown && resend <= std::min(place, forward)) {
+      for (int c = shown.col; c < col; ++c) {
         AppendGlyph(out, screen.cells[row][c].ch);
       }
-      col_ = col;
+      shown.col = col;
       return;
     }
     if (forward < place) {
@@ -206,7 +207,7 @@ void Painter::MoveTo(const Screen& screen, int row, int col, std::string& out) {
         AppendNumber(out, gap);
       }
       out += 'C';
-      col_ = col;
+      shown.col = col;
       return;
     }
   }
@@ -217,36 +218,59 @@ void Painter::MoveTo(const Screen& screen, int row, int col, std::string& out) {
     AppendNumber(out, col + 1);
   }
   out += 'H';
-  row_ = row;
-  col_ = col;
+  shown.row = row;
+  shown.col = col;
 }
 
-void Painter::Paint(const Screen& screen, std::string& out) {
+void Painter::PaintCells(Shown& shown, const Screen& screen, std::string& out) const {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       const Cell& cell = screen.cells[r][c];
-      if (valid_ && shown_[r][c] == cell) {
+      if (shown.rowKnown[r] && shown.cells[r][c] == cell) {
         continue;
       }
-      MoveTo(screen, r, c, out);
+      MoveTo(shown, screen, r, c, out);
       Style style = StyleOf(cell.attr, caps.colours);
-      if (!styleKnown_) {
+      if (!shown.styleKnown) {
         AppendSgr(out, style);
       } else {
-        AppendSgrChange(out, style_, style);
+        AppendSgrChange(out, shown.style, style);
       }
-      style_ = style;
-      styleKnown_ = true;
+      shown.style = style;
+      shown.styleKnown = true;
       AppendGlyph(out, cell.ch);
-      shown_[r][c] = cell;
+      shown.cells[r][c] = cell;
       // After the last column the cursor waits to wrap; where it is then differs between
       // terminals, so the next cell is placed explicitly.
-      if (++col_ >= kCols) {
-        row_ = col_ = -1;
+      if (++shown.col >= kCols) {
+        shown.row = shown.col = -1;
+      }
+    }
+    shown.rowKnown[r] = true;
+  }
+}
+
+void Painter::Paint(const Screen& screen, std::string& out) {
+  // Every way is tried on a copy of what the terminal shows; the shortest is sent.
+  Shown best = shown_;
+  std::string bytes;
+  PaintCells(best, screen, bytes);
+  if (caps.scrollRegion) {
+    for (const Scroll& scroll : ScrollsToward(shown_, screen, kScrollsTried)) {
+      Shown tried = shown_;
+      std::string scrolled;
+      if (!AppendScroll(caps, termCols, scroll, tried, scrolled)) {
+        continue;
+      }
+      PaintCells(tried, screen, scrolled);
+      if (scrolled.size() < bytes.size()) {
+        bytes.swap(scrolled);
+        best = tried;
       }
     }
   }
-  valid_ = true;
+  out += bytes;
+  shown_ = best;
   if (!shapeKnown_ || screen.cursorShape != shape_) {
     // The PC's normal cursor is an underline and its big one a block; the insert cursor
     // must differ from the block, so it is a bar where styles can be set, and the
@@ -271,7 +295,7 @@ void Painter::Paint(const Screen& screen, std::string& out) {
   if (shape_ != CursorShape::kHidden) {
     int row = screen.cursorRow < 0 ? 0 : screen.cursorRow >= kRows ? kRows - 1 : screen.cursorRow;
     int col = screen.cursorCol < 0 ? 0 : screen.cursorCol >= kCols ? kCols - 1 : screen.cursorCol;
-    MoveTo(screen, row, col, out);
+    MoveTo(shown_, screen, row, col, out);
   }
 }
 

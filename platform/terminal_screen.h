@@ -53,28 +53,44 @@ struct Caps {
   std::string blockStyle;
   std::string defaultStyle;
   bool mouse = false;  // the terminal reports the pointer when asked
+  // Scrolling by the terminal: a region of rows (csr, of the form ESC [ top ; bottom r), its
+  // lines moved up one at its bottom row (ind) and down one at its top row (ri), or n at once
+  // (indn, rin, of the forms ESC [ n S and ESC [ n T). Without a region nothing is scrolled.
+  bool scrollRegion = false;
+  std::string lineUp;
+  std::string lineDown;
+  bool linesUp = false;
+  bool linesDown = false;
 };
 // Reads the description named by TERM; what it lacks keeps the defaults above.
 Caps LoadCaps(int fd);
 // Bytes that show the cursor as the terminal had it before the program.
 std::string CursorGivenBack(const Caps& caps);
 
-// Keeps what the terminal shows and sends only the cells that changed.
+// What the terminal shows of the program's 80x25, as far as the painter knows it.
+struct Shown {
+  Cell cells[kRows][kCols];
+  bool rowKnown[kRows] = {};
+  Style style;
+  bool styleKnown = false;
+  int row = -1;  // where the terminal's cursor is; -1 when not known
+  int col = -1;
+};
+
+// Keeps what the terminal shows and sends only the cells that changed; rows that the terminal
+// shows already, elsewhere, are moved there by scrolling when that takes fewer bytes.
 struct Painter {
   Caps caps;
+  int termCols = kCols;  // the terminal's width; the programs use its first 80 columns
   // Appends the bytes that make the terminal show `screen`, its cursor included.
   void Paint(const Screen& screen, std::string& out);
   // Forgets what the terminal shows (it was cleared or resized): the next Paint sends all.
   void Invalidate();
 
  private:
-  void MoveTo(const Screen& screen, int row, int col, std::string& out);
-  Cell shown_[kRows][kCols];
-  bool valid_ = false;
-  Style style_;
-  bool styleKnown_ = false;
-  int row_ = -1;  // where the terminal's cursor is; -1 when not known
-  int col_ = -1;
+  void PaintCells(Shown& shown, const Screen& screen, std::string& out) const;
+  void MoveTo(Shown& shown, const Screen& screen, int row, int col, std::string& out) const;
+  Shown shown_;
   CursorShape shape_ = CursorShape::kNormal;
   bool shapeKnown_ = false;
 };
