@@ -14,10 +14,10 @@ cmake --install "$build" --prefix "$prefix" >"$check_dir/install.log" 2>&1 || {
   exit 1
 }
 
-for p in zor vt3 kmt psytests-folder; do
+for p in zor vt3 kmt psyexport psytests-folder; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
 done
-for p in zor vt3 kmt; do
+for p in zor vt3 kmt psyexport; do
   exe=$prefix/bin/$p
   [ -f "$exe" ] || continue
   if command -v readelf >/dev/null 2>&1; then
