@@ -38,6 +38,17 @@ constexpr std::span<char> BytesOf(typename MemberOf<decltype(Member)>::Of& blank
   }
 }
 
+// Whether two rows hold the same member. While compiling, the bytes they give of one blank
+// are compared: a sanitizing build cannot compare the functions' addresses there.
+template <class Blank>
+constexpr bool SameMember(MemberBytes<Blank> a, MemberBytes<Blank> b) {
+  if (std::is_constant_evaluated()) {
+    Blank blank;
+    return a(blank).data() == b(blank).data();
+  }
+  return a == b;
+}
+
 // One field of a record: its first byte, its width, its dBase field, and the member of the
 // blank it holds. A member wider than a dBase character field goes on in the next row.
 template <class Blank>
@@ -59,7 +70,7 @@ constexpr std::size_t RecordSize(const RecordField<Blank> (&layout)[N]) {
 template <class Blank, std::size_t N>
 consteval std::size_t RecordAt(const RecordField<Blank> (&layout)[N], MemberBytes<Blank> member) {
   for (const RecordField<Blank>& f : layout) {
-    if (f.member == member) {
+    if (SameMember(f.member, member)) {
       return f.at;
     }
   }
@@ -69,14 +80,14 @@ consteval std::size_t RecordAt(const RecordField<Blank> (&layout)[N], MemberByte
 // Whether row `i` goes on with the member of the row before.
 template <class Blank, std::size_t N>
 constexpr bool GoesOn(const RecordField<Blank> (&layout)[N], std::size_t i) {
-  return i > 0 && layout[i - 1].member == layout[i].member;
+  return i > 0 && SameMember(layout[i - 1].member, layout[i].member);
 }
 
 // The width of the member that starts in row `i`, over the rows it goes on in.
 template <class Blank, std::size_t N>
 constexpr std::size_t MemberWidth(const RecordField<Blank> (&layout)[N], std::size_t i) {
   std::size_t width = layout[i].width;
-  for (std::size_t j = i + 1; j < N && layout[j].member == layout[i].member; ++j) {
+  for (std::size_t j = i + 1; j < N && SameMember(layout[j].member, layout[i].member); ++j) {
     width += layout[j].width;
   }
   return width;
