@@ -90,3 +90,60 @@ zor_luscher_cards() {
 zor_records() {
   python3 "$here/tests/support/dbf_read.py" "$@" || echo "unreadable: $1"
 }
+
+# The process of the zor that the pane's shell runs.
+zor_pid() {
+  pgrep -P "$(_tmux display-message -p -t e2e '#{pane_pid}')" -x zor
+}
+
+# dbf_records FILE: the records of a dBase file, each as one line of hexadecimal bytes.
+dbf_records() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, head, size = struct.unpack_from('<IHH', data, 4)
+for i in range(count):
+    print(data[head + i * size: head + (i + 1) * size].hex())
+PY
+}
+
+# type_answers ANSWERS FROM TO: types the answer keys FROM (from 0) up to TO, twenty at a time.
+type_answers() {
+  local k
+  for ((k = $2; k < $3; k += 20)); do
+    tmux_text "${1:k:$(($3 - k < 20 ? $3 - k : 20))}"
+    sleep 0.2
+  done
+}
+
+# zor_offer_run DIR: a start in a working folder with a run left unfinished, up to the offer
+# that comes after the title.
+zor_offer_run() {
+  if [ ! -f "$1/zor.ini" ]; then
+    tmux_wait_for "Не найден файл ZOR.INI!"
+    tmux_keys Enter
+  fi
+  zor_title "$1"
+  tmux_wait_for "Прерванное тестирование"
+  tmux_wait_for "Продолжим тестирование (+/-) ?"
+}
+
+# zor_menu_after_offer DIR: the main menu, built for the first time after the runs offered at
+# the start; without zor.ini the settings are missed once more.
+zor_menu_after_offer() {
+  if [ ! -f "$1/zor.ini" ]; then
+    tmux_wait_for "Не найден файл ZOR.INI!"
+    tmux_keys Enter
+  fi
+  tmux_wait_for "Основное меню системы."
+}
+
+# zor_same_run PLAIN DIR DATABASE REPORT: the run in the folder DIR stored the one blank that
+# the run in PLAIN stored, byte for byte, printed the same report, and left no journal.
+zor_same_run() {
+  [ "$(dbf_records "$1/$3" | wc -l)" = 1 ] || e2e_fail "the plain run stored no blank"
+  [ "$(dbf_records "$2/$3")" = "$(dbf_records "$1/$3")" ] ||
+    e2e_fail "the resumed run stored $(dbf_records "$2/$3"), not $(dbf_records "$1/$3")"
+  cmp -s "$2/$4" "$1/$4" || e2e_fail "the resumed run's $4 differs"
+  [ -z "$(ls "$2"/*.jnl 2>/dev/null)" ] || e2e_fail "a journal is left: $(ls "$2"/*.jnl)"
+}

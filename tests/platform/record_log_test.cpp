@@ -1,7 +1,6 @@
 #include "platform/record_log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -49,24 +50,8 @@ pc::LogContents ReadBack(const pc::RecordLog& log) {
 
 class LogFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("record-log-test-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    pc::SetLogFileOps(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-
- private:
-  static inline int count_ = 0;
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
+  void TearDown() override { pc::SetLogFileOps(nullptr); }
+  testsupport::WorkInTempFolder folder_;
 };
 
 TEST(RecordLog, Crc32IsTheCommonOne) {

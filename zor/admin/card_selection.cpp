@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -186,10 +188,11 @@ void TakeBack(Selection& s) {
   std::sort(s.remaining.begin(), s.remaining.end());
 }
 
-// A stored order is corrected only when it holds each colour once (a damaged record may not).
-bool IsCardOrder(const char (&cardOrder)[kLuscherCards]) {
+// A stored order is taken only when its cards are each a colour, and none twice (a damaged
+// record may not be so).
+bool IsCardOrder(std::span<const char> digits) {
   std::array<bool, kLuscherCards> seen{};
-  for (char digit : cardOrder) {
+  for (char digit : digits) {
     int colour = digit - '0';
     if (colour < 0 || colour >= kCardCount || seen[static_cast<std::size_t>(colour)]) {
       return false;
@@ -199,25 +202,45 @@ bool IsCardOrder(const char (&cardOrder)[kLuscherCards]) {
   return true;
 }
 
-void Start(bool isNew, const char (&cardOrder)[kLuscherCards], Selection& s) {
-  if (!isNew && IsCardOrder(cardOrder)) {
-    for (std::size_t k = 0; k < kLuscherCards; ++k) {
-      s.chosen[k] = cardOrder[k] - '0';
+// The first `chosen` cards of the order are chosen already; the others remain, ascending.
+void Start(int chosen, const char (&cardOrder)[kLuscherCards], Selection& s) {
+  const auto n = static_cast<std::size_t>(chosen);
+  if (!IsCardOrder(std::span(cardOrder).first(n))) {
+    chosen = 0;
+  }
+  s.count = chosen;
+  std::array<bool, kLuscherCards> taken{};
+  for (int k = 0; k < chosen; ++k) {
+    const int colour = cardOrder[k] - '0';
+    s.chosen[static_cast<std::size_t>(k)] = colour;
+    taken[static_cast<std::size_t>(colour)] = true;
+  }
+  s.remaining.fill(kTaken);
+  for (int colour = 0, slot = 0; colour < kCardCount; ++colour) {
+    if (!taken[static_cast<std::size_t>(colour)]) {
+      s.remaining[static_cast<std::size_t>(slot++)] = colour;
     }
-    s.remaining.fill(kTaken);
-    s.count = kCardCount;
-    DrawRow(kLowerBase, kLowerNameRow, s.chosen, kCardCount);
-  } else {
-    for (int k = 0; k < kCardCount; ++k) {
-      s.remaining[static_cast<std::size_t>(k)] = k;
-    }
+  }
+  if (s.count > 0) {
+    DrawRow(kLowerBase, kLowerNameRow, s.chosen, s.count);
+  }
+  if (s.count < kCardCount) {
     DrawUpperRow(s);
   }
   s.cursor = 0;
 }
 
+// The cards chosen so far, as the journal keeps them.
+void RecordChoice(Journal* journal, const Selection& s) {
+  std::string digits;
+  for (int k = 0; k < s.count; ++k) {
+    digits += static_cast<char>('0' + s.chosen[static_cast<std::size_t>(k)]);
+  }
+  RecordCards(journal, digits);
+}
+
 // One key of the choice of a card; false when the respondent abandons the selection.
-bool ActOnKey(Selection& s) {
+bool ActOnKey(Selection& s, Journal* journal) {
   MarkCursor(s.cursor, true);
   KeyCode key = pc::WaitKey();
   MarkCursor(s.cursor, false);
@@ -232,6 +255,7 @@ bool ActOnKey(Selection& s) {
       break;
     case pc::key::kEnter:
       Choose(s);
+      RecordChoice(journal, s);
       DrawUpperRow(s);
       s.cursor = std::max(0, std::min(s.cursor, s.last()));
       break;
@@ -240,6 +264,7 @@ bool ActOnKey(Selection& s) {
         return AskKey(15, "Вы хотите прервать исправления (+/-) ?"_cp, "+-", '-') != '+';
       }
       TakeBack(s);
+      RecordChoice(journal, s);
       DrawUpperRow(s);
       break;
     default:
@@ -250,16 +275,22 @@ bool ActOnKey(Selection& s) {
 
 }  // namespace
 
-bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards]) {
+bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards], Journal* journal,
+                 const CardResume* resume) {
   DrawFixedParts(isNew);
   Selection s;
-  Start(isNew, cardOrder, s);
+  int chosen = isNew ? 0 : kCardCount;
+  if (resume != nullptr) {
+    chosen = std::clamp(resume->chosen, 0, kCardCount);
+  }
+  Start(chosen, cardOrder, s);
   for (;;) {
-    if (s.count < kCardCount - 1 && !ActOnKey(s)) {
+    if (s.count < kCardCount - 1 && !ActOnKey(s, journal)) {
       return true;
     }
     if (s.count == kCardCount - 1) {
       Choose(s);  // the last card needs no key
+      RecordChoice(journal, s);
     }
     if (s.count == kCardCount) {
       if (AskKey(4, "Вы правильно все выбрали (+/-) ?"_cp, "+-", '+') != '-') {
@@ -267,6 +298,7 @@ bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards]) {
       }
       TakeBack(s);
       TakeBack(s);
+      RecordChoice(journal, s);
       DrawUpperRow(s);
     }
   }

@@ -3,12 +3,21 @@
 #pragma once
 
 #include "zor/storage/blank_records.h"
+#include "zor/storage/journal.h"
 
 namespace zor {
 
+// A choice taken up again from its journal: the first `chosen` digits of the order are the
+// cards chosen before.
+struct CardResume {
+  int chosen = 0;
+};
+
 // `isNew` starts with all eight cards to choose; otherwise the stored order is corrected from
 // its end. Returns whether the selection was abandoned; `cardOrder` (eight digits '0'-'7',
-// first choice first) changes only when it was not.
-bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards]);
+// first choice first) changes only when it was not. Every card chosen or taken back goes to
+// the journal (null: none) before the next key is read.
+bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards], Journal* journal = nullptr,
+                 const CardResume* resume = nullptr);
 
 }  // namespace zor

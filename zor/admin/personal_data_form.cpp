@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
+#include "zor/storage/journal_blanks.h"
 #include "zor/ui/line_editor.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/option_field.h"
@@ -95,10 +98,10 @@ void DrawForm(const FormLayout& layout, std::span<const FormField> fields) {
 
 // Runs the ring of fields until the check passes after Enter (returns false) or the user
 // confirms leaving after Esc (returns true). The check may move the focus to the field it
-// refuses.
+// refuses. `left` runs whenever a field is left, and once more after the check passed.
 template <typename Check>
-bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool stored,
-             Check check) {
+bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool stored, Check check,
+             const std::function<void()>& left) {
   ShowHint(Hint::kForm);
   const int bottom = 20;
   SavedRect saved = SaveRect(layout.top, 1, bottom, 78);
@@ -119,6 +122,7 @@ bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool s
     } else {
       key = EditOptionField(f.choices, *f.chosen);
     }
+    left();
     int next = focus;
     switch (key) {
       case pc::key::kEsc:
@@ -142,8 +146,32 @@ bool RunForm(const FormLayout& layout, std::span<const FormField> fields, bool s
     }
     focus = next;
   }
+  if (!abandoned) {
+    left();
+  }
   RestoreRect(std::move(saved), layout.top, 1, bottom, 78);
   return abandoned;
+}
+
+// What records the form's values whenever they differ from those recorded last; `writeBack`
+// puts the working copies into a blank.
+template <typename Blank, typename WriteBack>
+std::function<void()> ChangeRecorder(Journal* journal, const Blank& blank, WriteBack writeBack) {
+  auto values = [&blank, writeBack] {
+    Blank b = blank;
+    writeBack(b);
+    return JournalFields(b);
+  };
+  return [journal, values, recorded = values()]() mutable {
+    if (journal == nullptr) {
+      return;
+    }
+    std::vector<std::string> now = values();
+    if (now != recorded) {
+      RecordPersonal(journal, now);
+      recorded = std::move(now);
+    }
+  };
 }
 
 void CopyText(char* to, const char* from, std::size_t room) {
@@ -191,9 +219,9 @@ struct PersonalCopy {
 };
 
 template <typename Blank>
-bool FillPersonal(bool stored, Blank& blank) {
+bool FillPersonal(FormStart start, Blank& blank, Journal* journal) {
   PersonalCopy w;
-  if (stored) {
+  if (start != FormStart::kNew) {
     CopyText(w.fullName, blank.fullName, sizeof w.fullName);
     CopyText(w.birthDate, blank.birthDate, sizeof w.birthDate);
     CopyText(w.fillDate, blank.fillDate, sizeof w.fillDate);
@@ -238,13 +266,17 @@ bool FillPersonal(bool stored, Blank& blank) {
     }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
   };
-  if (RunForm(layout, fields, stored, check)) {
+  auto writeBack = [&w](Blank& to) {
+    CopyText(to.fullName, w.fullName, sizeof to.fullName);
+    CopyText(to.birthDate, w.birthDate, sizeof to.birthDate);
+    CopyText(to.fillDate, w.fillDate, sizeof to.fillDate);
+    to.sex = w.sex == 0 ? 'm' : 'w';
+  };
+  if (RunForm(layout, fields, start == FormStart::kStored, check,
+              ChangeRecorder(journal, blank, writeBack))) {
     return true;
   }
-  CopyText(blank.fullName, w.fullName, sizeof blank.fullName);
-  CopyText(blank.birthDate, w.birthDate, sizeof blank.birthDate);
-  CopyText(blank.fillDate, w.fillDate, sizeof blank.fillDate);
-  blank.sex = w.sex == 0 ? 'm' : 'w';
+  writeBack(blank);
   return false;
 }
 
@@ -267,22 +299,22 @@ bool IsBlankOrRealDate(std::string_view text) {
   return IsRealDbfDate(stored);
 }
 
-bool FillPersonalData(bool stored, YampolskyBlank& blank) {
-  return FillPersonal(stored, blank);
+bool FillPersonalData(FormStart start, YampolskyBlank& blank, Journal* journal) {
+  return FillPersonal(start, blank, journal);
 }
 
-bool FillPersonalData(bool stored, LuscherBlank& blank) {
-  return FillPersonal(stored, blank);
+bool FillPersonalData(FormStart start, LuscherBlank& blank, Journal* journal) {
+  return FillPersonal(start, blank, journal);
 }
 
-bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
+bool FillLearyPersonalData(FormStart start, LearyBlank& blank, Journal* journal) {
   char rater[kNameWidth + 1] = {};
   char rated[kNameWidth + 1] = {};
   char birth[kDateWidth + 1] = {};
   char fill[kDateWidth + 1] = {};
   int kind = 0;  // 0 real rating, 1 rating of the ideal
   int sex = 0;
-  if (stored) {
+  if (start != FormStart::kNew) {
     CopyText(rater, blank.raterName, sizeof rater);
     CopyText(rated, blank.ratedName, sizeof rated);
     CopyText(birth, blank.birthDate, sizeof birth);
@@ -323,15 +355,19 @@ bool FillLearyPersonalData(bool stored, LearyBlank& blank) {
     }
     return AskKey(layout.messageRow, kAskComplete, "+-", '+') == '+';
   };
-  if (RunForm(layout, fields, stored, check)) {
+  auto writeBack = [&](LearyBlank& to) {
+    to.ratingKind = kind == 0 ? '0' : '1';
+    CopyText(to.raterName, rater, sizeof to.raterName);
+    CopyText(to.ratedName, rated, sizeof to.ratedName);
+    CopyText(to.birthDate, birth, sizeof to.birthDate);
+    CopyText(to.fillDate, fill, sizeof to.fillDate);
+    to.sex = sex == 0 ? 'm' : 'w';
+  };
+  if (RunForm(layout, fields, start == FormStart::kStored, check,
+              ChangeRecorder(journal, blank, writeBack))) {
     return true;
   }
-  blank.ratingKind = kind == 0 ? '0' : '1';
-  CopyText(blank.raterName, rater, sizeof blank.raterName);
-  CopyText(blank.ratedName, rated, sizeof blank.ratedName);
-  CopyText(blank.birthDate, birth, sizeof blank.birthDate);
-  CopyText(blank.fillDate, fill, sizeof blank.fillDate);
-  blank.sex = sex == 0 ? 'm' : 'w';
+  writeBack(blank);
   return false;
 }
 

@@ -222,8 +222,8 @@ std::uint64_t ClockSecond() {
   return pc::MonotonicMs() / 1000;
 }
 
-// Adds a block to the bar every second until a key is waiting.
-void RunTimer() {
+// Adds a block to the bar every second until a key is waiting; returns the seconds shown.
+unsigned RunTimer() {
   std::uint64_t second = ClockSecond();
   std::uint8_t colour = kFirstBarColour;
   int blocks = 0;
@@ -241,6 +241,7 @@ void RunTimer() {
       colour = colour == kLastBarColour ? kFirstBarColour : static_cast<std::uint8_t>(colour + 1);
     }
   }
+  return elapsed;
 }
 
 int FirstUnanswered(const char* answers, int count) {
@@ -254,7 +255,8 @@ int FirstUnanswered(const char* answers, int count) {
 
 }  // namespace
 
-AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
+AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal* journal,
+                           const SheetResume* resume) {
   const Sheet& sheet = SheetOf(test);
   const int last = sheet.questions - 1;
   if (newBlank) {
@@ -263,10 +265,19 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
   for (int row = 0; row < kGridRows; ++row) {
     PutText(row, 1, 78, scheme.questionGrid, sheet.grid[static_cast<std::size_t>(row)]);
   }
-  KeyCode yesKey = 0;
-  KeyCode noKey = 0;
-  if (!ChooseAnswerKey("ДА"_cp, yesKey, 0) || !ChooseAnswerKey("НЕТ"_cp, noKey, yesKey)) {
-    return AnswersEnd::kInterrupted;
+  KeyCode yesKey = resume != nullptr ? resume->yesKey : 0;
+  KeyCode noKey = resume != nullptr ? resume->noKey : 0;
+  if (yesKey == 0) {
+    if (!ChooseAnswerKey("ДА"_cp, yesKey, 0)) {
+      return AnswersEnd::kInterrupted;
+    }
+    RecordKeys(journal, yesKey, 0);
+  }
+  if (noKey == 0) {
+    if (!ChooseAnswerKey("НЕТ"_cp, noKey, yesKey)) {
+      return AnswersEnd::kInterrupted;
+    }
+    RecordKeys(journal, yesKey, noKey);
   }
   // A damaged settings file may hold any byte here.
   AnswerSymbols symbols =
@@ -286,16 +297,17 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers) {
   }
   DrawFixedParts(yesKey, noKey, symbols);
 
-  int q = 0;
+  int q = resume != nullptr ? std::clamp(resume->question, 0, last) : 0;
   for (;;) {
     ShowQuestion(sheet, q, texts[static_cast<std::size_t>(q)]);
-    RunTimer();
+    const unsigned seconds = RunTimer();
     ClearRect(21, 32, 22, 50, scheme.questionGrid);
     KeyCode key = pc::WaitKey();
     if (key == yesKey || key == noKey) {
       bool yes = key == yesKey;
       PutSymbol(sheet, q, yes ? symbols.yes : symbols.no);
       answers[q] = yes ? '+' : '-';
+      RecordAnswer(journal, q + 1, answers[q], seconds);
       if (q < last) {
         ++q;
       }

@@ -3,6 +3,8 @@
 // timer shows how long the current question has been on the screen.
 #pragma once
 
+#include "platform/platform.h"
+#include "zor/storage/journal.h"
 #include "zor/storage/test_kind.h"
 
 namespace zor {
@@ -12,10 +14,20 @@ enum class AnswersEnd {
   kInterrupted,  // Esc confirmed, or the questions could not be loaded
 };
 
+// A sheet taken up again from its journal: the keys chosen before (0 for one still to choose)
+// and the question, from 0, to show first.
+struct SheetResume {
+  pc::KeyCode yesKey = 0;
+  pc::KeyCode noKey = 0;
+  int question = 0;
+};
+
 // `answers` holds one character per question of the test, '+' yes, '-' no, ' ' not answered:
 // 257 for kYampolsky, 128 for kLeary. A new blank starts with every answer ' '; a stored one
-// shows its answers for correction. Only the answers change; on kInterrupted they hold what
-// had been given, for the caller to discard.
-AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers);
+// (and a resumed one) shows its answers. Only the answers change; on kInterrupted they hold
+// what had been given. The keys and every answer go to the journal (null: none), each on the
+// disk before the next question shows.
+AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal* journal = nullptr,
+                           const SheetResume* resume = nullptr);
 
 }  // namespace zor

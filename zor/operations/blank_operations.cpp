@@ -206,6 +206,32 @@ std::uint32_t LoadLearyBlankList(DbfTable& table, BlankList& list) {
   return built;
 }
 
+namespace {
+
+void ReportJournalFailure(Journal& journal) {
+  journal.onFailure = [] { ShowMessage(10, kJournalFailed); };
+}
+
+}  // namespace
+
+Journal* StartJournal(const RunStart& start, Journal& journal) {
+  if (!BeginJournal(start, journal)) {
+    ShowMessage(10, kJournalFailed);
+    return nullptr;
+  }
+  ReportJournalFailure(journal);
+  return &journal;
+}
+
+Journal* ContinueFoundJournal(FoundJournal& found) {
+  ReportJournalFailure(found.journal);
+  if (!ContinueJournal(found)) {
+    found.journal.failed = true;
+    ShowMessage(10, kJournalFailed);
+  }
+  return &found.journal;
+}
+
 bool RunListOperation(TestKind test, const ListOperation& op,
                       const std::function<void(BlankSession&)>& onEnter) {
   BlankSession session;

@@ -7,6 +7,7 @@
 
 #include "zor/storage/blank_list.h"
 #include "zor/storage/dbf_table.h"
+#include "zor/storage/journal.h"
 #include "zor/storage/test_kind.h"
 
 namespace zor {
@@ -16,6 +17,14 @@ namespace zor {
 bool AddBlank(TestKind test, bool simpleMode);
 // Lists the test's blanks; the one chosen is corrected and stored anew at the end.
 bool CorrectBlank(TestKind test);
+
+// A run left unfinished, taken up again from its journal where it stopped: an add (a simple
+// run shows its results) or a correction, which is set aside when its stored blank is gone.
+bool ResumeAdd(FoundJournal& found);
+bool ResumeCorrection(FoundJournal& found);
+// A run whose journal had begun to store its blank: the store is finished, and a simple
+// run's results are shown. A store that fails again keeps the journal for the next start.
+void FinishLeftStore(FoundJournal& found);
 // Lists the test's blanks, and deletes the marked ones, or the one under the cursor.
 bool DeleteBlanks(TestKind test);
 

@@ -8,6 +8,8 @@
 #include "zor/operations/blank_operations_screens.h"
 #include "zor/operations/blank_operations_steps.h"
 #include "zor/storage/blank_records.h"
+#include "zor/storage/blank_store.h"
+#include "zor/storage/journal_blanks.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -15,54 +17,73 @@ namespace zor {
 
 namespace {
 
+// From the form on, for a new run and for one taken up again (`resumed`). An interrupted
+// run keeps its journal for the next start, and so does a store that failed.
 template <typename Blank>
-bool AddBlankOf(TestKind test, bool simpleMode) {
+bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const ReplayedRun* resumed,
+                  bool simpleMode) {
+  if (EditBlank(false, blank, journal, resumed)) {
+    ShowMessage(10, kInputLost);
+    if (journal != nullptr) {
+      CloseJournal(*journal);
+    }
+    CloseSession(session);
+    return false;
+  }
+  BlankToRecord(blank, session.record.data());
+  const std::string_view record(session.record.data(), session.record.size());
+  const bool stored = StoreBlank(journal, session.table, record) == StoreResult::kStored;
+  if (journal != nullptr) {
+    CloseJournal(*journal);
+  }
+  if (!stored) {
+    ShowMessage(10, kAppendFailed);
+  }
+  // A simple run shows its results also when the blank could not be stored, so that they can
+  // still be read and printed.
+  std::vector<char> kept = std::move(session.record);
+  CloseSession(session);
+  if (simpleMode) {
+    ShowBlankResults(blank, kept.data());
+  }
+  return stored;
+}
+
+template <typename Blank>
+bool AddBlankOf(TestKind test, bool simpleMode, Blank& blank) {
   BlankSession session;
-  const OpenSteps steps{
-      .access = DbfAccess::kReadWrite, .recordBuffer = true, .list = false, .append = true};
-  if (!OpenSession(test, steps, session)) {
+  if (!OpenSession(test, kAppendSteps, session)) {
     return false;
   }
   if (simpleMode) {
     ShowInstruction(test);
   }
-  Blank blank;
-  if (EditBlank(false, blank)) {
-    ShowMessage(10, kInputLost);
-    CloseSession(session);
+  Journal journal;
+  Journal* recording = StartJournal(
+      {test, simpleMode ? RunKind::kSimpleRun : RunKind::kDatabaseAdd, 0, {}}, journal);
+  return FillAndStore(session, blank, recording, nullptr, simpleMode);
+}
+
+template <typename Blank>
+bool ResumeAddOf(FoundJournal& found, Blank& blank) {
+  BlankSession session;
+  if (!OpenSession(found.run.start.test, kAppendSteps, session)) {
+    CloseJournal(found.journal);
     return false;
   }
-  BlankToRecord(blank, session.record.data());
-  if (DbfAppendRecord(session.table, session.record.data()) != 0) {
-    ShowMessage(10, kAppendFailed);
-    // A simple run's answers live nowhere else: show their results all the same, so that they
-    // can still be read and printed.
-    std::vector<char> record = std::move(session.record);
-    CloseSession(session);
-    if (simpleMode) {
-      ShowBlankResults(blank, record.data());
-    }
-    return false;
-  }
-  DbfClose(session.table);
-  if (simpleMode) {
-    ShowBlankResults(blank, session.record.data());
-  }
-  return true;
+  RestoreBlank(found.run, blank);
+  return FillAndStore(session, blank, ContinueFoundJournal(found), &found.run,
+                      found.run.start.kind == RunKind::kSimpleRun);
 }
 
 }  // namespace
 
 bool AddBlank(TestKind test, bool simpleMode) {
-  switch (test) {
-    case TestKind::kYampolsky:
-      return AddBlankOf<YampolskyBlank>(test, simpleMode);
-    case TestKind::kLeary:
-      return AddBlankOf<LearyBlank>(test, simpleMode);
-    case TestKind::kLuscher:
-      break;
-  }
-  return AddBlankOf<LuscherBlank>(test, simpleMode);
+  return WithBlankOf(test, [&](auto& blank) { return AddBlankOf(test, simpleMode, blank); });
+}
+
+bool ResumeAdd(FoundJournal& found) {
+  return WithBlankOf(found.run.start.test, [&](auto& blank) { return ResumeAddOf(found, blank); });
 }
 
 }  // namespace zor

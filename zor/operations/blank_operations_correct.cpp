@@ -1,13 +1,17 @@
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/cp866.h"
-#include "zor/admin/instruction_screen.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_operations_screens.h"
 #include "zor/operations/blank_operations_steps.h"
+#include "zor/storage/blank_database.h"
 #include "zor/storage/blank_records.h"
-#include "zor/ui/list_browser.h"
+#include "zor/storage/blank_store.h"
+#include "zor/storage/journal_blanks.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -17,58 +21,109 @@ namespace {
 
 constexpr std::string_view kOldCopyFlagged =
     "Исправленный бланк записан, старый помечен удаленным."_cp;
+constexpr std::string_view kStoredBlankChanged =
+    "Исправляемый бланк в базе изменен или удален !"_cp;
 
+// From the form on, for the blank read from record `index`, the database open for writing.
+// Returns whether the file changed (the list is to be built anew). An interrupted correction
+// keeps its journal.
 template <typename Blank>
-bool CorrectBlankOf(TestKind test) {
+bool CorrectAndStore(BlankSession& session, std::uint32_t index, Blank& blank, Journal* journal,
+                     const ReplayedRun* resumed) {
+  const TestKind test = session.test;
+  auto lost = [&] {
+    ShowMessage(10, kInputLost);
+    if (journal != nullptr) {
+      CloseJournal(*journal);
+    }
+    return false;
+  };
+  if (EditBlank(true, blank, journal, resumed)) {
+    return lost();
+  }
+  if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
+      '-') {
+    return lost();
+  }
+  char* record = session.record.data();
+  BlankToRecord(blank, record);
+  const StoreResult result = StoreCorrection(journal, session.table, BlankDatabasePath(test), index,
+                                             std::string_view(record, session.record.size()));
+  if (journal != nullptr) {
+    CloseJournal(*journal);
+  }
+  if (result == StoreResult::kNotAppended) {
+    ShowMessage(10, kAppendFailed);
+    return false;
+  }
+  // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.
+  if (result == StoreResult::kNotPacked) {
+    ShowMessage(10, PackFailedText(test));
+    ShowMessage(10, kOldCopyFlagged);
+  }
+  return true;
+}
+
+// `Blank` is the test's blank.
+template <typename Blank>
+bool CorrectBlankOf(TestKind test, const Blank& /*kind*/) {
   const ListOperation op{"Исправление бланков"_cp, false, true,
                          "Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"_cp};
   return RunListOperation(test, op, [test](BlankSession& session) {
-    DbfTable& table = session.table;
     char* record = session.record.data();
     if (!OpenForChange(session)) {
       return;
     }
-    if (DbfReadRecord(table, record, session.cursor) != 0) {
+    if (DbfReadRecord(session.table, record, session.cursor) != 0) {
       ShowMessage(10, ReadFailedText(test));
       return;
     }
     Blank blank;
     RecordToBlank(record, blank);
-    if (EditBlank(true, blank)) {
-      ShowMessage(10, kInputLost);
-      return;
+    Journal journal;
+    Journal* recording = StartJournal(
+        {test, RunKind::kCorrection, session.cursor, std::string(record, session.record.size())},
+        journal);
+    if (CorrectAndStore(session, session.cursor, blank, recording, nullptr)) {
+      ReloadList(session);
     }
-    if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
-        '-') {
-      ShowMessage(10, kInputLost);
-      return;
-    }
-    BlankToRecord(blank, record);
-    if (DbfAppendRecord(table, record) != 0) {
-      ShowMessage(10, kAppendFailed);
-      return;
-    }
-    DbfMarkDeleted(table, session.cursor);
-    // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.
-    if (!Pack(session)) {
-      ShowMessage(10, kOldCopyFlagged);
-    }
-    ReloadList(session);
   });
+}
+
+// The stored blank must still be in the file, where the run left it or wherever a pack has
+// moved it; otherwise the journal is set aside.
+template <typename Blank>
+bool ResumeCorrectionOf(FoundJournal& found, Blank& blank) {
+  const RunStart& start = found.run.start;
+  BlankSession session;
+  if (!OpenSession(start.test, kAppendSteps, session)) {
+    CloseJournal(found.journal);
+    return false;
+  }
+  const std::optional<std::uint32_t> index =
+      FindRecord(session.table, start.storedRecord, start.storedIndex);
+  if (!index) {
+    ShowMessage(10, kStoredBlankChanged);
+    SetJournalAside(found.journal, pc::CalendarSeconds());
+    CloseSession(session);
+    return false;
+  }
+  RestoreBlank(found.run, blank);
+  const bool changed =
+      CorrectAndStore(session, *index, blank, ContinueFoundJournal(found), &found.run);
+  CloseSession(session);
+  return changed;
 }
 
 }  // namespace
 
 bool CorrectBlank(TestKind test) {
-  switch (test) {
-    case TestKind::kYampolsky:
-      return CorrectBlankOf<YampolskyBlank>(test);
-    case TestKind::kLeary:
-      return CorrectBlankOf<LearyBlank>(test);
-    case TestKind::kLuscher:
-      break;
-  }
-  return CorrectBlankOf<LuscherBlank>(test);
+  return WithBlankOf(test, [test](const auto& blank) { return CorrectBlankOf(test, blank); });
+}
+
+bool ResumeCorrection(FoundJournal& found) {
+  return WithBlankOf(found.run.start.test,
+                     [&](auto& blank) { return ResumeCorrectionOf(found, blank); });
 }
 
 }  // namespace zor

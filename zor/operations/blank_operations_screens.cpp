@@ -1,33 +1,63 @@
 #include "zor/operations/blank_operations_screens.h"
 
+#include <algorithm>
+
 #include "zor/admin/card_selection.h"
 #include "zor/admin/personal_data_form.h"
 #include "zor/admin/questionnaire.h"
 
 namespace zor {
 
-bool FillForm(bool stored, YampolskyBlank& blank) {
-  return FillPersonalData(stored, blank);
+namespace {
+
+// Where a resumed sheet opens: the first question without an answer, or, with every one
+// answered, the one after the last answer given.
+SheetResume SheetResumeOf(const ReplayedRun& run, const char* answers, int count) {
+  const char* open = std::find(answers, answers + count, ' ');
+  const int question = open != answers + count ? static_cast<int>(open - answers)
+                                               : std::min(run.lastQuestion, count - 1);
+  return {run.yesKey, run.noKey, question};
 }
 
-bool FillForm(bool stored, LearyBlank& blank) {
-  return FillLearyPersonalData(stored, blank);
+AnswersEnd Sheet(TestKind test, bool isNew, char* answers, Journal* journal,
+                 const ReplayedRun* resumed) {
+  if (resumed == nullptr) {
+    return AnswerQuestions(test, isNew, answers, journal);
+  }
+  const SheetResume at = SheetResumeOf(*resumed, answers, QuestionCount(test));
+  return AnswerQuestions(test, false, answers, journal, &at);
 }
 
-bool FillForm(bool stored, LuscherBlank& blank) {
-  return FillPersonalData(stored, blank);
+}  // namespace
+
+bool FillForm(FormStart start, YampolskyBlank& blank, Journal* journal) {
+  return FillPersonalData(start, blank, journal);
 }
 
-bool AnswerSheet(bool isNew, YampolskyBlank& blank) {
-  return AnswerQuestions(TestKind::kYampolsky, isNew, blank.answers) == AnswersEnd::kInterrupted;
+bool FillForm(FormStart start, LearyBlank& blank, Journal* journal) {
+  return FillLearyPersonalData(start, blank, journal);
 }
 
-bool AnswerSheet(bool isNew, LearyBlank& blank) {
-  return AnswerQuestions(TestKind::kLeary, isNew, blank.answers) == AnswersEnd::kInterrupted;
+bool FillForm(FormStart start, LuscherBlank& blank, Journal* journal) {
+  return FillPersonalData(start, blank, journal);
 }
 
-bool AnswerSheet(bool isNew, LuscherBlank& blank) {
-  return ChooseCards(isNew, blank.cardOrder);
+bool AnswerSheet(bool isNew, YampolskyBlank& blank, Journal* journal, const ReplayedRun* resumed) {
+  return Sheet(TestKind::kYampolsky, isNew, blank.answers, journal, resumed) ==
+         AnswersEnd::kInterrupted;
+}
+
+bool AnswerSheet(bool isNew, LearyBlank& blank, Journal* journal, const ReplayedRun* resumed) {
+  return Sheet(TestKind::kLeary, isNew, blank.answers, journal, resumed) ==
+         AnswersEnd::kInterrupted;
+}
+
+bool AnswerSheet(bool isNew, LuscherBlank& blank, Journal* journal, const ReplayedRun* resumed) {
+  if (resumed == nullptr || !resumed->cardsRecorded) {
+    return ChooseCards(isNew, blank.cardOrder, journal);
+  }
+  const CardResume at{static_cast<int>(resumed->cards.size())};
+  return ChooseCards(isNew, blank.cardOrder, journal, &at);
 }
 
 }  // namespace zor

@@ -5,22 +5,28 @@
 #include <utility>
 
 #include "platform/cp866.h"
+#include "zor/admin/personal_data_form.h"
 #include "zor/storage/blank_records.h"
+#include "zor/storage/journal.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
 namespace zor {
 
+// The screens of a run record to `journal` (null: none); `resumed` is the run as its journal
+// had it when the run is taken up again (null: the run starts here).
+
 // Returns whether the form was abandoned.
-bool FillForm(bool stored, YampolskyBlank& blank);
-bool FillForm(bool stored, LearyBlank& blank);
-bool FillForm(bool stored, LuscherBlank& blank);
+bool FillForm(FormStart start, YampolskyBlank& blank, Journal* journal);
+bool FillForm(FormStart start, LearyBlank& blank, Journal* journal);
+bool FillForm(FormStart start, LuscherBlank& blank, Journal* journal);
 
 // The answers of a new blank (all open) or of a stored one; returns whether the screen was
-// interrupted.
-bool AnswerSheet(bool isNew, YampolskyBlank& blank);
-bool AnswerSheet(bool isNew, LearyBlank& blank);
-bool AnswerSheet(bool isNew, LuscherBlank& blank);
+// interrupted. A resumed sheet has its keys and opens on the first question without an answer
+// (or the one after the last answer given); a resumed card choice has its cards chosen so far.
+bool AnswerSheet(bool isNew, YampolskyBlank& blank, Journal* journal, const ReplayedRun* resumed);
+bool AnswerSheet(bool isNew, LearyBlank& blank, Journal* journal, const ReplayedRun* resumed);
+bool AnswerSheet(bool isNew, LuscherBlank& blank, Journal* journal, const ReplayedRun* resumed);
 
 // The results of one blank; `record` is the blank as the database holds it.
 void ShowBlankResults(const YampolskyBlank& blank, const char* record);
@@ -29,15 +35,35 @@ void ShowBlankResults(const LuscherBlank& blank, const char* record);
 
 // The form and then the answer screen over the whole screen, which is put back afterwards.
 // A stored blank's answers are only shown when the user asks for them. Returns whether the
-// input was lost.
+// input was lost. A resumed run goes on from the step its journal reached.
 template <typename Blank>
-bool EditBlank(bool stored, Blank& blank) {
+bool EditBlank(bool stored, Blank& blank, Journal* journal = nullptr,
+               const ReplayedRun* resumed = nullptr) {
+  const RunStage reached = resumed != nullptr ? resumed->stage : RunStage::kStarted;
   SavedRect screen = SaveRect(0, 0, 24, 79);
-  bool lost = FillForm(stored, blank);
-  if (!lost &&
-      (!stored || AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+')) {
-    ClearRect(0, 0, 24, 79, scheme.screen);
-    lost = AnswerSheet(!stored, blank);
+  bool lost = false;
+  if (reached < RunStage::kFormDone) {
+    FormStart start = stored ? FormStart::kStored : FormStart::kNew;
+    if (resumed != nullptr && !resumed->personal.empty()) {
+      start = FormStart::kResumed;
+    }
+    lost = FillForm(start, blank, journal);
+    if (!lost) {
+      RecordStage(journal, RunStage::kFormDone);
+    }
+  }
+  if (!lost && reached < RunStage::kAnswersDone) {
+    if (!stored || reached >= RunStage::kSheetOpened ||
+        AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+') {
+      if (stored) {
+        RecordStage(journal, RunStage::kSheetOpened);
+      }
+      ClearRect(0, 0, 24, 79, scheme.screen);
+      lost = AnswerSheet(!stored, blank, journal, resumed);
+    }
+    if (!lost) {
+      RecordStage(journal, RunStage::kAnswersDone);
+    }
   }
   RestoreRect(std::move(screen), 0, 0, 24, 79);
   return lost;

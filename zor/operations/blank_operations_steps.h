@@ -12,6 +12,7 @@
 #include "zor/storage/blank_database.h"
 #include "zor/storage/blank_list.h"
 #include "zor/storage/dbf_table.h"
+#include "zor/storage/journal.h"
 #include "zor/storage/test_kind.h"
 #include "zor/ui/screen.h"
 
@@ -19,6 +20,8 @@ namespace zor {
 
 inline constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
 inline constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
+inline constexpr std::string_view kJournalFailed =
+    "Ответы не удается записывать в журнал на диске !"_cp;
 
 // Where each test's list lies: text rows 11-22, columns left..78, under a frame and heading
 // that reach rows 9-23, columns left-1..79.
@@ -48,6 +51,10 @@ struct OpenSteps {
   bool list;
   bool append;  // the file must be able to take a new record
 };
+
+// An operation that stores a new record and needs no list.
+inline constexpr OpenSteps kAppendSteps{
+    .access = DbfAccess::kReadWrite, .recordBuffer = true, .list = false, .append = true};
 
 // "Ошибка упаковки файла с тестами (tyatest.dbf) !" with the test's file.
 std::string PackFailedText(TestKind test);
@@ -92,5 +99,11 @@ bool Pack(BlankSession& session);
 // Builds the list anew, the position kept inside it. A list that cannot be rebuilt whole ends
 // the program.
 void ReloadList(BlankSession& session);
+
+// The journal of a run about to begin, whose failures are reported in a window; null, after
+// the report, when none can be written: the run goes on all the same.
+Journal* StartJournal(const RunStart& start, Journal& journal);
+// A journal taken up again, with its failures reported in the same way.
+Journal* ContinueFoundJournal(FoundJournal& found);
 
 }  // namespace zor

@@ -132,8 +132,11 @@ void DispatchDatabaseWork(TestKind test, int barEntry, int boxEntry) {
   }
 }
 
-void RunDatabaseMenu(TestKind test) {
+void RunDatabaseMenu(TestKind test, const std::function<void()>& first) {
   DrawMenuScreen(test);
+  if (first) {
+    first();
+  }
   int bar = 0;
   int boxSelection[kBarCount] = {};
   bool open = false;

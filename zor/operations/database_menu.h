@@ -2,13 +2,16 @@
 // which the blanks are filled in, corrected, deleted and analysed.
 #pragma once
 
+#include <functional>
+
 #include "zor/storage/test_kind.h"
 
 namespace zor {
 
 // Draws over the whole screen, which the caller has cleared and restores afterwards; returns
-// when the user leaves the menu.
-void RunDatabaseMenu(TestKind test);
+// when the user leaves the menu. `first`, when given, runs on the menu's screen before the
+// menu takes keys: the work of a run taken up again.
+void RunDatabaseMenu(TestKind test, const std::function<void()>& first = {});
 
 // The work behind an entry of a box: the bar entry and the box entry, both from 0.
 void DispatchDatabaseWork(TestKind test, int barEntry, int boxEntry);

@@ -8,6 +8,8 @@
 #include "zor/settings/settings.h"
 #include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"
+#include "zor/shell/left_runs.h"
+#include "zor/shell/main_screen.h"
 #include "zor/shell/title_screen.h"
 #include "zor/storage/test_kind.h"
 #include "zor/ui/menu.h"
@@ -68,16 +70,7 @@ constexpr RunTitle kRunTitles[] = {
 void DrawMainScreen() {
   LoadSettings();
   ApplyColourScheme(settings.colourMode);
-  DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
-  PutText(1, 31, 0, scheme.title, " Основное меню системы. "_cp);
-  std::string line;
-  line.append("╠"_cp);
-  for (int i = 0; i < 78; ++i) {
-    line.append("═"_cp);
-  }
-  line.append("╣"_cp);
-  PutText(2, 0, 80, scheme.screen, line);
-  DrawMenuFoot();
+  DrawMainFrame();
 }
 
 // Runs the action of an item; returns whether the main screen is to be built anew.
@@ -87,15 +80,10 @@ bool RunAction(const MainEntry& entry) {
       ClearRect(0, 0, 24, 79, scheme.screen);
       RunDatabaseMenu(entry.test);
       return false;
-    case Action::kSimpleRun: {
-      const RunTitle& title = kRunTitles[static_cast<int>(entry.test)];
-      ClearRect(0, 0, 24, 79, scheme.screen);
-      DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
-      PutText(2, title.col, 0, scheme.title, title.text);
-      PutText(4, 24, 0, scheme.subTitle, " Занесение анкетных данных. "_cp);
+    case Action::kSimpleRun:
+      DrawSimpleRunScreen(entry.test);
       AddBlank(entry.test, true);
       return false;
-    }
     case Action::kSettingsDialog:
       if (RunSettingsDialog() != kSettingsSaved) {
         return false;
@@ -111,6 +99,27 @@ bool RunAction(const MainEntry& entry) {
 
 }  // namespace
 
+void DrawMainFrame() {
+  DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
+  PutText(1, 31, 0, scheme.title, " Основное меню системы. "_cp);
+  std::string line;
+  line.append("╠"_cp);
+  for (int i = 0; i < 78; ++i) {
+    line.append("═"_cp);
+  }
+  line.append("╣"_cp);
+  PutText(2, 0, 80, scheme.screen, line);
+  DrawMenuFoot();
+}
+
+void DrawSimpleRunScreen(TestKind test) {
+  const RunTitle& title = kRunTitles[static_cast<int>(test)];
+  ClearRect(0, 0, 24, 79, scheme.screen);
+  DrawDoubleFrame(0, 0, 23, 79, scheme.screen);
+  PutText(2, title.col, 0, scheme.title, title.text);
+  PutText(4, 24, 0, scheme.subTitle, " Занесение анкетных данных. "_cp);
+}
+
 int ZorMain() {
   ApplyColourScheme('u');
   StartTime = pc::CalendarSeconds();
@@ -119,6 +128,7 @@ int ZorMain() {
   ShowTitleScreen();
   int selection = 0;
   SetCursorShape(pc::CursorShape::kHidden);
+  TakeUpLeftRuns();
 
   MenuItem items[kItemCount];
   for (int i = 0; i < kItemCount; ++i) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "zor/storage/record_layout.h"
+#include "zor/storage/test_kind.h"
 
 namespace zor {
 
@@ -144,5 +145,24 @@ void RecordToBlank(const char* record, LuscherBlank& blank);
 
 // The six personal fields of a Leary record into `scores`, and its answers.
 void RecordToLearyScores(const char* record, LearyScores& scores, char answers[kLearyStatements]);
+
+// Runs `work` on a new blank of the test's own type, and gives back what it returns.
+template <typename Work>
+auto WithBlankOf(TestKind test, Work&& work) {
+  switch (test) {
+    case TestKind::kYampolsky: {
+      YampolskyBlank blank;
+      return work(blank);
+    }
+    case TestKind::kLeary: {
+      LearyBlank blank;
+      return work(blank);
+    }
+    case TestKind::kLuscher:
+      break;
+  }
+  LuscherBlank blank;
+  return work(blank);
+}
 
 }  // namespace zor

@@ -39,7 +39,7 @@ StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t 
   const StoreOps& ops = *g_ops;
   ops.markDeleted(table, old);
   if (ops.pack(table, path) != 0) {
-    return StoreResult::kPackFailed;
+    return StoreResult::kNotPacked;
   }
   return StoreResult::kStored;
 }
@@ -65,6 +65,20 @@ void FinishInterruptedPack(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
+                                        std::optional<std::uint32_t> skip) {
+  std::vector<char> buffer(table.header.recordLength);
+  if (hint != skip && Holds(table, hint, bytes, buffer)) {
+    return hint;
+  }
+  for (std::uint32_t n = 0; n < DbfRecordsHeld(table); ++n) {
+    if (n != skip && Holds(table, n, bytes, buffer)) {
+      return n;
+    }
+  }
+  return std::nullopt;
+}
+
 const StoreOps& RealStoreOps() {
   return kRealOps;
 }
@@ -76,10 +90,10 @@ void SetStoreOps(const StoreOps* ops) {
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
   const StoreOps& ops = *g_ops;
   if (journal != nullptr) {
-    ops.journal(*journal, table.header.recordCount, record);
+    ops.journal(*journal, DbfRecordsHeld(table), record);
   }
   if (!AppendSynced(table, record)) {
-    return StoreResult::kAppendFailed;
+    return StoreResult::kNotAppended;
   }
   if (journal != nullptr) {
     ops.retire(*journal);
@@ -91,10 +105,10 @@ StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string
                             std::uint32_t old, std::string_view record) {
   const StoreOps& ops = *g_ops;
   if (journal != nullptr) {
-    ops.journal(*journal, table.header.recordCount, record);
+    ops.journal(*journal, DbfRecordsHeld(table), record);
   }
   if (!AppendSynced(table, record)) {
-    return StoreResult::kAppendFailed;
+    return StoreResult::kNotAppended;
   }
   const StoreResult result = DropAndPack(table, path, old);
   if (result == StoreResult::kStored && journal != nullptr) {
@@ -126,21 +140,12 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
   // A correction's old record: where it was, or wherever it has moved to.
   std::optional<std::uint32_t> old;
   if (run.start.kind == RunKind::kCorrection) {
-    const std::string_view was = run.start.storedRecord;
-    const std::uint32_t at = run.start.storedIndex;
-    if (at != stored && Holds(table, at, was, buffer)) {
-      old = at;
-    }
-    for (std::uint32_t n = 0; n < count && !old; ++n) {
-      if (n != stored && Holds(table, n, was, buffer)) {
-        old = n;
-      }
-    }
+    old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
   }
   StoreResult result = StoreResult::kStored;
   // A record found beyond the count gets counted; one not found is appended.
   if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {
-    result = StoreResult::kAppendFailed;
+    result = StoreResult::kNotAppended;
   } else if (old) {
     result = DropAndPack(table, path, *old);
   }

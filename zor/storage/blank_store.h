@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,9 @@ void SetStoreOps(const StoreOps* ops);
 
 enum class StoreResult {
   kStored,
-  kOpenFailed,    // FinishStore: the database could not be opened
-  kAppendFailed,  // the file is as it was
-  kPackFailed,    // a correction: the new blank is stored, the old one flagged beside it
+  kOpenFailed,   // FinishStore: the database could not be opened
+  kNotAppended,  // the file is as it was
+  kNotPacked,    // a correction: the new blank is stored, the old one flagged beside it
 };
 
 // A new blank, at the end of the open database. Without a journal (null) the blank is
@@ -40,6 +41,11 @@ StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view recor
 // A corrected blank: stored at the end, then record `old` is dropped and the file packed.
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
                             std::uint32_t old, std::string_view record);
+
+// The record that holds `bytes`, its deletion flag aside: record `hint` when it does, otherwise
+// the first that does; `skip` is never taken.
+std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
+                                        std::optional<std::uint32_t> skip = std::nullopt);
 
 // Finishes the store the journal had begun, in the database at `path` of the layout. A file
 // missing after a pack stopped between its two renames is put back first. Unless the blank

@@ -14,15 +14,8 @@ constexpr std::string_view kMagic = "ZOR-JNL1";
 constexpr const char* kStem = "zor";
 constexpr std::string_view kExtension = "jnl";
 
-enum class Rec : std::uint8_t {
-  kBegin = 1,  // time, test, kind; a correction: the stored record's index and bytes
-  kPersonal,   // time, the personal fields
-  kKeys,       // time, yes key, no key
-  kAnswer,     // time, question number, '+' or '-', seconds on the screen
-  kCards,      // time, the colour digits chosen so far
-  kStage,      // time, RunStage
-  kStoring,    // time, records in the file before, the record about to be stored
-};
+// The record types, as journal.h lists them.
+enum class Rec : std::uint8_t { kBegin = 1, kPersonal, kKeys, kAnswer, kCards, kStage, kStoring };
 
 // The personal fields of each test's blank: their widths, and for one-character fields the
 // characters they may hold.
@@ -126,7 +119,10 @@ bool ReadBegin(pc::PayloadReader& r, ReplayedRun& run) {
     }
   }
   const bool lettered = run.start.test != TestKind::kLuscher;
-  run.answers.assign(lettered ? static_cast<std::size_t>(QuestionCount(run.start.test)) : 0, ' ');
+  const std::size_t questions =
+      lettered ? static_cast<std::size_t>(QuestionCount(run.start.test)) : 0;
+  run.answers.assign(questions, ' ');
+  run.seconds.assign(questions, 0);
   return r.Done();
 }
 
@@ -154,12 +150,14 @@ bool Apply(const pc::LogRecord& rec, ReplayedRun& run) {
     case Rec::kAnswer: {
       const int number = r.U16();
       const char answer = static_cast<char>(r.U8());
-      r.U32();
+      const unsigned seconds = r.U32();
       if (!r.Done() || number < 1 || number > static_cast<int>(run.answers.size()) ||
           (answer != '+' && answer != '-')) {
         return false;
       }
       run.answers[static_cast<std::size_t>(number - 1)] = answer;
+      run.seconds[static_cast<std::size_t>(number - 1)] = seconds;
+      run.lastQuestion = number;
       run.lastAt = at;
       return true;
     }
@@ -193,8 +191,8 @@ bool Apply(const pc::LogRecord& rec, ReplayedRun& run) {
 }
 
 bool RecordedAnything(const ReplayedRun& run) {
-  return run.storing || !run.personal.empty() || AnswersGiven(run) > 0 || run.cardsRecorded ||
-         run.stage != RunStage::kStarted;
+  return run.storing || !run.personal.empty() || run.yesKey != 0 || AnswersGiven(run) > 0 ||
+         run.cardsRecorded || run.stage != RunStage::kStarted;
 }
 
 }  // namespace
@@ -309,14 +307,6 @@ int AnswersGiven(const ReplayedRun& run) {
   }
   return static_cast<int>(std::count_if(run.answers.begin(), run.answers.end(),
                                         [](char a) { return a == '+' || a == '-'; }));
-}
-
-std::string RespondentName(const ReplayedRun& run) {
-  const std::size_t field = run.start.test == TestKind::kLeary ? 1 : 0;
-  if (run.personal.size() <= field) {
-    return {};
-  }
-  return run.personal[field];
 }
 
 std::vector<FoundJournal> TakeLeftJournals() {

@@ -1,8 +1,22 @@
 // The journal of a run: every answer a respondent gives is on the disk before the next
 // question is shown, so that a run cut short by a crash, a closed terminal or a confirmed Esc
-// can be taken up again where it stopped. One file per run in the working folder, zor.jnl
-// (zor-2.jnl beside a journal that another zor holds); its records are described in
-// data/README.md.
+// can be taken up again where it stopped.
+//
+// One file per run in the working folder: zor.jnl, or zor-2.jnl, zor-3.jnl, ... beside one
+// that another zor holds; a journal set aside becomes zor-aside-YYYYMMDD-HHMMSS.jnl. The file
+// is a record log (platform/record_log.h) with the magic "ZOR-JNL1". Every record's payload
+// starts with the calendar time it was written (8 bytes), then, integers little-endian, texts
+// and blobs after their lengths (1 and 2 bytes):
+//   1 begin     test (0 Yampolsky, 1 Leary, 2 Lüscher), RunKind; a correction also the stored
+//               record's index (4 bytes) and its bytes (blob)
+//   2 personal  the number of fields, then each field as a text (JournalFields)
+//   3 keys      the yes key and the no key (2 bytes each, 0 not chosen yet)
+//   4 answer    question number from 1 (2), '+' or '-', seconds on the screen (4)
+//   5 cards     the colour digits chosen so far, in order (text)
+//   6 stage     RunStage
+//   7 storing   the records the database held before (4), the record about to be stored
+// The first record is the begin record; the storing record is the last. A record that its
+// checksum or its contents refuse ends the reading: the run is what the records before it say.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +83,9 @@ struct ReplayedRun {
   std::vector<std::string> personal;  // empty before the form recorded anything
   pc::KeyCode yesKey = 0;
   pc::KeyCode noKey = 0;
-  std::string answers;  // one per question: '+', '-', or ' ' for no answer recorded
+  std::string answers;            // one per question: '+', '-', or ' ' for no answer recorded
+  std::vector<unsigned> seconds;  // per question: how long it was shown before its answer
+  int lastQuestion = 0;           // the number of the question answered last; 0 for none
   bool cardsRecorded = false;
   std::string cards;
   RunStage stage = RunStage::kStarted;
@@ -94,8 +110,6 @@ JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run
 int QuestionCount(TestKind test);
 // The answers (Yampolsky, Leary) or cards (Lüscher) given.
 int AnswersGiven(const ReplayedRun& run);
-// The respondent's name as the form recorded it; empty before that.
-std::string RespondentName(const ReplayedRun& run);
 
 // A journal that no running program holds, opened and locked by this one.
 struct FoundJournal {

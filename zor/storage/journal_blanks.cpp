@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace zor {
 
@@ -98,6 +99,19 @@ void RestoreBlank(const ReplayedRun& run, LuscherBlank& blank) {
   if (run.cardsRecorded) {
     std::copy(run.cards.begin(), run.cards.end(), blank.cardOrder);
   }
+}
+
+std::string RespondentOf(const ReplayedRun& run) {
+  std::string name = WithBlankOf(run.start.test, [&run](auto& blank) {
+    RestoreBlank(run, blank);
+    if constexpr (std::is_same_v<std::decay_t<decltype(blank)>, LearyBlank>) {
+      return TextOf(blank.raterName);
+    } else {
+      return TextOf(blank.fullName);
+    }
+  });
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
 }
 
 }  // namespace zor

@@ -23,4 +23,8 @@ void RestoreBlank(const ReplayedRun& run, YampolskyBlank& blank);
 void RestoreBlank(const ReplayedRun& run, LearyBlank& blank);
 void RestoreBlank(const ReplayedRun& run, LuscherBlank& blank);
 
+// The respondent (the Leary rater) as the form recorded the name, or as the corrected blank
+// holds it; trailing blanks dropped, empty before the form recorded anything.
+std::string RespondentOf(const ReplayedRun& run);
+
 }  // namespace zor

@@ -48,7 +48,7 @@ TEST(PersonalDataForm, ANewBlank) {
   Start(headless::Script().After(100).Text("Иванов Иван").Key(key::kEnter).Text("+"), 6);
   zortest::ArmGlimpse();
   zor::YampolskyBlank blank;
-  EXPECT_FALSE(zor::FillPersonalData(false, blank));
+  EXPECT_FALSE(zor::FillPersonalData(zor::FormStart::kNew, blank));
   EXPECT_EQ(std::string(blank.fullName), Padded("Иванов Иван"));
   EXPECT_STREQ(blank.birthDate, "  .  .  ");
   EXPECT_STREQ(blank.fillDate, "13.12.26");  // today, two digits each
@@ -119,7 +119,7 @@ TEST(PersonalDataForm, TheRingOfFields) {
   for (const Case& c : cases) {
     Start(c.script, 6);
     zor::LuscherBlank blank;
-    EXPECT_FALSE(zor::FillPersonalData(false, blank)) << c.what;
+    EXPECT_FALSE(zor::FillPersonalData(zor::FormStart::kNew, blank)) << c.what;
     EXPECT_EQ(std::string(blank.fullName), Padded(c.name)) << c.what;
     EXPECT_EQ(blank.sex, c.sex) << c.what;
     EXPECT_TRUE(headless::ScriptDone()) << c.what;
@@ -194,7 +194,7 @@ TEST(PersonalDataForm, CompletionChecks) {
   for (const Case& c : cases) {
     Start(c.script, 6);
     zor::YampolskyBlank blank;
-    EXPECT_FALSE(zor::FillPersonalData(false, blank)) << c.what;
+    EXPECT_FALSE(zor::FillPersonalData(zor::FormStart::kNew, blank)) << c.what;
     if (c.message != nullptr) {
       EXPECT_TRUE(Seen::Showed(c.message)) << c.what << Seen::rows;
     }
@@ -209,7 +209,7 @@ TEST(PersonalDataForm, AbandoningLeavesTheBlank) {
   Start(headless::Script().Text("Ким").Key(key::kEsc).Text("+"), 6);
   zor::YampolskyBlank blank;
   Set(blank.fullName, "Прежний");
-  EXPECT_TRUE(zor::FillPersonalData(false, blank));
+  EXPECT_TRUE(zor::FillPersonalData(zor::FormStart::kNew, blank));
   EXPECT_TRUE(Seen::Showed("Вы действительно хотите закончить (+/-) ?"));
   EXPECT_STREQ(blank.fullName, pc::ToCp866("Прежний").c_str());
 }
@@ -221,7 +221,7 @@ TEST(PersonalDataForm, AStoredBlankIsCheckedAtOnce) {
   Set(blank.birthDate, "05.03.91");
   Set(blank.fillDate, "01.02.03");
   blank.sex = 'x';
-  EXPECT_FALSE(zor::FillPersonalData(true, blank));
+  EXPECT_FALSE(zor::FillPersonalData(zor::FormStart::kStored, blank));
   EXPECT_TRUE(Seen::Showed("Все заполнено правильно (+/-) ?"));
   EXPECT_STREQ(blank.fullName, pc::ToCp866("Ким").c_str());
   EXPECT_STREQ(blank.birthDate, "05.03.91");
@@ -235,7 +235,7 @@ TEST(PersonalDataForm, AStoredBlankWithAnImpossibleDateIsEdited) {
   Set(blank.fullName, "Ким");
   Set(blank.birthDate, "31.02.91");
   Set(blank.fillDate, "01.02.03");
-  EXPECT_FALSE(zor::FillPersonalData(true, blank));
+  EXPECT_FALSE(zor::FillPersonalData(zor::FormStart::kStored, blank));
   EXPECT_TRUE(Seen::Showed("Неверная дата рождения (дд.мм.гг) !"));
   EXPECT_STREQ(blank.birthDate, "01.02.91");
 }
@@ -250,7 +250,7 @@ TEST(LearyPersonalDataForm, ASelfRatingCopiesTheRater) {
             .Text("+"),
         2);
   zor::LearyBlank blank;
-  EXPECT_FALSE(zor::FillLearyPersonalData(false, blank));
+  EXPECT_FALSE(zor::FillLearyPersonalData(zor::FormStart::kNew, blank));
   EXPECT_EQ(blank.ratingKind, '1');
   EXPECT_EQ(std::string(blank.raterName), Padded("Орлов"));
   EXPECT_EQ(std::string(blank.ratedName), Padded("Орлов"));
@@ -275,7 +275,7 @@ TEST(LearyPersonalDataForm, TheRaterIsRequired) {
             .Text("+"),
         2);
   zor::LearyBlank blank;
-  EXPECT_FALSE(zor::FillLearyPersonalData(false, blank));
+  EXPECT_FALSE(zor::FillLearyPersonalData(zor::FormStart::kNew, blank));
   EXPECT_TRUE(Seen::Showed("Правильно заполните ВСЕ поля (особенно ФИО кто) !"));
   EXPECT_EQ(blank.ratingKind, '0');
   EXPECT_EQ(std::string(blank.ratedName), Padded("Лис"));
@@ -295,7 +295,7 @@ TEST(LearyPersonalDataForm, ARefusedFillDateTakesTheFocus) {
             .Text("+"),
         2);
   zor::LearyBlank blank;
-  EXPECT_FALSE(zor::FillLearyPersonalData(false, blank));
+  EXPECT_FALSE(zor::FillLearyPersonalData(zor::FormStart::kNew, blank));
   EXPECT_TRUE(Seen::Showed("Неверная дата заполнения (дд.мм.гг) !"));
   EXPECT_STREQ(blank.fillDate, "01.12.26");
   EXPECT_TRUE(headless::ScriptDone());
@@ -310,7 +310,7 @@ TEST(LearyPersonalDataForm, AStoredBlankKeepsItsValues) {
   Set(blank.birthDate, "  .  .  ");
   Set(blank.fillDate, "01.02.03");
   blank.sex = 'm';
-  EXPECT_FALSE(zor::FillLearyPersonalData(true, blank));
+  EXPECT_FALSE(zor::FillLearyPersonalData(zor::FormStart::kStored, blank));
   EXPECT_EQ(blank.ratingKind, '1');
   EXPECT_STREQ(blank.ratedName, pc::ToCp866("Орлов").c_str());
   EXPECT_EQ(blank.sex, 'm');

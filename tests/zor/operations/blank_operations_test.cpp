@@ -38,27 +38,9 @@ using pc::key::kEnter;
 using pc::key::kEsc;
 using pc::key::kIns;
 
-// Every distinct screen seen at a timer tick, so the windows of a run can be looked for.
-std::vector<std::string>& Screens() {
-  static std::vector<std::string> screens;
-  return screens;
-}
-
-void KeepScreen() {
-  std::string text = headless::ScreenText();
-  if (Screens().empty() || Screens().back() != text) {
-    Screens().push_back(std::move(text));
-  }
-}
-
-bool Seen(std::string_view text) {
-  for (const std::string& s : Screens()) {
-    if (s.find(text) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
+using zortest::KeepScreen;
+using zortest::Screens;
+using zortest::Seen;
 
 std::string YampolskyRecord(const char* name) {
   zor::YampolskyBlank blank;

@@ -382,7 +382,7 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
     return ops;
   }();
   zor::SetStoreOps(&failing);
-  EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kAppendFailed);
+  EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kNotAppended);
   zor::SetStoreOps(&kStoppingOps);
   zor::DbfClose(table);
   zor::CloseJournal(j);

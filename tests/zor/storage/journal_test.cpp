@@ -65,7 +65,7 @@ TEST_F(JournalTest, RunReadsBackAsRecorded) {
   EXPECT_EQ(run.start.test, zor::TestKind::kYampolsky);
   EXPECT_EQ(run.start.kind, zor::RunKind::kSimpleRun);
   EXPECT_EQ(run.personal, kPersonal);
-  EXPECT_EQ(zor::RespondentName(run), "Петров Пётр");
+  EXPECT_EQ(zor::RespondentOf(run), "Петров Пётр");
   EXPECT_EQ(run.stage, zor::RunStage::kFormDone);
   EXPECT_EQ(run.yesKey, pc::key::Ascii('y'));
   EXPECT_EQ(run.noKey, pc::key::Ascii('n'));
@@ -244,7 +244,7 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].journal.log.path, "zor-2.jnl");
   EXPECT_EQ(found[0].check, zor::JournalCheck::kRun);
-  EXPECT_EQ(zor::RespondentName(found[0].run), "Иванова");
+  EXPECT_EQ(zor::RespondentOf(found[0].run), "Иванова");
   EXPECT_EQ(zor::AnswersGiven(found[0].run), 1);
   EXPECT_EQ(found[1].journal.log.path, "zor-8.jnl");
   EXPECT_EQ(found[1].check, zor::JournalCheck::kUnknown);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp866.h"
@@ -115,6 +116,29 @@ inline std::vector<int> ToneHz() {
     hz.push_back(t.hz);
   }
   return hz;
+}
+
+// Every distinct screen seen at a timer tick (KeepScreen as the tick handler), so the
+// windows of a run can be looked for.
+inline std::vector<std::string>& Screens() {
+  static std::vector<std::string> screens;
+  return screens;
+}
+
+inline void KeepScreen() {
+  std::string text = headless::ScreenText();
+  if (Screens().empty() || Screens().back() != text) {
+    Screens().push_back(std::move(text));
+  }
+}
+
+inline bool Seen(std::string_view text) {
+  for (const std::string& s : Screens()) {
+    if (s.find(text) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace zortest

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A simple Lüscher run ended by SIGTERM after 5 of its 8 cards and taken up again at the next
+# start: the offer names the respondent and the 5 cards chosen; "+" opens the card screen with
+# those 5 in the lower row and the other 3 above. The blank stored and the report printed are
+# those of the same choice made without the break.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_zor.sh"
+
+command -v python3 >/dev/null 2>&1 || e2e_skip "python3 is needed to read lustest.dbf"
+
+# From the main menu to the card screen of a simple run.
+start_run() {
+  tmux_keys Down Down Down Down Down Enter
+  tmux_wait_for "Прочтите и запомните !"
+  tmux_keys Enter
+  tmux_wait_for "Фамилия Имя Отчество"
+  tmux_text "Кузнецов Иван"
+  tmux_keys Down
+  tmux_text "010101"
+  tmux_keys Enter
+  tmux_wait_for "Все заполнено правильно (+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Выбор карточек."
+}
+
+# choose N: N cards, each the second of those left.
+choose() {
+  local k
+  for ((k = 0; k < $1; k++)); do
+    tmux_keys Right Enter
+    sleep 0.6
+  done
+}
+
+# From the confirmation to the report in lusprn.txt and back to the main menu.
+finish_run() {
+  tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Результаты теста ЛЮШЕРА."
+  tmux_keys 2
+  tmux_wait_for "Будете выводить текст в файл (+/-) ?"
+  tmux_text "+"
+  tmux_wait_gone "Будете выводить текст в файл (+/-) ?"
+  tmux_keys 0
+}
+
+zor_folder zorit.tit lustest.dbf luscomm.mbt
+plain=$dir
+tmux_start "$plain"
+tmux_run "$bin"
+zor_to_main_menu "$plain"
+start_run
+choose 7
+finish_run
+tmux_wait_for "Основное меню системы."
+zor_exit_from_main_menu
+
+zor_folder zorit.tit lustest.dbf luscomm.mbt
+tmux_run "cd '$dir' && clear && '$bin'"
+zor_to_main_menu "$dir"
+start_run
+choose 5
+tmux_wait_for "Синий    Красный  Фиолет.  Черный   Серый"
+pid=$(zor_pid)
+[ -n "$pid" ] || e2e_fail "zor's process was not found"
+kill -TERM "$pid"
+tmux_wait_prompt
+[ -s "$dir/zor.jnl" ] || e2e_fail "the run ended by SIGTERM left no journal"
+
+tmux_run "clear && '$bin'"
+zor_offer_run "$dir"
+tmux_wait_for "Тест ЛЮШЕРА, простой прогон"
+tmux_wait_for "Испытуемый: Кузнецов Иван"
+tmux_wait_for "Выбрано карточек: 5 из 8"
+tmux_text "+"
+tmux_wait_for "Выбор карточек."
+tmux_expect_line 22 "Синий    Красный  Фиолет.  Черный   Серый"
+tmux_expect_line 12 "Зеленый  Желтый   Коричн."
+choose 2
+finish_run
+zor_menu_after_offer "$dir"
+zor_exit_from_main_menu
+
+zor_same_run "$plain" "$dir" lustest.dbf lusprn.txt
+echo "ok"

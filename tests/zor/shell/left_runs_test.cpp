@@ -1,0 +1,202 @@
+#include "zor/shell/left_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless.h"
+#include "platform/record_log.h"
+#include "screen_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "zor/storage/blank_database.h"
+#include "zor/storage/blank_fields.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/blank_store.h"
+#include "zor/storage/journal.h"
+#include "zor/ui/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::key::Ascii;
+using pc::key::kEnter;
+using pc::key::kEsc;
+
+constexpr const char* kAside = "zor-aside-20261213-120000.jnl";
+
+using zortest::KeepScreen;
+using zortest::Screens;
+using zortest::Seen;
+
+std::string LuscherRecord(const char* name, const char* order) {
+  zor::LuscherBlank blank;
+  std::strcpy(blank.fullName, pc::ToCp866(name).c_str());
+  std::strcpy(blank.birthDate, "  .  .  ");
+  std::strcpy(blank.fillDate, "13.12.26");
+  std::memcpy(blank.cardOrder, order, zor::kLuscherCards);
+  std::string record(zor::luscher_record::kSize, ' ');
+  zor::BlankToRecord(blank, record.data());
+  return record;
+}
+
+std::vector<std::string> StoredLuscher() {
+  std::vector<std::string> stored;
+  zor::DbfTable table;
+  EXPECT_EQ(zor::DbfOpen("lustest.dbf", zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+                         zor::DbfAccess::kRead, table),
+            zor::DbfOpenResult::kOk);
+  std::string record(zor::luscher_record::kSize, ' ');
+  for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
+    EXPECT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
+    stored.push_back(record);
+  }
+  zor::DbfClose(table);
+  return stored;
+}
+
+class LeftRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Install(headless::Script());
+    const std::string empty = zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13);
+    std::ofstream("lustest.dbf", std::ios::binary)
+        .write(empty.data(), static_cast<std::streamsize>(empty.size()));
+  }
+  void Start(const headless::Script& script) {
+    zortest::StartScreen(script);
+    zortest::FillPattern();
+    before_ = zortest::TakeSnapshot();
+    Screens().clear();
+    pc::SetTickHandler(KeepScreen);
+  }
+  // A Lüscher blank being added from the database menu, `cards` chosen so far.
+  static void LeaveLuscherRun(const char* cards) {
+    zor::Journal j;
+    ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, j));
+    zor::RecordPersonal(
+        &j, std::vector<std::string>{pc::ToCp866("Кузнецов Иван"), "  .  .  ", "13.12.26", "m"});
+    zor::RecordStage(&j, zor::RunStage::kFormDone);
+    zor::RecordCards(&j, cards);
+    zor::CloseJournal(j);
+  }
+  testsupport::WorkInTempFolder folder_;
+  zortest::Snapshot before_;
+};
+
+// With no journal, or only journals that another zor holds, nothing is drawn or asked.
+TEST_F(LeftRuns, NothingToTakeUpLeavesTheScreenAlone) {
+  Start(headless::Script());
+  zor::TakeUpLeftRuns();
+  EXPECT_EQ(zortest::TakeSnapshot(), before_);
+
+  zor::Journal held;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kSimpleRun, 0, {}}, held));
+  zor::RecordCards(&held, "012");
+  Start(headless::Script());
+  zor::TakeUpLeftRuns();
+  EXPECT_EQ(zortest::TakeSnapshot(), before_);
+  EXPECT_TRUE(fs::exists(held.log.path));
+  zor::CloseJournal(held);
+}
+
+TEST_F(LeftRuns, UnreadableJournalIsSetAside) {
+  std::ofstream("zor.jnl") << "not a journal of zor";
+  Start(headless::Script().Key(kEnter));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen(std::string("Журнал не читается, он в ") + kAside));
+  EXPECT_FALSE(fs::exists("zor.jnl"));
+  std::ifstream in(kAside);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "not a journal of zor");
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// "-" asks once more; "-" to that goes back to the offer; "-" and "+" set the run aside.
+TEST_F(LeftRuns, RunIsSetAsideOnlyWhenThatIsConfirmed) {
+  LeaveLuscherRun("035");
+  Start(headless::Script().Keys({Ascii('-'), Ascii('-'), Ascii('-'), Ascii('+'), kEnter}));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Прерванное тестирование"));
+  EXPECT_TRUE(Seen("Тест ЛЮШЕРА, заполнение бланка"));
+  EXPECT_TRUE(Seen("Испытуемый: Кузнецов Иван"));
+  EXPECT_TRUE(Seen("Выбрано карточек: 3 из 8"));
+  EXPECT_TRUE(Seen("Последний ответ: 13.12.26 12:00"));
+  EXPECT_TRUE(Seen("Продолжим тестирование (+/-) ?"));
+  EXPECT_TRUE(Seen("Отложим тест, сохранив его ответы (+/-) ?"));
+  EXPECT_TRUE(Seen(std::string("Ответы отложены в файл ") + kAside));
+  EXPECT_FALSE(fs::exists("zor.jnl"));
+  EXPECT_TRUE(fs::exists(kAside));
+  EXPECT_TRUE(StoredLuscher().empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// "+" goes on in the database menu with the cards chosen before; the blank is stored and the
+// journal goes.
+TEST_F(LeftRuns, RunTakenUpIsFinishedAndStored) {
+  LeaveLuscherRun("03571");
+  // Two cards more, the last goes down by itself; the choice confirmed; the menu left.
+  Start(headless::Script()
+            .Key(Ascii('+'))
+            .Gap(1500)
+            .Keys({kEnter, kEnter, Ascii('+')})
+            .Gap(100)
+            .Keys({kEsc, Ascii('+')}));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Меню работы с базами."));
+  EXPECT_TRUE(Seen("Выбор карточек."));
+  EXPECT_EQ(StoredLuscher(), std::vector<std::string>{LuscherRecord("Кузнецов Иван", "03571246")});
+  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+TEST_F(LeftRuns, DamagedJournalSaysWhatItRecovered) {
+  LeaveLuscherRun("0357");
+  std::ofstream("zor.jnl", std::ios::app) << "\x05\x0b";  // a record torn in its frame
+  Start(headless::Script().Keys({Ascii('-'), Ascii('+'), kEnter}));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Журнал был поврежден, восстановлено ответов: 4"));
+  EXPECT_TRUE(Seen("Выбрано карточек: 4 из 8"));
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// A store that had begun is finished without a question.
+TEST_F(LeftRuns, BegunStoreIsFinished) {
+  zor::Journal j;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, j));
+  zor::RecordCards(&j, "76543210");
+  const std::string record = LuscherRecord("Сидорова Анна", "76543210");
+  ASSERT_TRUE(zor::RecordStoring(j, 0, record));
+  zor::CloseJournal(j);
+  Start(headless::Script().Key(kEnter));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Запись прерванного бланка в базу завершена."));
+  EXPECT_EQ(StoredLuscher(), std::vector<std::string>{record});
+  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// A correction whose stored blank has gone from the file is set aside, not stored.
+TEST_F(LeftRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
+  zor::Journal j;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 0,
+                                 LuscherRecord("Сидорова Анна", "76543210")},
+                                j));
+  zor::RecordCards(&j, "765");
+  zor::CloseJournal(j);
+  Start(headless::Script().Keys({Ascii('+'), kEnter, kEsc, Ascii('+')}));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Тест ЛЮШЕРА, исправление бланка"));
+  EXPECT_TRUE(Seen("Испытуемый: Сидорова Анна"));
+  EXPECT_TRUE(Seen("Исправляемый бланк в базе изменен или удален !"));
+  EXPECT_TRUE(fs::exists(kAside));
+  EXPECT_TRUE(StoredLuscher().empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+}  // namespace

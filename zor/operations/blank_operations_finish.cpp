@@ -1,0 +1,53 @@
+#include <string>
+#include <string_view>
+
+#include "platform/cp866.h"
+#include "zor/operations/blank_operations.h"
+#include "zor/operations/blank_operations_screens.h"
+#include "zor/operations/blank_operations_steps.h"
+#include "zor/storage/blank_database.h"
+#include "zor/storage/blank_records.h"
+#include "zor/storage/blank_store.h"
+#include "zor/storage/journal_blanks.h"
+#include "zor/ui/message_box.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kStoreFinished = "Запись прерванного бланка в базу завершена."_cp;
+
+}  // namespace
+
+void FinishLeftStore(FoundJournal& found) {
+  const ReplayedRun& run = found.run;
+  const TestKind test = run.start.test;
+  const BlankDatabase db = BlankDatabaseOf(test);
+  switch (FinishStore(found.journal, run, BlankDatabasePath(test), db.layout)) {
+    case StoreResult::kStored:
+      break;
+    case StoreResult::kOpenFailed:
+      ShowMessage(10, OpenFailedText(test));
+      CloseJournal(found.journal);
+      return;
+    case StoreResult::kNotAppended:
+      ShowMessage(10, kAppendFailed);
+      CloseJournal(found.journal);
+      return;
+    case StoreResult::kNotPacked:
+      ShowMessage(10, PackFailedText(test));
+      CloseJournal(found.journal);
+      return;
+  }
+  ShowMessage(10, kStoreFinished);
+  if (run.start.kind != RunKind::kSimpleRun) {
+    return;
+  }
+  // The results as the run would have shown them, from the blank as the run had it.
+  WithBlankOf(test, [&run](auto& blank) {
+    RestoreBlank(run, blank);
+    ShowBlankResults(blank, run.storingRecord.data());
+  });
+}
+
+}  // namespace zor
