@@ -62,9 +62,9 @@ zor_exit_from_main_menu() {
   tmux_wait_prompt
 }
 
-# zor_luscher_cards NAME BIRTH: from the instruction of a Lüscher run through the form to the
-# cards, taken from the last to the first; it waits at the question whether all is right.
-zor_luscher_cards() {
+# zor_luscher_form NAME BIRTH: from the instruction of a Lüscher run through the form to the
+# card screen.
+zor_luscher_form() {
   tmux_wait_for "Прочтите и запомните !"
   tmux_keys Enter
   tmux_wait_for "Фамилия Имя Отчество"
@@ -75,6 +75,12 @@ zor_luscher_cards() {
   tmux_wait_for "Все заполнено правильно (+/-) ?"
   tmux_text "+"
   tmux_wait_for "Выбор карточек."
+}
+
+# zor_luscher_cards NAME BIRTH: from the instruction of a Lüscher run through the form to the
+# cards, taken from the last to the first; it waits at the question whether all is right.
+zor_luscher_cards() {
+  zor_luscher_form "$1" "$2"
   tmux_keys Left
   local k
   for ((k = 0; k < 7; k++)); do
@@ -82,6 +88,22 @@ zor_luscher_cards() {
     sleep 0.6
   done
   tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+}
+
+# zor_yampolsky_sheet NAME: from the main menu through the instruction and the form of a simple
+# Yampolsky run to its sheet, the answer keys y and n chosen.
+zor_yampolsky_sheet() {
+  tmux_keys Down Enter
+  tmux_wait_for "Прочтите и запомните !"
+  tmux_keys Enter
+  tmux_wait_for "Занесение анкетных данных"
+  tmux_text "$1"
+  tmux_keys Enter Enter Enter Enter
+  tmux_wait_for "ДА"
+  tmux_text "y"
+  tmux_wait_for "НЕТ"
+  tmux_text "n"
+  tmux_wait_for "клавиша НЕТ"
 }
 
 # The records of a dBase file ($1), one line each: the deletion flag, then the fields named

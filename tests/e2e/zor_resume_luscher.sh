@@ -12,16 +12,7 @@ command -v python3 >/dev/null 2>&1 || e2e_skip "python3 is needed to read lustes
 # From the main menu to the card screen of a simple run.
 start_run() {
   tmux_keys Down Down Down Down Down Enter
-  tmux_wait_for "Прочтите и запомните !"
-  tmux_keys Enter
-  tmux_wait_for "Фамилия Имя Отчество"
-  tmux_text "Кузнецов Иван"
-  tmux_keys Down
-  tmux_text "010101"
-  tmux_keys Enter
-  tmux_wait_for "Все заполнено правильно (+/-) ?"
-  tmux_text "+"
-  tmux_wait_for "Выбор карточек."
+  zor_luscher_form "Кузнецов Иван" 010101
 }
 
 # choose N: N cards, each the second of those left.

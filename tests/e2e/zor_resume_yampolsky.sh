@@ -15,21 +15,6 @@ for ((i = 1; i <= 257; i++)); do
   if ((i % 3 == 0)); then answers+="n"; else answers+="y"; fi
 done
 
-# From the main menu to the sheet of a simple run, its keys chosen.
-start_run() {
-  tmux_keys Down Enter
-  tmux_wait_for "Прочтите и запомните !"
-  tmux_keys Enter
-  tmux_wait_for "Занесение анкетных данных"
-  tmux_text "Сидоров Иван"
-  tmux_keys Enter Enter Enter Enter
-  tmux_wait_for "ДА"
-  tmux_text "y"
-  tmux_wait_for "НЕТ"
-  tmux_text "n"
-  tmux_wait_for "клавиша НЕТ"
-}
-
 # From the last answer to the report in tyaprn.txt and back to the main menu.
 finish_run() {
   tmux_wait_match "^ +257 +│"
@@ -47,7 +32,7 @@ plain=$dir
 tmux_start "$plain"
 tmux_run "$bin"
 zor_to_main_menu "$plain"
-start_run
+zor_yampolsky_sheet "Сидоров Иван"
 type_answers "$answers" 0 257
 finish_run
 tmux_wait_for "Основное меню системы."
@@ -56,7 +41,7 @@ zor_exit_from_main_menu
 zor_folder zorit.tit tyatest.dbf tyaques.mbt tyacommh.mbt tyacomml.mbt
 tmux_run "cd '$dir' && clear && '$bin'"
 zor_to_main_menu "$dir"
-start_run
+zor_yampolsky_sheet "Сидоров Иван"
 type_answers "$answers" 0 199
 tmux_wait_match "^ +200 +│"
 pid=$(zor_pid)

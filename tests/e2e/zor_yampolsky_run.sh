@@ -15,17 +15,7 @@ tmux_run "$bin"
 zor_to_main_menu "$dir"
 
 # The simple run: instruction, personal data, the answer keys, 257 answers.
-tmux_keys Down Enter
-tmux_wait_for "Прочтите и запомните !"
-tmux_keys Enter
-tmux_wait_for "Занесение анкетных данных"
-tmux_text "Сидоров Иван"
-tmux_keys Enter Enter Enter Enter
-tmux_wait_for "ДА"
-tmux_text "y"
-tmux_wait_for "НЕТ"
-tmux_text "n"
-tmux_wait_for "клавиша НЕТ"
+zor_yampolsky_sheet "Сидоров Иван"
 answers=""
 for ((i = 1; i <= 257; i++)); do
   if ((i % 3 == 0)); then answers+="n"; else answers+="y"; fi
