@@ -20,9 +20,12 @@ class HeadlessBackend final : public pc::Backend {
   HeadlessBackend(const Script& script, const Options& options)
       : events_(script.events()), options_(options) {}
 
-  void Present(const pc::Screen&) override {}
+  void Present(const pc::Screen& screen) override {
+    if (options_.presented) options_.presented(screen);
+  }
 
-  void Wait(const pc::Screen&, std::uint64_t deadlineMs, pc::InputSink& sink) override {
+  void Wait(const pc::Screen& screen, std::uint64_t deadlineMs, pc::InputSink& sink) override {
+    Present(screen);
     if (next_ < events_.size() && events_[next_].atMs <= deadlineMs) {
       polls_ = 0;
       now_ = std::max(now_, events_[next_].atMs);

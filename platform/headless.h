@@ -11,6 +11,10 @@
 
 #include "platform/platform.h"
 
+namespace pc {
+struct Screen;
+}
+
 namespace headless {
 
 // A test that cannot go on: the program waited with no input left, polled without ever
@@ -60,6 +64,9 @@ struct Options {
   bool printerReady = true;
   bool printerAccepts = true;
   std::string printerTrouble = {};  // UTF-8: what the printer says when it is not ready or refuses
+  // Called with the screen whenever the terminal backend would send it: on every wait and
+  // every explicit presenting.
+  std::function<void(const pc::Screen&)> presented = {};
 };
 
 // Installs the headless backend with the script; it stays until the next Install.

@@ -179,12 +179,27 @@ constexpr std::size_t kScrollsTried = 3;
 }  // namespace
 
 // Takes the cheapest way to (row, col): re-sending the few unchanged cells in between when
-// they are in the current style, moving forward on the row, or placing the cursor.
+// they are in the current style, moving forward or back on the row, or placing the cursor.
 void Painter::MoveTo(Shown& shown, const Screen& screen, int row, int col, std::string& out) const {
   if (row == shown.row && col == shown.col) {
     return;
   }
   std::size_t place = 4 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
+  if (row == shown.row && col < shown.col) {
+    const int gap = shown.col - col;
+    const std::size_t back = gap == 1 ? 1 : 3 + Digits(gap);
+    if (back < place) {
+      if (gap == 1) {
+        out += '\b';
+      } else {
+        out += "\x1B[";
+        AppendNumber(out, gap);
+        out += 'D';
+      }
+      shown.col = col;
+      return;
+    }
+  }
   if (row == shown.row && col > shown.col) {
     int gap = col - shown.col;
     std::size_t forward = 3 + (gap > 1 ? Digits(gap) : 0);

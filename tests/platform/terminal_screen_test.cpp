@@ -237,6 +237,26 @@ TEST(TerminalPainter, TakesTheShortestWayToTheNextChange) {
   EXPECT_EQ(out, "\x1B[4;11Ha b\x1B[27Cc\x1B[5Hd\x1B[7He\x1B[Cf");
 }
 
+TEST(TerminalPainter, StepsBackToTheCursor) {
+  pc::Screen screen = Blank();
+  screen.cursorRow = 19;
+  screen.cursorCol = 7;
+  pc::term::Painter painter;
+  painter.caps.normalCursor = "";
+  std::string out;
+  painter.Paint(screen, out);
+  // A character typed at the cursor is taken back: the blank, then one step back.
+  screen.cells[19][7].ch = 'x';
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, "x\b");
+  screen.cells[19][7].ch = ' ';
+  screen.cursorCol = 2;
+  out.clear();
+  painter.Paint(screen, out);
+  EXPECT_EQ(out, " \x1B[6D");
+}
+
 TEST(TerminalColours, SgrChanges) {
   const Style plain{7, 0, false, false, false};
   const Style bright{15, 0, false, false, false};
