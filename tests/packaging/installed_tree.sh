@@ -24,6 +24,8 @@ for p in zor vt3 kmt psyexport; do
     sections=$(readelf -SW "$exe")
     [[ $sections == *" .symtab "* || $sections == *" .debug_"* ]] && fail "bin/$p is not stripped"
   fi
+  # A sanitizing build is never installed: its instrumentation names the source files.
+  grep -q '^SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && continue
   grep -qaF -e "$source/" -e "$build/" "$exe" && fail "bin/$p holds a path of the build: $(grep -aoF -e "$source/" -e "$build/" "$exe" | head -1)"
 done
 for name in zor vt3 kmt psytests-folder psyexport; do

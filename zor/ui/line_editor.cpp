@@ -127,8 +127,8 @@ LineEdit BeginLineEdit(std::string_view mask, char mode, const char* buffer) {
   const Field f{mask, line.text};
   bool ended = false;
   for (int i = 0; i < f.n; ++i) {
-    if (buffer[i] == '\0') {
-      ended = true;
+    if (!ended && buffer[i] == '\0') {
+      ended = true;  // nothing past the terminator is read
     }
     if (f.Editable(i)) {
       line.text[i] = ended ? ' ' : buffer[i];
