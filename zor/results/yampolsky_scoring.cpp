@@ -1,6 +1,7 @@
 #include "zor/results/yampolsky_scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -18,23 +19,44 @@ Int16 I16(int value) {
   return static_cast<Int16>(value);
 }
 
-// Answers equal to `answer` among the first entries of the list, at most `items` of them.
-int CountKeyed(const YampolskyBlank& blank, const std::array<std::uint16_t, kKeyListLength>& list,
-               int items, char answer) {
-  int count = 0;
-  for (int i = 0; i < static_cast<int>(kKeyListLength) && i < items; ++i) {
-    std::uint16_t question = list[static_cast<std::size_t>(i)];
-    if (question == 0) {
-      break;
+// A scale's key as one list of the answers it counts: of each of its two lists, the entries
+// before the first 0 and within the first `items`. Made once, so that scoring a blank is one
+// pass over the questions it counts.
+struct KeyedAnswer {
+  std::uint16_t question;  // from 0
+  char answer;             // '+' or '-'
+};
+
+struct CountedAnswers {
+  std::array<KeyedAnswer, 2 * kKeyListLength> entries{};
+  std::size_t size = 0;
+};
+
+constexpr CountedAnswers CountedBy(const YampolskyScaleKey& key) {
+  CountedAnswers counted;
+  for (const auto& [list, answer] : {std::pair{&key.yes, '+'}, std::pair{&key.no, '-'}}) {
+    for (std::size_t i = 0; i < kKeyListLength && i < key.items && (*list)[i] != 0; ++i) {
+      counted.entries[counted.size++] = {static_cast<std::uint16_t>((*list)[i] - 1), answer};
     }
-    count += blank.answers[question - 1] == answer;
   }
-  return count;
+  return counted;
 }
+
+constexpr std::array<CountedAnswers, kYampolskyScales> kCountedAnswers = [] {
+  std::array<CountedAnswers, kYampolskyScales> all{};
+  for (std::size_t s = 0; s < kYampolskyScales; ++s) {
+    all[s] = CountedBy(kYampolskyScaleTable[s].key);
+  }
+  return all;
+}();
 
 void ScoreKeyed(const YampolskyBlank& blank, YampolskyResult& r, int s) {
   const YampolskyScaleKey& key = kYampolskyScaleTable[static_cast<std::size_t>(s)].key;
-  int raw = CountKeyed(blank, key.yes, key.items, '+') + CountKeyed(blank, key.no, key.items, '-');
+  const CountedAnswers& counted = kCountedAnswers[static_cast<std::size_t>(s)];
+  int raw = 0;
+  for (std::size_t i = 0; i < counted.size; ++i) {
+    raw += blank.answers[counted.entries[i].question] == counted.entries[i].answer;
+  }
   r.rawScores[s] = I16(raw);
   if (key.items >= 16) {
     r.percents[s] = I16(raw * 5);
