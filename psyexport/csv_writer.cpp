@@ -1,13 +1,25 @@
 #include "psyexport/csv_writer.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 namespace psyexport {
 
 namespace {
 
+// Most numbers of a row are scores of one or two digits, written without a call.
 char* PutNumber(char* p, std::int32_t value) {
+  if (value >= 0 && value < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  if (value >= 10 && value < 100) {
+    p[0] = static_cast<char>('0' + value / 10);
+    p[1] = static_cast<char>('0' + value % 10);
+    return p + 2;
+  }
   return std::to_chars(p, p + 12, value).ptr;
 }
 
@@ -59,6 +71,25 @@ char* PutField(char* p, std::string_view text) {
   return p;
 }
 
+// The bytes of an answer after its comma: "+" and "-" as they are, a blank as nothing.
+constexpr std::array<std::uint8_t, 256> kAnswerBytes = [] {
+  std::array<std::uint8_t, 256> bytes{};
+  bytes['+'] = 1;
+  bytes['-'] = 1;
+  return bytes;
+}();
+
+// Each answer after a comma. The byte of a blank is written too, and overwritten by what
+// follows, so that an answer costs no branch.
+char* PutAnswers(char* p, std::string_view answers) {
+  for (char a : answers) {
+    p[0] = ',';
+    p[1] = a;
+    p += 1 + kAnswerBytes[static_cast<unsigned char>(a)];
+  }
+  return p;
+}
+
 // The most bytes of one value: a text quoted with every byte a quote, a number with its sign.
 std::size_t MostBytes(const Column& column) {
   switch (column.kind) {
@@ -101,6 +132,9 @@ CsvLayout LayoutOf(const Table& table) {
   for (const Column& column : table.columns) {
     layout.kinds.push_back(column.kind);
     layout.most.push_back(MostBytes(column));
+    if (column.kind == Kind::kText) {
+      layout.texts.push_back(layout.kinds.size() - 1);
+    }
     layout.mostBytes += MostBytes(column) + 1;
   }
   return layout;
@@ -117,17 +151,16 @@ void AppendHeader(std::string& out, const Table& table) {
 }
 
 void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
-  std::size_t at = out.size();
-  out.resize(at + layout.mostBytes);
+  std::size_t room = layout.mostBytes;
+  for (std::size_t i : layout.texts) {
+    // A text longer than its column says still fits: the room grows by what it lacks.
+    const std::size_t need = i < row.size ? 2 * row.cells[i].text.size() + 2 : 0;
+    room += need > layout.most[i] ? need - layout.most[i] : 0;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + room);
   char* p = out.data() + at;
   for (std::size_t i = 0; i < row.size; ++i) {
-    // A text longer than its column says still fits: the room grows by what it lacks.
-    const std::size_t need = 2 * row.cells[i].text.size() + 2;
-    if (need > layout.most[i]) {
-      std::size_t written = static_cast<std::size_t>(p - out.data());
-      out.resize(out.size() + need - layout.most[i]);
-      p = out.data() + written;
-    }
     if (i > 0) {
       *p++ = ',';
     }
@@ -148,13 +181,11 @@ void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
       case Kind::kDate:
         p = PutDate(p, cell.number);
         break;
-      case Kind::kAnswer:
-        if (cell.number != 0) {
-          *p++ = static_cast<char>(cell.number);
-        }
+      case Kind::kAnswer:  // not a cell: the answers follow the cells
         break;
     }
   }
+  p = PutAnswers(p, row.answers);
   *p++ = '\r';
   *p++ = '\n';
   out.resize(static_cast<std::size_t>(p - out.data()));

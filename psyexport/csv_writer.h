@@ -18,8 +18,9 @@ void AppendField(std::string& out, std::string_view text);
 // can take.
 struct CsvLayout {
   std::vector<Kind> kinds;
-  std::vector<std::size_t> most;  // of each value
-  std::size_t mostBytes = 0;      // of the whole line
+  std::vector<std::size_t> most;   // of each value
+  std::vector<std::size_t> texts;  // the text columns, whose values may exceed their most
+  std::size_t mostBytes = 0;       // of the whole line
 };
 CsvLayout LayoutOf(const Table& table);
 

@@ -1,5 +1,6 @@
 #include "psyexport/record_checks.h"
 
+#include <array>
 #include <cstdio>
 
 #include "psyexport/text_fields.h"
@@ -7,6 +8,15 @@
 namespace psyexport {
 
 namespace {
+
+// The bytes a stored answer may be: "+", "-" and a blank.
+constexpr std::array<bool, 256> kIsAnswer = [] {
+  std::array<bool, 256> is{};
+  is['+'] = true;
+  is['-'] = true;
+  is[' '] = true;
+  return is;
+}();
 
 std::string Numbered(std::string_view what, std::size_t n) {
   char number[8];
@@ -32,17 +42,16 @@ std::string CheckPersonal(const char* record, const PersonalFields& at) {
 
 std::string CheckAnswers(const char* record, std::size_t from, std::size_t count,
                          std::string_view what) {
+  // Every answer looked up, without a branch each, so that the check of a fine record is quick.
   bool fine = true;
   for (std::size_t i = 0; i < count; ++i) {
-    char c = record[from + i];
-    fine = fine && (c == '+' || c == '-' || c == ' ');
+    fine &= kIsAnswer[static_cast<unsigned char>(record[from + i])];
   }
   if (fine) {
     return {};
   }
   for (std::size_t i = 0;; ++i) {
-    char c = record[from + i];
-    if (c != '+' && c != '-' && c != ' ') {
+    if (!kIsAnswer[static_cast<unsigned char>(record[from + i])]) {
       return "ответ на " + Numbered(what, i + 1) + " не «+», не «-» и не пробел";
     }
   }
@@ -79,11 +88,7 @@ void AddAnswerColumns(Table& table, std::size_t count, std::string_view what) {
 }
 
 void AddAnswers(Row& row, const char* answers, std::size_t count) {
-  Cell* cell = row.Next(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const char a = answers[i];
-    cell[i] = {false, a == '+' || a == '-' ? a : 0, {}};
-  }
+  row.Answers({answers, count});
 }
 
 Column RecordColumn(std::string_view file) {

@@ -27,7 +27,7 @@ Column DateColumn(std::string name, std::string label);
 Column SexColumn();
 void AddDate(Row& row, const char* field);
 void AddSex(Row& row, char sex);
-// The columns q001... of the answers, and their cells.
+// The columns q001... of the answers, and the row's answers, as the record stores them.
 void AddAnswerColumns(Table& table, std::size_t count, std::string_view what);
 void AddAnswers(Row& row, const char* answers, std::size_t count);
 

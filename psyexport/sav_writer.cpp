@@ -128,11 +128,8 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
       case Kind::kText:
         result = readstat_insert_string_value(sav.writer, variable, std::string(cell.text).c_str());
         break;
-      case Kind::kAnswer: {
-        const char answer[2] = {static_cast<char>(cell.number), '\0'};
-        result = readstat_insert_string_value(sav.writer, variable, answer);
+      case Kind::kAnswer:  // not a cell: the answers follow the cells
         break;
-      }
       case Kind::kInteger:
         result = cell.missing ? readstat_insert_missing_value(sav.writer, variable)
                               : readstat_insert_double_value(sav.writer, variable, cell.number);
@@ -149,6 +146,14 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
         break;
     }
     if (!Check(result, sav, error)) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < row.answers.size(); ++i) {
+    const char stored = row.answers[i];
+    const char answer[2] = {stored == ' ' ? '\0' : stored, '\0'};
+    if (!Check(readstat_insert_string_value(sav.writer, sav.variables[row.size + i], answer), sav,
+               error)) {
       return false;
     }
   }

@@ -14,7 +14,7 @@ enum class Kind {
   kTenths,  // a number in tenths, written with one decimal: -12 is -1.2
   kText,
   kDate,    // YYYYMMDD as a number, written YYYY-MM-DD
-  kAnswer,  // a text of one character, or none, held as the character's code (0 for none)
+  kAnswer,  // a stored answer, "+", "-" or a blank for none; these columns come last
 };
 
 // A code of a column and what it means; the code as the CSV holds it.
@@ -45,22 +45,21 @@ struct Cell {
 };
 
 // The cells of one row in the order of the columns, filled anew for every record into room
-// made once for all of them.
+// made once for all of them; the answers, one stored byte per column, after the cells.
 struct Row {
   std::vector<Cell> cells;
   std::size_t size = 0;
+  std::string_view answers;  // in the record itself
 
   explicit Row(std::size_t columns = 0) : cells(columns) {}
-  void Clear() { size = 0; }
+  void Clear() {
+    size = 0;
+    answers = {};
+  }
   void Number(std::int32_t value) { cells[size++] = {false, value, {}}; }
   void Missing() { cells[size++] = {true, 0, {}}; }
   void Text(std::string_view value) { cells[size++] = {false, 0, value}; }
-  // The next n cells, to be filled by the caller.
-  Cell* Next(std::size_t n) {
-    Cell* at = cells.data() + size;
-    size += n;
-    return at;
-  }
+  void Answers(std::string_view stored) { answers = stored; }
 };
 
 }  // namespace psyexport
