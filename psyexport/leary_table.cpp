@@ -84,8 +84,8 @@ std::string CheckRecord(const char* record) {
 
 void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   const zor::LearyScores s = zor::ScoreLearyRecord(record);
-  texts[0] = TextOf({record + r::kRaterName, zor::kNameWidth});
-  texts[1] = TextOf({record + r::kRatedName, zor::kNameWidth});
+  PutText(texts[0], {record + r::kRaterName, zor::kNameWidth});
+  PutText(texts[1], {record + r::kRatedName, zor::kNameWidth});
   row.Number(static_cast<std::int32_t>(rec));
   row.Number(s.ratingKind - '0');
   row.Text(texts[0]);

@@ -69,9 +69,9 @@ std::string CheckRecord(const char* record) {
 void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   zor::LuscherBlank blank;
   zor::RecordToBlank(record, blank);
-  texts[0] = TextOf({record + r::kFullName, zor::kNameWidth});
-  texts[1] = std::string(blank.cardOrder, zor::kLuscherCards);
-  texts[2] = TextOf(zor::FormatChoiceCode(blank));
+  PutText(texts[0], {record + r::kFullName, zor::kNameWidth});
+  texts[1].assign(blank.cardOrder, zor::kLuscherCards);
+  PutText(texts[2], zor::FormatChoiceCode(blank));
   row.Number(static_cast<std::int32_t>(rec));
   row.Text(texts[0]);
   AddDate(row, record + r::kBirthDate);

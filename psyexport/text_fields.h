@@ -10,6 +10,8 @@ namespace psyexport {
 
 // CP866 text as UTF-8: control bytes left out, blanks at both ends trimmed.
 std::string TextOf(std::string_view cp866);
+// The same into `out`, whose room is kept from text to text.
+void PutText(std::string& out, std::string_view cp866);
 
 // A stored date YYYYMMDD as the number YYYYMMDD; 0 for a blank date. The field has been
 // checked to be one or the other.

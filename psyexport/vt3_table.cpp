@@ -76,7 +76,10 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   vt3::TestRun run;
   vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
   const vt3::RespondentData& r = run.respondent;
-  texts = {TextOf(r.surname), TextOf(r.firstName), TextOf(r.patronymic), TextOf(r.workplace)};
+  PutText(texts[0], r.surname);
+  PutText(texts[1], r.firstName);
+  PutText(texts[2], r.patronymic);
+  PutText(texts[3], r.workplace);
   row.Number(static_cast<std::int32_t>(rec));
   for (const std::string& text : texts) {
     row.Text(text);

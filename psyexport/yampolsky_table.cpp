@@ -70,7 +70,7 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   zor::YampolskyBlank blank;
   zor::RecordToBlank(record, blank);
   const zor::YampolskyResult result = zor::ComputeYampolskyScores(blank);
-  texts[0] = TextOf({record + r::kFullName, zor::kNameWidth});
+  PutText(texts[0], {record + r::kFullName, zor::kNameWidth});
   row.Number(static_cast<std::int32_t>(rec));
   row.Text(texts[0]);
   AddDate(row, record + r::kBirthDate);
