@@ -113,13 +113,18 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
               Block& block) {
   const std::size_t length = test.layout.recordLength;
   const std::size_t columns = test.table.columns.size();
+  block.csv.clear();
+  block.damaged.clear();
+  block.live.clear();
   if (keepRows) {
     // Rows point into their texts, which therefore never move.
+    block.texts.clear();
+    block.rows.clear();
     block.texts.reserve(block.count);
     block.rows.reserve(block.count);
   } else {
     block.texts.resize(1);
-    block.rows.emplace_back(columns);
+    block.rows.resize(1, Row(columns));
   }
   std::string why;
   for (std::uint32_t i = 0; i < block.count; ++i) {
@@ -212,7 +217,7 @@ struct Export {
 
   // Writes bytes to an output; a failure is told once, and the file is not kept.
   bool Put(OutputFile& file, std::string_view bytes, bool& failed) {
-    if (!failed && std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size()) {
+    if (!failed && !WriteOutput(file, bytes)) {
       failed = true;
       Skip("не записать " + file.path + ": " + std::strerror(errno));
     }
@@ -320,14 +325,20 @@ struct Export {
       const bool keepRows = options.sav || reports;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
+      std::vector<Block> spare;  // written, their room kept for the blocks to come
       std::uint32_t done = 0;
       auto takeOldest = [&] {
         Block block = pending.front().get();
         pending.pop_front();
         Take(test, out, csvFailed, reports ? &banks : nullptr, block);
+        spare.push_back(std::move(block));
       };
       while (done < readable) {
         Block block;
+        if (!spare.empty()) {
+          block = std::move(spare.back());
+          spare.pop_back();
+        }
         block.first = done;
         block.records.resize(std::size_t{perBlock} * test.layout.recordLength);
         block.count = zor::DbfReadRecords(table, block.records.data(), done,

@@ -31,6 +31,8 @@ OutputFile::~OutputFile() {
 bool CreateOutput(OutputFile& out, const std::string& path) {
   Discard(out);
   out.path = path;
+  out.written = 0;
+  out.onTheWay = 0;
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -53,6 +55,24 @@ bool CreateOutput(OutputFile& out, const std::string& path) {
     Discard(out);
     errno = error;
     return false;
+  }
+  return true;
+}
+
+bool WriteOutput(OutputFile& out, std::string_view bytes) {
+  constexpr std::uint64_t kWritebackBytes = std::uint64_t{8} << 20;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    return false;
+  }
+  out.written += bytes.size();
+  if (out.written - out.onTheWay >= kWritebackBytes) {
+    if (std::fflush(out.file) != 0) {
+      return false;
+    }
+    // Only a start: whatever fails shows again at the fsync of the commit.
+    sync_file_range(fileno(out.file), static_cast<off64_t>(out.onTheWay),
+                    static_cast<off64_t>(out.written - out.onTheWay), SYNC_FILE_RANGE_WRITE);
+    out.onTheWay = out.written;
   }
   return true;
 }
