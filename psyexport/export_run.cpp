@@ -28,11 +28,11 @@ namespace psyexport {
 
 namespace {
 
-// Records are read in blocks of about a megabyte; for the CSV alone they are turned into rows
-// in blocks of as many records, for the SPSS file and the reports in smaller ones, whose rows
-// are kept until they are written.
+// Records are counted in blocks of about a megabyte; for the CSV alone they are turned into
+// rows in blocks of 1024 records (of the Yampolsky test some 700 KB of CSV each), for the SPSS
+// file and the reports in smaller ones, whose rows are kept until they are written.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-constexpr std::uint32_t kCsvRecordsPerBlock = 2048;
+constexpr std::uint32_t kCsvRecordsPerBlock = 1024;
 constexpr std::uint32_t kRowsPerBlock = 256;
 
 // A path of the settings is taken from the working folder unless it is absolute.
@@ -102,9 +102,10 @@ struct Block {
   std::vector<Row> rows;
 };
 
-// How many blocks are turned into rows at once.
+// How many blocks are turned into rows at once: one a core, as a machine shared with other
+// work gives each of the threads its turn. At most 16, whose room is some 20 MB.
 unsigned BlocksAtOnce() {
-  return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, 16U);
 }
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each

@@ -1,11 +1,13 @@
 // Figures of psyexport at 100,000 and 1,000,000 Yampolsky blanks: the export to CSV next to
-// `cp` of a file as large as the CSV written, in one run, with the export's peak memory.
+// `cp` of a file as large as the CSV written, in one run, with the export's peak memory; the
+// least and the median time of five runs, on a shared machine a single run says little.
 //   export_bench [--quick] [FOLDER]   (a scratch folder in /tmp when none is given)
 // --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,14 +57,30 @@ Run Measure(const std::vector<std::string>& args) {
   return {seconds, usage.ru_maxrss};
 }
 
-Run Best(int runs, const std::vector<std::string>& args) {
-  Run best{1e9, 0};
-  for (int i = 0; i < runs; ++i) {
-    Run r = Measure(args);
-    best.seconds = std::min(best.seconds, r.seconds);
-    best.peakKb = std::max(best.peakKb, r.peakKb);
+// The times of one step over the runs, and the most memory any run took.
+struct Figures {
+  std::vector<double> seconds;
+  long peakKb = 0;
+
+  void Add(Run run) {
+    seconds.push_back(run.seconds);
+    peakKb = std::max(peakKb, run.peakKb);
   }
-  return best;
+  double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+
+void Print(const char* what, const Figures& f) {
+  std::printf("  %-30s min %7.3f s  median %7.3f s\n", what, f.Min(), f.Median());
+}
+
+void PrintRatio(const char* what, const Figures& a, const Figures& b) {
+  std::printf("  %-30s min %7.2f x    median %7.2f x\n", what, a.Min() / b.Min(),
+              a.Median() / b.Median());
 }
 
 // Answers that differ from question to question and from blank to blank.
@@ -96,37 +114,45 @@ int main(int argc, char** argv) {
               : fs::path(argv[folderArg]);
   const fs::path out = folder / "out";
   fs::create_directories(out);
-  const int runs = quick ? 1 : 3;
+  const int runs = quick ? 1 : 5;
   const std::vector<std::uint32_t> sizes =
       quick ? std::vector<std::uint32_t>{1000U} : std::vector<std::uint32_t>{100000U, 1000000U};
   headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
   MakeOtherDatabases(folder);
   std::printf(
-      "psyexport --format csv of Yampolsky blanks into an empty folder, best of %d runs, files "
-      "in the page cache;\ncp --reflink=never of a file as large as the CSV to a new name\n",
+      "psyexport --format csv of Yampolsky blanks into an empty folder, and cp --reflink=never\n"
+      "of a file as large as the CSV to a new name on the same file system; all files in the\n"
+      "page cache; the steps taken in turn, %d times. psyexport makes its tables durable\n"
+      "before it names them, cp does not: so also cp followed by a sync of the copy.\n",
       runs);
   for (std::uint32_t n : sizes) {
-    benchdb::MakeYampolskyDatabase((folder / "tyatest.dbf").string(), n, VariedAnswer);
+    const fs::path database = folder / "tyatest.dbf";
+    benchdb::MakeYampolskyDatabase(database.string(), n, VariedAnswer);
+    Measure({"/bin/sync"});  // the new database on the disk before anything is timed
     const fs::path csv = out / "yampolsky.csv";
-    Run export_{1e9, 0};
+    const fs::path copy = folder / "copy.csv";
+    Figures exported, copied, durable;
     for (int r = 0; r < runs; ++r) {
       fs::remove(csv);  // a table replaced would also cost the removal of the old one
-      Run run = Measure({PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
-                         folder.string(), folder.string()});
-      export_ = {std::min(export_.seconds, run.seconds), std::max(export_.peakKb, run.peakKb)};
+      exported.Add(Measure({PSYEXPORT, "--format", "csv", "--out", out.string(), "--vt3-dir",
+                            folder.string(), folder.string()}));
+      fs::remove(copy);
+      const Run cp = Measure({"/bin/cp", "--reflink=never", csv.string(), copy.string()});
+      copied.Add(cp);
+      const Run sync = Measure({"/bin/sync", copy.string()});
+      durable.Add({cp.seconds + sync.seconds, 0});
+      fs::remove(copy);
     }
-    const double mb = static_cast<double>(fs::file_size(csv)) / 1e6;
-    Run cp =
-        Best(runs, {"/bin/cp", "--reflink=never", csv.string(), (folder / "copy.csv").string()});
-    Run sync = Best(1, {"/bin/sync"});
-    fs::remove(folder / "copy.csv");
     std::printf("\n%u blanks, database %.1f MB, CSV %.1f MB\n", n,
-                static_cast<double>(fs::file_size(folder / "tyatest.dbf")) / 1e6, mb);
-    std::printf("  psyexport          %8.3f s  = %.2f x cp (goal at 1M: 5)\n", export_.seconds,
-                export_.seconds / cp.seconds);
-    std::printf("  cp                 %8.3f s\n", cp.seconds);
-    std::printf("  sync afterwards    %8.3f s\n", sync.seconds);
-    std::printf("  psyexport peak     %8.1f MB\n", static_cast<double>(export_.peakKb) / 1024);
+                static_cast<double>(fs::file_size(database)) / 1e6,
+                static_cast<double>(fs::file_size(csv)) / 1e6);
+    Print("psyexport", exported);
+    Print("cp", copied);
+    Print("cp, then sync of the copy", durable);
+    PrintRatio("psyexport / cp (goal at 1M: 5)", exported, copied);
+    PrintRatio("psyexport / durable cp", exported, durable);
+    std::printf("  %-30s %7.1f MB\n", "psyexport peak memory",
+                static_cast<double>(exported.peakKb) / 1024);
   }
   if (scratch) {
     fs::remove_all(folder);
