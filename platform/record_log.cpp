@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace pc {
 
 namespace {
@@ -146,6 +148,28 @@ LogContents ParseLog(std::span<const std::uint8_t> bytes, std::string_view magic
   }
   out.wholeBytes = at;
   out.tailDropped = at != bytes.size();
+  return out;
+}
+
+TakenRecords TakeRecords(std::span<const std::uint8_t> bytes, std::string_view magic,
+                         const std::function<bool(const LogRecord&, std::size_t)>& take) {
+  const LogContents contents = ParseLog(bytes, magic);
+  TakenRecords out;
+  out.layoutKnown = contents.layoutKnown;
+  out.wholeBytes = contents.wholeBytes;
+  if (!contents.layoutKnown) {
+    return out;
+  }
+  std::size_t end = kLogMagicSize;
+  for (const LogRecord& rec : contents.records) {
+    if (!take(rec, out.taken)) {
+      break;
+    }
+    ++out.taken;
+    end += rec.payload.size() + kLogFrameSize;
+  }
+  out.wholeBytes = end;
+  out.dropped = end != bytes.size();
   return out;
 }
 
@@ -376,6 +400,33 @@ std::vector<std::string> FindLogs(const std::string& stem, std::string_view ext)
   closedir(dir);
   std::sort(found.begin(), found.end());
   return found;
+}
+
+std::vector<LeftLog> TakeLeftLogs(const std::string& stem, std::string_view ext) {
+  std::vector<LeftLog> left;
+  for (const std::string& path : FindLogs(stem, ext)) {
+    LeftLog l;
+    if (OpenLog(path, l.log) != LogOpen::kOpened) {
+      continue;
+    }
+    l.read = ReadLog(l.log, l.bytes);
+    if (l.read && l.bytes.empty()) {
+      RemoveLog(l.log);
+      continue;
+    }
+    left.push_back(std::move(l));
+  }
+  return left;
+}
+
+bool SetLogAside(RecordLog& log, const std::string& stem, std::string_view ext, std::int64_t when) {
+  const DateTime t = LocalDateTime(when);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-aside-%04d%02d%02d-%02d%02d%02d", t.year % 10000,
+                t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+  const bool kept = RenameLog(log, stem + stamp, ext);
+  CloseLog(log);
+  return kept;
 }
 
 void SyncFolderOf(const std::string& path) {

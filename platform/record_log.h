@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ struct LogContents {
 
 // Reads the records of a log's bytes; any bytes at all give an answer, never a crash.
 LogContents ParseLog(std::span<const std::uint8_t> bytes, std::string_view magic);
+
+// The whole records of a log handed to `take` in order, from the first (index 0), up to the
+// first one it refuses.
+struct TakenRecords {
+  bool layoutKnown = false;
+  std::size_t taken = 0;
+  std::size_t wholeBytes = 0;  // where the records taken end
+  bool dropped = false;        // bytes after them: a damaged or torn record, or one refused
+};
+TakenRecords TakeRecords(std::span<const std::uint8_t> bytes, std::string_view magic,
+                         const std::function<bool(const LogRecord&, std::size_t)>& take);
 
 // The fields of a payload, written in order and read back in the same order.
 struct PayloadWriter {
@@ -108,6 +120,19 @@ void CloseLog(RecordLog& log);
 
 // The logs stem.ext and stem-N.ext that exist, in the order of their names.
 std::vector<std::string> FindLogs(const std::string& stem, std::string_view ext);
+
+// A log that no other process holds, opened and locked by this one, with its bytes.
+struct LeftLog {
+  RecordLog log;
+  bool read = false;  // the bytes could be read
+  std::vector<std::uint8_t> bytes;
+};
+// Every log of FindLogs that no other process holds. An empty file holds nothing to lose (a
+// log caught being made, or cut before its magic): it is removed.
+std::vector<LeftLog> TakeLeftLogs(const std::string& stem, std::string_view ext);
+// Keeps a log under the first free name of stem-aside-YYYYMMDD-HHMMSS.ext (the local time of
+// `when`), and closes it.
+bool SetLogAside(RecordLog& log, const std::string& stem, std::string_view ext, std::int64_t when);
 
 // Makes the names in the folder of `path` durable: a new file, a rename, a removal.
 void SyncFolderOf(const std::string& path);

@@ -162,7 +162,7 @@ Mode RunModesMenu(RunState& state) {
       (cancelled || selection == kItemCount) ? Mode::kEndOfWork : static_cast<Mode>(selection);
   state.menuSelection = static_cast<int>(result);
   PointerHide();
-  pc::con::SetAttr(kItem);
+  pc::con::SetAttr(kModeAttr);
   return result;
 }
 

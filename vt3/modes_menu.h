@@ -1,9 +1,14 @@
 // The modes menu "РЕЖИМЫ  РАБОТЫ ПРОГРАММЫ" and its F1 hint.
 #pragma once
 
+#include <cstdint>
+
 #include "vt3/run_state.h"
 
 namespace vt3 {
+
+// The colours the menu leaves to the mode it hands on: white on blue.
+inline constexpr std::uint8_t kModeAttr = 0x1F;
 
 // The modes by their number in the menu; the menu's last item, "Окончание работы", chooses
 // kEndOfWork.

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "vt3/command_line.h"
 #include "vt3/interpretation_viewer.h"
+#include "vt3/left_run.h"
 #include "vt3/modes_menu.h"
 #include "vt3/operator_errors.h"
 #include "vt3/pointer.h"
@@ -20,6 +21,9 @@ namespace {
 bool ResultsPending(const RunState& s) {
   return s.tested && !s.resultsOutput;
 }
+
+// White on light grey, the colours of the start.
+constexpr std::uint8_t kStartAttr = 0x7F;
 
 void StartUp() {
   PointerReset();
@@ -40,9 +44,17 @@ int Vt3Main(int argc, char** argv) {
   RunState state;
   ParseCommandLine(argc, argv, state);
   state.menuSelection = 1;
-  pc::con::SetAttr(0x7F);
-
+  pc::con::SetAttr(kStartAttr);
   TestRun run;
+  // A run left unfinished and finished now is this session's test run, under /AUTO too; it
+  // goes on in the colours the menu would have handed it.
+  if (!state.autoMode) pc::con::SetAttr(kModeAttr);
+  if (TakeUpLeftRun(state.dataDir, run)) {
+    state.tested = true;
+    state.testedMark = true;
+    if (state.autoMode) state.autoStep = 1;
+  }
+  pc::con::SetAttr(kStartAttr);
   for (bool working = true; working;) {
     pc::con::ClrScr();
     switch (RunModesMenu(state)) {

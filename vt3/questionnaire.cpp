@@ -1,5 +1,6 @@
 #include "vt3/questionnaire.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -76,18 +77,54 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
 }
 
-}  // namespace
-
-void RunTest(const std::string& dataDir, TestRun& run) {
+// The run from the field after the first `fieldsDone` and the question after `answered`.
+void RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
+             int answered) {
   const std::uint8_t attr = pc::con::Attr();
   pc::con::ClrScr();
   DrawTestFrame();
-  EnterRespondent(run.respondent);
+  if (fieldsDone < kRespondentFields) {
+    EnterRespondent(run.respondent, fieldsDone,
+                    [&](int done) { RecordRespondent(journal, run.respondent, done); });
+  }
   pc::con::SetAttr(attr);
-  ShowInstruction();
-  for (int i = 1; i <= kQuestionCount; ++i) AskQuestion(i, attr, run);
+  if (answered == 0) ShowInstruction();
+  for (int i = answered + 1; i <= kQuestionCount; ++i) {
+    AskQuestion(i, attr, run);
+    RecordAnswer(journal, i, run.answers[static_cast<std::size_t>(i - 1)]);
+  }
   run.scores = ScoreAnswers(run.answers);
+  StoreResult(dataDir, run, journal);
+}
+
+}  // namespace
+
+void RunTest(const std::string& dataDir, TestRun& run) {
+  Journal journal;
+  RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0);
+}
+
+void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
+  ContinueJournal(found);
+  const ReplayedTest& test = found.test;
+  run.respondent = test.respondent;
+  run.answers = test.answers;
+  RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
+}
+
+void StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
+  RecordStoring(journal, ResultsHeld(dataDir));
   AppendResult(dataDir, run);
+  if (journal != nullptr) RetireJournal(*journal);
+}
+
+void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
+  // The record went in after those the file held then; should it have lost some since, the
+  // record would be its last.
+  const std::uint32_t held = ResultsHeld(dataDir);
+  const std::uint32_t from = std::min(found.test.recordsBefore, held == 0 ? 0 : held - 1);
+  if (!ResultStored(dataDir, from, run)) AppendResult(dataDir, run);
+  RetireJournal(found.journal);
 }
 
 std::int16_t AskYesNo() {

@@ -49,13 +49,19 @@ void EditText(std::string_view prompt, int row, int length, const HelpBox& help,
 
 }  // namespace
 
-void EnterRespondent(RespondentData& data) {
+void EnterRespondent(RespondentData& data, int kept, const std::function<void(int)>& left) {
   const std::uint8_t attr = pc::con::Attr();
   SetTranslateKeys(true);
-  data.surname.clear();
-  data.firstName.clear();
-  data.patronymic.clear();
-  data.workplace.clear();
+  // In the order of the form; the sex (4) and the year (6) are no texts.
+  std::string* texts[] = {&data.surname, &data.firstName, &data.patronymic, nullptr,
+                          &data.workplace};
+  for (int k = kept; k < 5; ++k) {
+    if (texts[k] != nullptr) texts[k]->clear();
+  }
+  int done = 0;
+  auto fieldDone = [&] {
+    if (left) left(++done);
+  };
 
   EditText("Введите Вашу фамилию          -->   "_cp, 8, 15,
            {20,
@@ -65,6 +71,7 @@ void EnterRespondent(RespondentData& data) {
             {"     Фамилия респондента может содержать  до"_cp,
              " 15 букв. Перевод в русские буквы происходит"_cp, " автоматически."_cp}},
            data.surname);
+  fieldDone();
   EditText("Введите Ваше имя              -->   "_cp, 10, 15,
            {20,
             15,
@@ -73,6 +80,7 @@ void EnterRespondent(RespondentData& data) {
             {"     Имя респондента может содержать до 15"_cp,
              " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
            data.firstName);
+  fieldDone();
   EditText("Введите Ваше отчество         -->   "_cp, 12, 15,
            {20,
             15,
@@ -81,7 +89,9 @@ void EnterRespondent(RespondentData& data) {
             {"     Отчество респондента может содержать до"_cp,
              " 15 букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
            data.patronymic);
+  fieldDone();
   std::string sex;
+  if (kept >= 4) sex = static_cast<char>(data.respondentSex);
   EditText("Введите Ваш пол (М,Ж)         -->   "_cp, 14, 1,
            {20,
             15,
@@ -93,6 +103,7 @@ void EnterRespondent(RespondentData& data) {
   constexpr std::string_view kMaleKeys = "МмMmVv"_cp;
   data.respondentSex =
       !sex.empty() && kMaleKeys.find(sex[0]) != std::string_view::npos ? kMale : kFemale;
+  fieldDone();
   EditText("Место работы                  -->   "_cp, 16, 15,
            {20,
             15,
@@ -101,6 +112,7 @@ void EnterRespondent(RespondentData& data) {
             {"     Место работы  может  содержать до 15"_cp,
              " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
            data.workplace);
+  fieldDone();
 
   // Any year from 1900 up to this one.
   const int lastYear = pc::Now().year;
@@ -108,7 +120,8 @@ void EnterRespondent(RespondentData& data) {
   range += " диапазоне от 1900 до "_cp;
   range += std::to_string(lastYear);
   range += ' ';
-  std::int16_t year = kDefaultYear;
+  std::int16_t year =
+      kept >= 6 ? static_cast<std::int16_t>(data.birthYear + kFirstYear) : kDefaultYear;
   for (;;) {
     EditOutcome out = EditNumber("Укажите Ваш год рождения      -->    "_cp, kPromptColumn, 18, 4,
                                  kPrompt, kText, kFirstYear, lastYear, year);
@@ -116,6 +129,7 @@ void EnterRespondent(RespondentData& data) {
     ShowFieldHelp({20, 15, 65, 22, {"     Год рождения - это целое число в "_cp, range}});
   }
   data.birthYear = static_cast<std::int16_t>(year - kFirstYear);
+  fieldDone();
   pc::con::SetAttr(attr);
 }
 

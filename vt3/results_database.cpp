@@ -350,6 +350,63 @@ int DecodeResultRecord(std::string_view record, TestRun& run) {
   return 0;
 }
 
+namespace {
+
+// The table's file opened for reading, and its whole records; -1 when it cannot be read as
+// this program's table.
+int OpenForLookup(const std::string& dataDir, std::uint32_t& held) {
+  const std::string name = dataDir + "Vt3.dbf";
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string head(32 * (kResultFieldCount + 1), '\0');
+  struct stat st {};
+  if (ReadUpTo(fd, head.data(), head.size(), 0) != head.size() || !IsResultTableHead(head) ||
+      ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const long headerLength = 32 + 32 * kResultFieldCount + 1;
+  held = st.st_size > headerLength
+             ? static_cast<std::uint32_t>((st.st_size - headerLength) / kResultRecordLength)
+             : 0;
+  return fd;
+}
+
+bool SameResult(const TestRun& a, const TestRun& b) {
+  const RespondentData& x = a.respondent;
+  const RespondentData& y = b.respondent;
+  return x.surname == y.surname && x.firstName == y.firstName && x.patronymic == y.patronymic &&
+         x.workplace == y.workplace && x.respondentSex == y.respondentSex &&
+         x.birthYear == y.birthYear && a.scores.extraversion == b.scores.extraversion &&
+         a.scores.neuroticism == b.scores.neuroticism && a.scores.lie == b.scores.lie;
+}
+
+}  // namespace
+
+std::uint32_t ResultsHeld(const std::string& dataDir) {
+  std::uint32_t held = 0;
+  const int fd = OpenForLookup(dataDir, held);
+  if (fd >= 0) ::close(fd);
+  return held;
+}
+
+bool ResultStored(const std::string& dataDir, std::uint32_t first, const TestRun& run) {
+  std::uint32_t held = 0;
+  const int fd = OpenForLookup(dataDir, held);
+  if (fd < 0) return false;
+  const long headerLength = 32 + 32 * kResultFieldCount + 1;
+  std::string record(kResultRecordLength, '\0');
+  bool found = false;
+  for (std::uint32_t n = first; n < held && !found; ++n) {
+    TestRun stored;
+    found = ReadUpTo(fd, record.data(), record.size(),
+                     headerLength + static_cast<long>(n) * kResultRecordLength) == record.size() &&
+            DecodeResultRecord(record, stored) == 0 && SameResult(stored, run);
+  }
+  ::close(fd);
+  return found;
+}
+
 void AppendResult(const std::string& dataDir, const TestRun& run) {
   ResultTable table;
   const std::string name = dataDir + "Vt3.dbf";

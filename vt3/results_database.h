@@ -65,4 +65,11 @@ bool IsResultTableHead(std::string_view head);
 // never writes.
 int DecodeResultRecord(std::string_view record, TestRun& run);
 
+// The records of dataDir + "Vt3.dbf" read back for a test run's journal, which must know
+// whether its record went in: the whole records the file holds (0 for a missing file or one
+// of another layout), and whether a record from number `first` (from 0) on holds the run's
+// respondent and scores.
+std::uint32_t ResultsHeld(const std::string& dataDir);
+bool ResultStored(const std::string& dataDir, std::uint32_t first, const TestRun& run);
+
 }  // namespace vt3

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "zor/storage/blank_records.h"
 
@@ -261,31 +260,20 @@ bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run,
                            std::size_t& wholeBytes) {
   run = {};
-  const pc::LogContents contents = pc::ParseLog(bytes, kMagic);
-  wholeBytes = contents.wholeBytes;
-  if (!contents.layoutKnown) {
+  // The begin record first; nothing follows the record of the store, which ends the run.
+  const pc::TakenRecords taken =
+      pc::TakeRecords(bytes, kMagic, [&run](const pc::LogRecord& rec, std::size_t index) {
+        if (index == 0) {
+          pc::PayloadReader begin{rec.payload};
+          return static_cast<Rec>(rec.type) == Rec::kBegin && ReadBegin(begin, run);
+        }
+        return !run.storing && Apply(rec, run);
+      });
+  wholeBytes = taken.wholeBytes;
+  if (!taken.layoutKnown || (taken.taken == 0 && taken.dropped)) {
     return JournalCheck::kUnknown;
   }
-  if (contents.records.empty()) {
-    return contents.tailDropped ? JournalCheck::kUnknown : JournalCheck::kNothing;
-  }
-  const pc::LogRecord& first = contents.records.front();
-  pc::PayloadReader begin{first.payload};
-  if (static_cast<Rec>(first.type) != Rec::kBegin || !ReadBegin(begin, run)) {
-    return JournalCheck::kUnknown;
-  }
-  std::size_t end = pc::kLogMagicSize + first.payload.size() + pc::kLogFrameSize;
-  run.damaged = contents.tailDropped;
-  for (std::size_t i = 1; i < contents.records.size(); ++i) {
-    const pc::LogRecord& rec = contents.records[i];
-    // Nothing follows the record of the store, which ends the run.
-    if (run.storing || !Apply(rec, run)) {
-      run.damaged = true;
-      break;
-    }
-    end += rec.payload.size() + pc::kLogFrameSize;
-  }
-  wholeBytes = end;
+  run.damaged = taken.dropped;
   return RecordedAnything(run) ? JournalCheck::kRun : JournalCheck::kNothing;
 }
 
@@ -311,19 +299,14 @@ int AnswersGiven(const ReplayedRun& run) {
 
 std::vector<FoundJournal> TakeLeftJournals() {
   std::vector<FoundJournal> found;
-  for (const std::string& path : pc::FindLogs(kStem, kExtension)) {
+  for (pc::LeftLog& left : pc::TakeLeftLogs(kStem, kExtension)) {
     FoundJournal f;
-    if (pc::OpenLog(path, f.journal.log) != pc::LogOpen::kOpened) {
-      continue;
+    f.journal.log = std::move(left.log);
+    if (left.read) {
+      f.check = ReplayJournal(left.bytes, f.run, f.wholeBytes);
     }
-    std::vector<std::uint8_t> bytes;
-    if (!pc::ReadLog(f.journal.log, bytes)) {
-      found.push_back(std::move(f));
-      continue;
-    }
-    f.check = ReplayJournal(bytes, f.run, f.wholeBytes);
-    // An empty file, or a run that recorded nothing, holds nothing to lose.
-    if (bytes.empty() || f.check == JournalCheck::kNothing) {
+    // A run that recorded nothing holds nothing to lose.
+    if (f.check == JournalCheck::kNothing) {
       pc::RemoveLog(f.journal.log);
       continue;
     }
@@ -337,13 +320,7 @@ bool ContinueJournal(FoundJournal& found) {
 }
 
 bool SetJournalAside(Journal& journal, std::int64_t when) {
-  const pc::DateTime t = pc::LocalDateTime(when);
-  char stem[64];
-  std::snprintf(stem, sizeof stem, "zor-aside-%04d%02d%02d-%02d%02d%02d", t.year % 10000,
-                t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
-  const bool kept = pc::RenameLog(journal.log, stem, kExtension);
-  pc::CloseLog(journal.log);
-  return kept;
+  return pc::SetLogAside(journal.log, kStem, kExtension, when);
 }
 
 bool RetireJournal(Journal& journal) {

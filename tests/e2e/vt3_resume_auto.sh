@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# vt3 under /AUTO killed (SIGKILL) at question 40 of 57, and started again with the same
+# command line, as a batch file would be: the offer names the respondent and the 39 answers
+# given; "+" goes on at question 40 and the run ends unattended as it would have. Vt3.dbf
+# gets exactly one record, equal byte for byte to that of the same run without the kill, and
+# no journal is left.
+set -u
+. "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_vt3.sh"
+
+bin="${BIN_DIR:-build}/vt3/vt3"
+[ -x "$bin" ] || e2e_skip "$bin was not built"
+bin=$(realpath "$bin")
+
+# "Нет" to the questions with a number divisible by 3.
+answer() {
+  local q
+  for q in $(seq "$1" "$2"); do
+    tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"
+    ((q % 3 == 0)) && tmux_keys Down
+    tmux_keys Enter
+  done
+}
+
+# The form and the instruction, for ТЕСТОВ ИВАН ПЕТРОВИЧ born in 1980.
+fill_form() {
+  tmux_wait_for "Введите Вашу фамилию"
+  vt3_field ntcnjd
+  tmux_wait_for "Введите Ваше имя"
+  vt3_field bdfy
+  tmux_wait_for "Введите Ваше отчество"
+  vt3_field gtnhjdbx
+  tmux_wait_for "Введите Ваш пол (М,Ж)"
+  vt3_field v
+  tmux_wait_for "Место работы"
+  vt3_field pfdjl
+  tmux_wait_for "Укажите Ваш год рождения      -->    1991"
+  tmux_keys End BSpace BSpace
+  vt3_field 80
+  tmux_wait_for "И Н С Т Р У К Ц И Я"
+  tmux_keys Enter
+}
+
+# From the results map to the end, with status 0.
+finish() {
+  tmux_wait_for "ЭКСТРАВЕРСИЯ───►"
+  tmux_keys Enter
+  tmux_wait_for "меланхолик"
+  tmux_keys Enter
+  tmux_wait_prompt
+  [ "$(tmux_last_status)" = 0 ] || e2e_fail "vt3 did not end with status 0"
+}
+
+work=$(e2e_tempdir)
+plain=$(e2e_tempdir)
+data=$(e2e_tempdir)
+tmux_start "$work"
+
+tmux_run "'$bin' /AUTO '$plain/'"
+fill_form
+answer 1 57
+finish
+
+tmux_run "clear; '$bin' /AUTO '$data/'"
+fill_form
+answer 1 39
+tmux_wait_for "Вопрос 40 (70 %)"
+pid=$(pgrep -P "$(_tmux display-message -p -t e2e '#{pane_pid}')" -x vt3)
+[ -n "$pid" ] || e2e_fail "vt3's process was not found"
+kill -KILL "$pid"
+tmux_wait_prompt
+[ -s "$data/vt3.jnl" ] || e2e_fail "the killed run left no journal"
+[ -e "$data/Vt3.dbf" ] && e2e_fail "the killed run stored a result"
+
+tmux_run "clear; '$bin' /AUTO '$data/'"
+tmux_wait_for "Прерванное тестирование"
+tmux_wait_for "Испытуемый: ТЕСТОВ ИВАН ПЕТРОВИЧ"
+tmux_wait_for "Дано ответов: 39 из 57"
+tmux_text "+"
+answer 40 57
+finish
+
+[ "$(stat -c %s "$data/Vt3.dbf")" = 400 ] || e2e_fail "Vt3.dbf does not hold exactly one record"
+cmp -s <(tail -c +322 "$data/Vt3.dbf" | head -c 78) <(tail -c +322 "$plain/Vt3.dbf" | head -c 78) ||
+  e2e_fail "the record differs from the uninterrupted run's"
+[ -z "$(ls "$data"/*.jnl 2>/dev/null)" ] || e2e_fail "a journal is left: $(ls "$data"/*.jnl)"
+echo "ok"

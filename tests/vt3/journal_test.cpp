@@ -1,0 +1,241 @@
+#include "vt3/journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/record_log.h"
+#include "run_keys.h"
+#include "screen_support.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+#include "vt3/program.h"
+#include "vt3/questionnaire.h"
+#include "vt3/results_database.h"
+#include "vt3/scoring.h"
+
+namespace {
+
+using pc::key::kEnter;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+vt3::RespondentData Respondent() {
+  vt3::RespondentData r;
+  r.surname = pc::ToCp866("ИВАНОВ");
+  r.firstName = pc::ToCp866("ПЕТР");
+  r.workplace = pc::ToCp866("ЗАВОД");
+  r.respondentSex = vt3::kMale;
+  r.birthYear = 75;
+  return r;
+}
+
+// A run journaled up to `answers` answers ("Нет" on the even ones), its store begun or not.
+std::string JournaledRun(const std::string& dataDir, int answers, bool storing) {
+  vt3::Journal j;
+  EXPECT_TRUE(vt3::BeginJournal(dataDir, j));
+  for (int field = 1; field <= vt3::kRespondentFields; ++field) {
+    vt3::RecordRespondent(&j, Respondent(), field);
+  }
+  for (int q = 1; q <= answers; ++q) {
+    vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes);
+  }
+  if (storing) {
+    vt3::RecordStoring(&j, 0);
+  }
+  const std::string path = j.log.path;
+  vt3::CloseJournal(j);
+  return path;
+}
+
+struct Vt3Journal : ::testing::Test {
+  void SetUp() override { headless::Install(headless::Script()); }
+  testsupport::WorkInTempFolder dir;
+};
+
+TEST_F(Vt3Journal, RunReadsBackAsRecorded) {
+  const std::string path = JournaledRun(dir.Prefix(), 40, false);
+  EXPECT_EQ(path, dir.Prefix() + "vt3.jnl");
+  vt3::ReplayedTest test;
+  std::size_t whole = 0;
+  const std::vector<std::uint8_t> bytes = Bytes(testsupport::ReadFile(path));
+  ASSERT_EQ(vt3::ReplayJournal(bytes, test, whole), vt3::JournalCheck::kRun);
+  EXPECT_EQ(whole, bytes.size());
+  EXPECT_EQ(test.fieldsDone, 6);
+  EXPECT_EQ(test.respondent.surname, pc::ToCp866("ИВАНОВ"));
+  EXPECT_EQ(test.respondent.respondentSex, vt3::kMale);
+  EXPECT_EQ(test.answered, 40);
+  EXPECT_EQ(test.answers[1], vt3::kNo);
+  EXPECT_EQ(test.answers[40], 0);
+  EXPECT_FALSE(test.storing);
+}
+
+// Cut anywhere or damaged anywhere, a journal gives back a part of the run as it was
+// recorded, and never crashes the reading.
+TEST_F(Vt3Journal, TruncatedAndDamagedJournalsGiveBackWholeRecords) {
+  const std::vector<std::uint8_t> bytes =
+      Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 57, true)));
+  int last = 0;
+  for (std::size_t len = 0; len <= bytes.size(); ++len) {
+    vt3::ReplayedTest test;
+    std::size_t whole = 0;
+    vt3::ReplayJournal(std::span(bytes).first(len), test, whole);
+    ASSERT_LE(whole, len);
+    EXPECT_GE(test.answered, last) << len;
+    last = test.answered;
+  }
+  EXPECT_EQ(last, 57);
+  std::mt19937 random(3);
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<std::uint8_t> damaged = bytes;
+    for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
+      damaged[8 + random() % (damaged.size() - 8)] = static_cast<std::uint8_t>(random());
+    }
+    vt3::ReplayedTest test;
+    std::size_t whole = 0;
+    if (vt3::ReplayJournal(damaged, test, whole) != vt3::JournalCheck::kRun) {
+      continue;
+    }
+    for (int q = 1; q <= test.answered; ++q) {
+      ASSERT_EQ(test.answers[static_cast<std::size_t>(q - 1)], q % 2 == 0 ? vt3::kNo : vt3::kYes);
+    }
+    if (test.fieldsDone > 0) {
+      EXPECT_EQ(test.respondent.surname, pc::ToCp866("ИВАНОВ"));
+    }
+  }
+}
+
+struct ProgramEnd {
+  int status = -2;
+  std::string error;
+};
+
+ProgramEnd RunAuto(const headless::Script& script, const std::string& dataDir) {
+  vt3test::Start(script);
+  std::string a1 = "/AUTO", a2 = dataDir;
+  char* argv[] = {const_cast<char*>("vt3"), a1.data(), a2.data()};
+  ProgramEnd r;
+  try {
+    const int exitStatus = headless::Run([&] { r.status = vt3::Vt3Main(3, argv); });
+    if (exitStatus != -1) r.status = exitStatus;
+  } catch (const headless::ScriptError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
+// A run in a child process that dies when its keys run out, as a killed program: its files
+// and locks let go by the system.
+void RunAutoAndDie(const headless::Script& script, const std::string& dataDir) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    RunAuto(script, dataDir);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+std::string Records(const std::string& dataDir) {
+  const std::string table = testsupport::ReadFile(dataDir + "Vt3.dbf");
+  return table.size() > 321 ? table.substr(321) : std::string();
+}
+
+// Killed at question 40 and started again with the same arguments: "+" goes on, and the
+// one record is that of the run without the kill.
+TEST_F(Vt3Journal, KilledAutomaticRunGoesOnWhereItStopped) {
+  const std::string plain = dir.Prefix() + "plain/";
+  const std::string broken = dir.Prefix() + "broken/";
+  std::filesystem::create_directories(plain);
+  std::filesystem::create_directories(broken);
+  headless::Script whole;
+  vt3test::TestRunKeys(whole, {3, 6, 9}).Key(kEnter).Key(kEnter);
+  ASSERT_EQ(RunAuto(whole, plain).status, 0);
+
+  headless::Script cut;
+  vt3test::TestRunKeys(cut, {3, 6, 9});
+  headless::Script first;
+  const auto& events = cut.events();
+  // The six fields, the instruction and 39 answers: the keys up to the 39th Enter of the
+  // questions, and no more.
+  int enters = 0;
+  for (const headless::Event& e : events) {
+    if (e.key == kEnter && ++enters > 7 + 39) break;
+    first.Key(e.key);
+  }
+  RunAutoAndDie(first, broken);
+  ASSERT_TRUE(std::filesystem::exists(broken + "vt3.jnl"));
+  EXPECT_FALSE(std::filesystem::exists(broken + "Vt3.dbf"));
+
+  headless::Script rest;
+  rest.Key(pc::key::Ascii('+'));
+  for (int q = 40; q <= 57; ++q) {
+    rest.Key(kEnter);
+  }
+  rest.Key(kEnter).Key(kEnter);
+  const ProgramEnd r = RunAuto(rest, broken);
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(Records(broken), Records(plain));
+  EXPECT_EQ(Records(broken).size(), 79U);  // one record and the end marker
+  EXPECT_TRUE(pc::FindLogs(broken + "vt3", "jnl").empty());
+}
+
+// A store that had begun: the next start finishes it once, whether the record went in or
+// not; a run whose store had not begun is taken up and stores its record once.
+TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
+  struct Case {
+    const char* what;
+    bool storing;
+    bool recordIn;
+    headless::Script keys;
+  };
+  const Case cases[] = {
+      {"stopped before the append", true, false, headless::Script().Keys({kEnter, kEnter, kEnter})},
+      {"stopped after the append", true, true, headless::Script().Keys({kEnter, kEnter, kEnter})},
+      {"stopped before the store", false, false,
+       headless::Script().Keys({pc::key::Ascii('+'), kEnter, kEnter})},
+  };
+  for (const Case& c : cases) {
+    const std::string data = dir.Prefix() + std::to_string(&c - cases) + "/";
+    std::filesystem::create_directories(data);
+    JournaledRun(data, 57, c.storing);
+    vt3::TestRun run;
+    run.respondent = Respondent();
+    for (int q = 1; q <= 57; ++q) {
+      run.answers[static_cast<std::size_t>(q - 1)] = q % 2 == 0 ? vt3::kNo : vt3::kYes;
+    }
+    run.scores = vt3::ScoreAnswers(run.answers);
+    if (c.recordIn) {
+      vt3::AppendResult(data, run);
+    }
+    const ProgramEnd r = RunAuto(c.keys, data);
+    EXPECT_EQ(r.status, 0) << c.what << r.error;
+    EXPECT_EQ(vt3::ResultsHeld(data), 1U) << c.what;
+    EXPECT_TRUE(vt3::ResultStored(data, 0, run)) << c.what;
+    EXPECT_TRUE(pc::FindLogs(data + "vt3", "jnl").empty()) << c.what;
+  }
+}
+
+// "-" asks once more; "-" and "+" set the run aside under a dated name, and the run of the
+// next respondent goes on as always.
+TEST_F(Vt3Journal, RunSetAsideLeavesTheNextRespondentsRun) {
+  JournaledRun(dir.Prefix(), 12, false);
+  headless::Script s;
+  s.Keys(
+      {pc::key::Ascii('-'), pc::key::Ascii('-'), pc::key::Ascii('-'), pc::key::Ascii('+'), kEnter});
+  vt3test::TestRunKeys(s).Key(kEnter).Key(kEnter);
+  const ProgramEnd r = RunAuto(s, dir.Prefix());
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(std::filesystem::exists(dir.Prefix() + "vt3-aside-20261213-120000.jnl"));
+  EXPECT_EQ(vt3::ResultsHeld(dir.Prefix()), 1U);
+}
+
+}  // namespace
