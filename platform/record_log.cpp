@@ -429,6 +429,14 @@ bool SetLogAside(RecordLog& log, const std::string& stem, std::string_view ext, 
   return kept;
 }
 
+std::string RecordTimeText(std::int64_t when) {
+  const DateTime t = LocalDateTime(when);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d %02d:%02d", t.day % 100, t.month % 100,
+                t.year % 100, t.hour % 100, t.minute % 100);
+  return text;
+}
+
 void SyncFolderOf(const std::string& path) {
   const std::string folder = SplitPath(path).first;
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

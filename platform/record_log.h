@@ -134,6 +134,10 @@ std::vector<LeftLog> TakeLeftLogs(const std::string& stem, std::string_view ext)
 // `when`), and closes it.
 bool SetLogAside(RecordLog& log, const std::string& stem, std::string_view ext, std::int64_t when);
 
+// A time a record carries (calendar seconds), in local time as DD.MM.YY HH:MM, for the
+// windows that name a log's run.
+std::string RecordTimeText(std::int64_t when);
+
 // Makes the names in the folder of `path` durable: a new file, a rename, a removal.
 void SyncFolderOf(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/platform.h"
+#include "platform/record_log.h"
 #include "vt3/journal.h"
 #include "vt3/pointer.h"
 #include "vt3/popup_window.h"
@@ -24,14 +25,6 @@ constexpr std::uint8_t kFrame = 0x1F;
 constexpr int kLeft = 8, kRight = 72, kTop = 7;
 constexpr int kPlus = '+', kMinus = '-';
 
-std::string WhenText(std::int64_t seconds) {
-  const pc::DateTime t = pc::LocalDateTime(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%02d %02d:%02d", t.day % 100, t.month % 100,
-                t.year % 100, t.hour % 100, t.minute % 100);
-  return text;
-}
-
 std::vector<std::string> RunLines(const ReplayedTest& test) {
   const RespondentData& r = test.respondent;
   std::string name = r.surname + " " + r.firstName + " " + r.patronymic;
@@ -41,9 +34,9 @@ std::vector<std::string> RunLines(const ReplayedTest& test) {
                 kQuestionCount);
   std::vector<std::string> lines = {std::string("Испытуемый: "_cp) + name, answers};
   if (test.lastAt != 0) {
-    lines.push_back(std::string("Последний ответ: "_cp) + WhenText(test.lastAt));
+    lines.push_back(std::string("Последний ответ: "_cp) + pc::RecordTimeText(test.lastAt));
   } else {
-    lines.push_back(std::string("Начато: "_cp) + WhenText(test.startedAt));
+    lines.push_back(std::string("Начато: "_cp) + pc::RecordTimeText(test.startedAt));
   }
   if (test.damaged) {
     char recovered[80];

@@ -17,25 +17,31 @@ vt3_menu_from() {
   tmux_keys Enter
 }
 
+# vt3_form SURNAME NAME PATRONYMIC SEX WORK YEAR: the six fields of the respondent form, each
+# typed as given (Latin keys turn into Cyrillic letters), and the instruction passed.
+vt3_form() {
+  tmux_wait_for "Введите Вашу фамилию"
+  vt3_field "$1"
+  tmux_wait_for "Введите Ваше имя"
+  vt3_field "$2"
+  tmux_wait_for "Введите Ваше отчество"
+  vt3_field "$3"
+  tmux_wait_for "Введите Ваш пол (М,Ж)"
+  vt3_field "$4"
+  tmux_wait_for "Место работы"
+  vt3_field "$5"
+  tmux_wait_for "Укажите Ваш год рождения"
+  vt3_field "$6"
+  tmux_wait_for "И Н С Т Р У К Ц И Я"
+  tmux_keys Enter
+}
+
 # vt3_test_run: mode 1 from the menu, for ПЕТРОВ ИВАН ПЕТРОВИЧ (typed on a Latin layout),
 # born 1968: "Нет" to the first ten neuroticism questions, "Да" to the rest, which gives
 # Е 15, Н 14, Д 3.
 vt3_test_run() {
   vt3_menu_from 1 1
-  tmux_wait_for "Введите Вашу фамилию"
-  vt3_field gtnhjd
-  tmux_wait_for "Введите Ваше имя"
-  vt3_field bdfy
-  tmux_wait_for "Введите Ваше отчество"
-  vt3_field gtnhjdbx
-  tmux_wait_for "Введите Ваш пол (М,Ж)"
-  vt3_field v
-  tmux_wait_for "Место работы"
-  vt3_field irjkf
-  tmux_wait_for "Укажите Ваш год рождения"
-  vt3_field 1968
-  tmux_wait_for "И Н С Т Р У К Ц И Я"
-  tmux_keys Enter
+  vt3_form gtnhjd bdfy gtnhjdbx v irjkf 1968
   local no=" 2 4 7 9 11 14 16 19 21 23 " q
   for q in $(seq 1 57); do
     tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"

@@ -22,25 +22,6 @@ answer() {
   done
 }
 
-# The form and the instruction, for ТЕСТОВ ИВАН ПЕТРОВИЧ born in 1980.
-fill_form() {
-  tmux_wait_for "Введите Вашу фамилию"
-  vt3_field ntcnjd
-  tmux_wait_for "Введите Ваше имя"
-  vt3_field bdfy
-  tmux_wait_for "Введите Ваше отчество"
-  vt3_field gtnhjdbx
-  tmux_wait_for "Введите Ваш пол (М,Ж)"
-  vt3_field v
-  tmux_wait_for "Место работы"
-  vt3_field pfdjl
-  tmux_wait_for "Укажите Ваш год рождения      -->    1991"
-  tmux_keys End BSpace BSpace
-  vt3_field 80
-  tmux_wait_for "И Н С Т Р У К Ц И Я"
-  tmux_keys Enter
-}
-
 # From the results map to the end, with status 0.
 finish() {
   tmux_wait_for "ЭКСТРАВЕРСИЯ───►"
@@ -57,12 +38,12 @@ data=$(e2e_tempdir)
 tmux_start "$work"
 
 tmux_run "'$bin' /AUTO '$plain/'"
-fill_form
+vt3_form ntcnjd bdfy gtnhjdbx v pfdjl 1980
 answer 1 57
 finish
 
 tmux_run "clear; '$bin' /AUTO '$data/'"
-fill_form
+vt3_form ntcnjd bdfy gtnhjdbx v pfdjl 1980
 answer 1 39
 tmux_wait_for "Вопрос 40 (70 %)"
 pid=$(pgrep -P "$(_tmux display-message -p -t e2e '#{pane_pid}')" -x vt3)

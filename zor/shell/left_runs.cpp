@@ -8,6 +8,7 @@
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
+#include "platform/record_log.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/database_menu.h"
 #include "zor/shell/main_screen.h"
@@ -37,14 +38,6 @@ std::string Format(const char* format, int a, int b = 0) {
   return text;
 }
 
-std::string WhenText(std::int64_t seconds) {
-  const pc::DateTime t = pc::LocalDateTime(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%02d %02d:%02d", t.day % 100, t.month % 100,
-                t.year % 100, t.hour % 100, t.minute % 100);
-  return text;
-}
-
 std::vector<std::string> RunLines(const FoundJournal& found) {
   const ReplayedRun& run = found.run;
   const auto test = static_cast<std::size_t>(run.start.test);
@@ -65,9 +58,9 @@ std::vector<std::string> RunLines(const FoundJournal& found) {
         Format("Дано ответов: %d из %d"_cp.data(), given, QuestionCount(run.start.test)));
   }
   if (run.lastAt != 0) {
-    lines.push_back(std::string("Последний ответ: "_cp) + WhenText(run.lastAt));
+    lines.push_back(std::string("Последний ответ: "_cp) + pc::RecordTimeText(run.lastAt));
   } else {
-    lines.push_back(std::string("Начато: "_cp) + WhenText(run.startedAt));
+    lines.push_back(std::string("Начато: "_cp) + pc::RecordTimeText(run.startedAt));
   }
   if (run.damaged) {
     lines.push_back(Format("Журнал был поврежден, восстановлено ответов: %d"_cp.data(), given));
