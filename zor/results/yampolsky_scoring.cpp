@@ -19,43 +19,42 @@ Int16 I16(int value) {
   return static_cast<Int16>(value);
 }
 
-// A scale's key as one list of the answers it counts: of each of its two lists, the entries
-// before the first 0 and within the first `items`. Made once, so that scoring a blank is one
-// pass over the questions it counts.
-struct KeyedAnswer {
-  std::uint16_t question;  // from 0
-  char answer;             // '+' or '-'
+// The questions a scale counts, from 0: of each list of its key, the entries before the first
+// 0 and within the first `items`. Made once, so that scoring a blank is one pass over them.
+struct CountedQuestions {
+  std::array<std::uint16_t, kKeyListLength> yes{}, no{};
+  std::size_t yesCount = 0, noCount = 0;
 };
 
-struct CountedAnswers {
-  std::array<KeyedAnswer, 2 * kKeyListLength> entries{};
-  std::size_t size = 0;
-};
-
-constexpr CountedAnswers CountedBy(const YampolskyScaleKey& key) {
-  CountedAnswers counted;
-  for (const auto& [list, answer] : {std::pair{&key.yes, '+'}, std::pair{&key.no, '-'}}) {
-    for (std::size_t i = 0; i < kKeyListLength && i < key.items && (*list)[i] != 0; ++i) {
-      counted.entries[counted.size++] = {static_cast<std::uint16_t>((*list)[i] - 1), answer};
-    }
+constexpr std::size_t Counted(const std::array<std::uint16_t, kKeyListLength>& list, int items,
+                              std::array<std::uint16_t, kKeyListLength>& questions) {
+  std::size_t n = 0;
+  while (n < kKeyListLength && static_cast<int>(n) < items && list[n] != 0) {
+    questions[n] = static_cast<std::uint16_t>(list[n] - 1);
+    ++n;
   }
-  return counted;
+  return n;
 }
 
-constexpr std::array<CountedAnswers, kYampolskyScales> kCountedAnswers = [] {
-  std::array<CountedAnswers, kYampolskyScales> all{};
+constexpr std::array<CountedQuestions, kYampolskyScales> kCountedQuestions = [] {
+  std::array<CountedQuestions, kYampolskyScales> all{};
   for (std::size_t s = 0; s < kYampolskyScales; ++s) {
-    all[s] = CountedBy(kYampolskyScaleTable[s].key);
+    const YampolskyScaleKey& key = kYampolskyScaleTable[s].key;
+    all[s].yesCount = Counted(key.yes, key.items, all[s].yes);
+    all[s].noCount = Counted(key.no, key.items, all[s].no);
   }
   return all;
 }();
 
 void ScoreKeyed(const YampolskyBlank& blank, YampolskyResult& r, int s) {
   const YampolskyScaleKey& key = kYampolskyScaleTable[static_cast<std::size_t>(s)].key;
-  const CountedAnswers& counted = kCountedAnswers[static_cast<std::size_t>(s)];
+  const CountedQuestions& counted = kCountedQuestions[static_cast<std::size_t>(s)];
   int raw = 0;
-  for (std::size_t i = 0; i < counted.size; ++i) {
-    raw += blank.answers[counted.entries[i].question] == counted.entries[i].answer;
+  for (std::size_t i = 0; i < counted.yesCount; ++i) {
+    raw += blank.answers[counted.yes[i]] == '+';
+  }
+  for (std::size_t i = 0; i < counted.noCount; ++i) {
+    raw += blank.answers[counted.no[i]] == '-';
   }
   r.rawScores[s] = I16(raw);
   if (key.items >= 16) {
