@@ -7,11 +7,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "vt3/io_error.h"
+#include "vt3/pointer.h"
+#include "vt3/popup_window.h"
 
 namespace vt3 {
 
@@ -48,9 +54,37 @@ int RecordLength(const ResultTable& t) {
   return Get16(&t.header[10]);
 }
 
-// A file made by this run goes again with a failure: the next run creates it anew.
+bool AskWaitOnScreen() {
+  PointerHide();
+  OpenWindow(12, 19, 67, 21, " Ожидание "_cp, 0x4F, 0x47, true);
+  pc::con::SetAttr(0x4E);
+  pc::con::ClrScr();
+  PutCellText(1, 1, "Файл Vt3.dbf занят на другой станции! Еще раз (+/-) ?"_cp, 0x4E);
+  int code = 0;
+  do {
+    code = ReadUpperCode();
+  } while (code != '+' && code != '-' && code != '\r' && code != 0x1B);
+  CloseWindow();
+  PointerShow();
+  return code == '+' || code == '\r';
+}
+
+bool (*g_waitOn)() = AskWaitOnScreen;
+
+// Whether the name still belongs to the open file.
+bool NamesOpenFile(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A file whose header this run wrote is emptied again by a failure: the next run, here or at
+// another station, creates it anew.
 [[noreturn]] void FailWith(const ResultTable& t, int err, IoOperation op) {
-  if (t.created) ::unlink(t.fileName.c_str());
+  if (t.created && ::ftruncate(t.fd, 0) == 0) ::fdatasync(t.fd);
+  // The lock goes with the file, before the program ends.
+  if (t.fd >= 0) ::close(t.fd);
   FailIo(err, op, t.fileName);
 }
 
@@ -97,6 +131,40 @@ bool WriteAt(int fd, const void* data, std::size_t size, long position) {
 
 void Write(const ResultTable& t, const void* data, std::size_t size, long position) {
   if (!WriteAt(t.fd, data, size, position)) Fail(t, IoOperation::kWrite);
+}
+
+// Takes the lock on the file for the append, on the file that has the name now; false, with
+// `busy` set, when another station holds it and the user chose not to wait. The lock goes with
+// the file's close.
+bool HoldTable(ResultTable& t) {
+  std::function<bool()> ask;
+  if (g_waitOn != nullptr) ask = g_waitOn;
+  for (;;) {
+    switch (pc::LockFile(t.fd, pc::LockKind::kExclusive, ask)) {
+      case pc::LockResult::kGranted:
+        break;
+      case pc::LockResult::kBusy:
+        t.busy = true;
+        return false;
+      case pc::LockResult::kFailed:
+        Fail(t, IoOperation::kOpen);
+    }
+    if (NamesOpenFile(t.fd, t.fileName)) return true;
+    ::close(t.fd);
+    t.fd = ::open(t.fileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (t.fd < 0) Fail(t, IoOperation::kOpen);
+  }
+}
+
+// Opens the file, making an empty one where there is none, and holds it; false when it
+// cannot be opened (createError set) or the user chose not to wait (busy set).
+bool OpenHeld(ResultTable& t) {
+  t.fd = ::open(t.fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (t.fd < 0) {
+    t.createError = errno;
+    return false;
+  }
+  return HoldTable(t);
 }
 
 // The offset of a record within the file.
@@ -177,6 +245,10 @@ void AppendRecord(ResultTable& t) {
 
 }  // namespace
 
+void SetResultsWaitQuestion(bool (*waitOn)()) {
+  g_waitOn = waitOn;
+}
+
 void DefineField(ResultTable& table, int number, std::string_view name, char type, int length,
                  int decimals) {
   auto& d = table.fields[static_cast<std::size_t>(number - 1)];
@@ -192,9 +264,7 @@ int CreateTable(ResultTable& table, const std::string& fileName) {
   table.fileName = fileName;
   table.header[0] = kVersion;
   Put32(&table.header[4], 1);
-  table.fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (table.fd < 0) {
-    table.createError = errno;
+  if (table.fd < 0 && !OpenHeld(table)) {
     return -1;
   }
   table.created = true;
@@ -217,8 +287,14 @@ int CreateTable(ResultTable& table, const std::string& fileName) {
 
 long OpenTable(ResultTable& table, const std::string& fileName) {
   table.fileName = fileName;
-  table.fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
-  if (table.fd < 0) return -1;
+  if (!OpenHeld(table)) {
+    return table.busy ? 0 : -1;
+  }
+  // An empty file is one just made, by this station or another whose lock came later: it is
+  // created here.
+  if (FileSize(table) == 0) {
+    return -1;
+  }
   Read(table, table.header.data(), table.header.size(), 0);
   // A damaged header cannot make the reading run on: it stops at 64 fields or the file's end.
   table.fieldCount = 0;
@@ -411,6 +487,10 @@ void AppendResult(const std::string& dataDir, const TestRun& run) {
   ResultTable table;
   const std::string name = dataDir + "Vt3.dbf";
   long record = OpenTable(table, name);
+  if (table.busy) {
+    ::close(table.fd);
+    return;
+  }
   if (record == -1) {
     for (int i = 0; i < kResultFieldCount; ++i) {
       const ResultField& f = kResultFields[i];

@@ -16,7 +16,8 @@ struct ResultTable {
   std::string fileName;
   int fd = -1;
   int createError = 0;   // errno of a failed CreateTable, reported by the writes that follow
-  bool created = false;  // made by this run: a failed write removes it again
+  bool created = false;  // its header written by this run: a failed write empties it again
+  bool busy = false;     // another station kept the file, and the user chose not to wait
   std::array<std::uint8_t, 32> header{};
   std::array<std::array<std::uint8_t, 32>, kMaxFields> fields{};
   int fieldCount = 0;
@@ -28,9 +29,12 @@ struct ResultTable {
 // Fills descriptor `number` (1-64) in memory.
 void DefineField(ResultTable& table, int number, std::string_view name, char type, int length,
                  int decimals);
-// Creates the file from the fields defined so far; 0 or -1.
+// Writes the header of the fields defined so far into the empty file OpenTable found, or into
+// a new one; 0 or -1.
 int CreateTable(ResultTable& table, const std::string& fileName);
-// Opens an existing file; returns the number of the record to append, or -1.
+// Opens the file, making it empty when there is none, and holds it for the append; returns the
+// number of the record to append, -1 when the file could not be opened or is empty (to be
+// created), or 0 when another station kept it and the user chose not to wait.
 long OpenTable(ResultTable& table, const std::string& fileName);
 // A C field takes a text, an N field without decimals an integer; an I/O error ends the
 // program. A new record is written by CloseTable.
@@ -42,7 +46,12 @@ void WriteField(ResultTable& table, long record, int field, int value);
 void CloseTable(ResultTable& table);
 
 // Appends the last test run to dataDir + "Vt3.dbf", creating the file when it is missing.
+// Several stations may share the file: the append is made under an exclusive lock on it, held
+// for the append only. A lock not granted within pc::kLockPatienceMs asks on the screen whether
+// to wait on; when the answer is no, the result is not stored and the run goes on.
 void AppendResult(const std::string& dataDir, const TestRun& run);
+// Replaces the question (nullptr: the wait goes on in the kernel, asking nothing).
+void SetResultsWaitQuestion(bool (*waitOn)());
 
 // The fields of Vt3.dbf in the order of the record.
 struct ResultField {

@@ -115,7 +115,7 @@ TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
   shortCount[4] = 5;  // five records claimed, one there
   std::string otherLayout = good;
   otherLayout[32 + 16] = 20;  // NAME 20 long
-  const std::string cases[] = {"", "\x03\x7E", manyFields, endless, shortCount, otherLayout};
+  const std::string cases[] = {"\x03\x7E", manyFields, endless, shortCount, otherLayout};
   int i = 0;
   for (const std::string& bytes : cases) {
     testsupport::WriteFile(dir.folder.path / "Vt3.dbf", bytes);
@@ -124,6 +124,14 @@ TEST_F(ResultsDatabaseTest, DamagedFilesEndWithTheIoErrorAndStayUntouched) {
     EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), bytes) << "case " << i;
     ++i;
   }
+}
+
+// An empty file is one that a station has just made and not yet given its header, or one left
+// so by a run that could not write it: it is made a table, and takes the record.
+TEST_F(ResultsDatabaseTest, AnEmptyFileIsANewTable) {
+  testsupport::WriteFile(dir.folder.path / "Vt3.dbf", "");
+  vt3::AppendResult(dir.Prefix(), SampleRun());
+  EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");
 }
 
 TEST_F(ResultsDatabaseTest, AnAppendThatRunsOutOfRoomLeavesTheFileAsItWas) {
@@ -141,8 +149,9 @@ TEST_F(ResultsDatabaseTest, AnAppendThatRunsOutOfRoomLeavesTheFileAsItWas) {
   }
 }
 
-TEST_F(ResultsDatabaseTest, AFileThatCouldNotBeMadeWholeIsNotLeftBehind) {
-  // A file begun on a full disk would make every later run fail on a damaged table.
+TEST_F(ResultsDatabaseTest, AFileThatCouldNotBeMadeWholeIsLeftEmpty) {
+  // A file begun on a full disk would make every later run fail on a damaged table; an empty
+  // one is made anew by the next.
   for (const rlim_t room : {0, 100, 321, 398}) {
     int status = 0;
     {
@@ -150,7 +159,7 @@ TEST_F(ResultsDatabaseTest, AFileThatCouldNotBeMadeWholeIsNotLeftBehind) {
       status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
     }
     EXPECT_EQ(status, 101) << "room " << room;
-    EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "Vt3.dbf")) << "room " << room;
+    EXPECT_EQ(testsupport::TryReadFile(dir.folder.path / "Vt3.dbf"), "") << "room " << room;
   }
   vt3::AppendResult(dir.Prefix(), SampleRun());
   EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), Header(1) + kRecord + "\x1A");

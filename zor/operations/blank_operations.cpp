@@ -154,9 +154,36 @@ bool Pack(BlankSession& session) {
   return false;
 }
 
+bool HoldListedFile(BlankSession& session, bool forChange) {
+  DbfTable& table = session.table;
+  switch (forChange ? DbfHoldForChange(table) : DbfHoldForReading(table)) {
+    case DbfHold::kHeld:
+      break;
+    case DbfHold::kBusy:
+      return false;
+    case DbfHold::kOpenFailed:
+      ShowMessage(10, OpenFailedText(session.test));
+      return false;
+    case DbfHold::kReadFailed:
+      ShowMessage(10, ReadFailedText(session.test));
+      return false;
+  }
+  if (ListedFileOf(table) == session.list.file) {
+    return true;
+  }
+  DbfEndHold(table);
+  ShowMessage(10, kListChanged);
+  ReloadList(session);
+  return false;
+}
+
 void ReloadList(BlankSession& session) {
-  session.list.Clear();
-  const std::uint32_t built = LoadList(session);
+  std::uint32_t built = 0;
+  // A list that could not hold its file has no file noted.
+  do {
+    session.list.Clear();
+    built = LoadList(session);
+  } while (built == 0 && session.list.file == ListedFile{});
   if (built != session.table.header.recordCount) {
     pc::con::Write("\nError get string.");
     pc::Exit(1);
@@ -277,12 +304,14 @@ bool DeleteBlanks(TestKind test) {
     } else {
       question = "Будет удален ОДИН бланк (+/-) ?"_cp;
     }
-    if (!OpenForChange(session)) {
+    if (!OpenForChange(session) || !HoldListedFile(session, false)) {
       return;
     }
+    DbfEndHold(table);
     // The file is flagged only once the deletion is confirmed: a program ended during the
-    // question leaves no flag behind for a later packing to act on.
-    if (AskKey(5, question, "+-", '-') == '-') {
+    // question leaves no flag behind for a later packing to act on. The blanks are those the
+    // list shows still when the change begins.
+    if (AskKey(5, question, "+-", '-') == '-' || !HoldListedFile(session, true)) {
       return;
     }
     std::vector<std::uint32_t> flagged;
@@ -300,6 +329,7 @@ bool DeleteBlanks(TestKind test) {
         DbfUnmarkDeleted(table, i);
       }
     }
+    DbfEndHold(table);
     ReloadList(session);
   });
 }

@@ -27,7 +27,12 @@ template <typename Blank>
 bool AnalyseOne(TestKind test) {
   return RunListOperation(test, {kTitle, false, true, kNothing}, [test](BlankSession& session) {
     char* record = session.record.data();
-    if (DbfReadRecord(session.table, record, session.cursor) != 0) {
+    if (!HoldListedFile(session, false)) {
+      return;
+    }
+    const bool read = DbfReadRecord(session.table, record, session.cursor) == 0;
+    DbfEndHold(session.table);
+    if (!read) {
       ShowMessage(10, ReadFailedText(test));
       return;
     }
@@ -50,7 +55,7 @@ bool AnalyseLeary() {
         } else {
           question = "Будет проанализирован ОДИН бланк (+/-) ?"_cp;
         }
-        if (AskKey(5, question, "+-", '+') == '-') {
+        if (AskKey(5, question, "+-", '+') == '-' || !HoldListedFile(session, false)) {
           return;
         }
         const bool group = n > 0;
@@ -68,6 +73,7 @@ bool AnalyseLeary() {
             }
           }
         }
+        DbfEndHold(session.table);
         std::fill(marks.begin(), marks.end(), false);
         if (!read) {
           ShowMessage(10, ReadFailedText(TestKind::kLeary));

@@ -23,13 +23,16 @@ constexpr std::string_view kOldCopyFlagged =
     "Исправленный бланк записан, старый помечен удаленным."_cp;
 constexpr std::string_view kStoredBlankChanged =
     "Исправляемый бланк в базе изменен или удален !"_cp;
+constexpr std::string_view kCorrectedBlankGone =
+    "Бланк изменен на другой станции, исправление не записано."_cp;
 
-// From the form on, for the blank read from record `index`, the database open for writing.
-// Returns whether the file changed (the list is to be built anew). An interrupted correction
-// keeps its journal.
+// From the form on, for the blank `was` read from record `index`, the database open for
+// writing. Returns whether the file may have changed (the list is to be built anew). An
+// interrupted correction keeps its journal; one whose blank has gone from the file sets it
+// aside.
 template <typename Blank>
-bool CorrectAndStore(BlankSession& session, std::uint32_t index, Blank& blank, Journal* journal,
-                     const ReplayedRun* resumed) {
+bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_view was,
+                     Blank& blank, Journal* journal, const ReplayedRun* resumed) {
   const TestKind test = session.test;
   auto lost = [&] {
     ShowMessage(10, kInputLost);
@@ -47,19 +50,31 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, Blank& blank, J
   }
   char* record = session.record.data();
   BlankToRecord(blank, record);
-  const StoreResult result = StoreCorrection(journal, session.table, BlankDatabasePath(test), index,
-                                             std::string_view(record, session.record.size()));
+  const StoreResult result =
+      StoreCorrection(journal, session.table, BlankDatabasePath(test), index, was,
+                      std::string_view(record, session.record.size()));
   if (journal != nullptr) {
-    CloseJournal(*journal);
+    if (result == StoreResult::kGone) {
+      SetJournalAside(*journal, pc::CalendarSeconds());
+    } else {
+      CloseJournal(*journal);
+    }
   }
-  if (result == StoreResult::kNotAppended) {
-    ShowMessage(10, kAppendFailed);
-    return false;
-  }
-  // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.
-  if (result == StoreResult::kNotPacked) {
-    ShowMessage(10, PackFailedText(test));
-    ShowMessage(10, kOldCopyFlagged);
+  switch (result) {
+    case StoreResult::kStored:
+    case StoreResult::kOpenFailed:
+      break;
+    case StoreResult::kNotAppended:
+      ShowMessage(10, kAppendFailed);
+      break;
+    case StoreResult::kNotPacked:
+      // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.
+      ShowMessage(10, PackFailedText(test));
+      ShowMessage(10, kOldCopyFlagged);
+      break;
+    case StoreResult::kGone:
+      ShowMessage(10, kCorrectedBlankGone);
+      break;
   }
   return true;
 }
@@ -71,20 +86,23 @@ bool CorrectBlankOf(TestKind test, const Blank& /*kind*/) {
                          "Простите, но исправлять НЕЧЕГО! Ничего НЕТ!"_cp};
   return RunListOperation(test, op, [test](BlankSession& session) {
     char* record = session.record.data();
-    if (!OpenForChange(session)) {
+    if (!OpenForChange(session) || !HoldListedFile(session, false)) {
       return;
     }
-    if (DbfReadRecord(session.table, record, session.cursor) != 0) {
+    const bool read = DbfReadRecord(session.table, record, session.cursor) == 0;
+    DbfEndHold(session.table);
+    if (!read) {
       ShowMessage(10, ReadFailedText(test));
       return;
     }
+    const std::string was(record, session.record.size());
     Blank blank;
     RecordToBlank(record, blank);
     Journal journal;
     Journal* recording = StartJournal(
         {test, RunKind::kCorrection, session.cursor, std::string(record, session.record.size())},
         journal);
-    if (CorrectAndStore(session, session.cursor, blank, recording, nullptr)) {
+    if (CorrectAndStore(session, session.cursor, was, blank, recording, nullptr)) {
       ReloadList(session);
     }
   });
@@ -110,7 +128,8 @@ bool ResumeCorrectionOf(FoundJournal& found, Blank& blank) {
   }
   RestoreBlank(found.run, blank);
   const bool changed =
-      CorrectAndStore(session, *index, blank, ContinueFoundJournal(found), &found.run);
+      CorrectAndStore(session, *index, start.storedRecord, blank, ContinueFoundJournal(found),
+                      &found.run);
   CloseSession(session);
   return changed;
 }

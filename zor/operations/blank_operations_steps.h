@@ -22,6 +22,8 @@ inline constexpr std::string_view kInputLost = "Ввод прерван. Исп�
 inline constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
 inline constexpr std::string_view kJournalFailed =
     "Ответы не удается записывать в журнал на диске !"_cp;
+inline constexpr std::string_view kListChanged =
+    "База изменена на другой станции, список обновлен."_cp;
 
 // Where each test's list lies: text rows 11-22, columns left..78, under a frame and heading
 // that reach rows 9-23, columns left-1..79.
@@ -93,11 +95,18 @@ std::uint32_t MarkedCount(const BlankList& list);
 // written is reported on row 10 and gives false.
 bool OpenForChange(BlankSession& session);
 
+// Holds the file, for reading or for a change, when it is still the file the list shows with
+// every record where and as it was. When it is not, the user is told, the list is built anew
+// and false comes back with nothing held, so that nothing is done to a blank another station
+// has moved or changed; so it does when the file cannot be held (told, unless the user chose
+// not to wait). End the hold with DbfEndHold.
+bool HoldListedFile(BlankSession& session, bool forChange);
+
 // Packs the file after a change; a file that cannot be packed is reported and gives false.
 bool Pack(BlankSession& session);
 
 // Builds the list anew, the position kept inside it. A list that cannot be rebuilt whole ends
-// the program.
+// the program; one whose file another station keeps held is waited for.
 void ReloadList(BlankSession& session);
 
 // The journal of a run about to begin, whose failures are reported in a window; null, after

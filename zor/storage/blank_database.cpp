@@ -47,7 +47,16 @@ std::string ReadFailedText(TestKind test) {
   return Named("Ошибка чтения из файла с тестами"_cp, test);
 }
 
+bool AskWaitOnDatabase(const DbfTable& table) {
+  const std::size_t slash = table.path.rfind('/');
+  const std::string name = table.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string question =
+      std::string("Файл "_cp) + name + std::string(" занят на другой станции! Еще раз (+/-) ?"_cp);
+  return AskKey(10, question, "+-", '+') == '+';
+}
+
 bool OpenBlankDatabase(TestKind test, DbfAccess access, DbfTable& table) {
+  table.waitOn = AskWaitOnDatabase;
   switch (DbfOpen(BlankDatabasePath(test), BlankDatabaseOf(test).layout, access, table)) {
     case DbfOpenResult::kOk:
       return true;

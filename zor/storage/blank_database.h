@@ -21,7 +21,11 @@ BlankDatabase BlankDatabaseOf(TestKind test);
 // file name.
 std::string BlankDatabasePath(TestKind test);
 
-// Opens the test's database and reads its header. A file that cannot be opened, or whose
+// Asked when another station has held the database for a while: whether to wait on.
+bool AskWaitOnDatabase(const DbfTable& table);
+
+// Opens the test's database and reads its header; a wait for another station asks on the
+// screen whether to wait on. A file that cannot be opened, or whose
 // header cannot be read or is not the test's layout, is reported in a message on row 10 and
 // gives false, the file closed.
 bool OpenBlankDatabase(TestKind test, DbfAccess access, DbfTable& table);

@@ -41,26 +41,35 @@ void BuildBlankLine(const char* record, char* line) {
   line[62] = ' ';
 }
 
+ListedFile ListedFileOf(const DbfTable& table) {
+  ListedFile file;
+  file.count = table.header.recordCount;
+  struct stat st {};
+  if (fstat(table.fd, &st) == 0) {
+    file.device = static_cast<std::uint64_t>(st.st_dev);
+    file.inode = static_cast<std::uint64_t>(st.st_ino);
+    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.changedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  }
+  return file;
+}
+
 std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
                            ListLineBuilder build, ListFailure& failure, std::uint32_t& failedAt) {
-  const DbfHeader& h = table.header;
   failure = ListFailure::kNone;
   failedAt = 0;
   list.Clear();
   list.width = width;
   list.build = build;
-  list.file.count = h.recordCount;
-  struct stat st {};
-  std::uint32_t whole = 0;  // records that the file holds completely
-  if (fstat(table.fd, &st) == 0) {
-    list.file.device = static_cast<std::uint64_t>(st.st_dev);
-    list.file.inode = static_cast<std::uint64_t>(st.st_ino);
-    list.file.size = static_cast<std::uint64_t>(st.st_size);
-    if (list.file.size > h.headerLength && h.recordLength > 0) {
-      whole = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-          h.recordCount, (list.file.size - h.headerLength) / h.recordLength));
-    }
+  if (DbfHoldForReading(table) != DbfHold::kHeld) {
+    failure = ListFailure::kHold;
+    return 0;
   }
+  list.file = ListedFileOf(table);
+  DbfEndHold(table);
+  const DbfHeader& h = table.header;
+  // The records that the file holds completely.
+  const std::uint32_t whole = std::min(h.recordCount, DbfRecordsHeld(table));
   try {
     list.marks.assign(whole, false);
     list.record.assign(h.recordLength, ' ');

@@ -15,14 +15,20 @@
 namespace zor {
 
 // The file as it was when the list was opened, to tell later whether it is still the one the
-// rows are read from.
+// rows are read from, with every record where it was and as it was: another station's pack
+// gives the name to another file, an append changes the count and the size, any write the
+// time of the last change.
 struct ListedFile {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t count = 0;  // the records the header counted
   std::uint64_t size = 0;   // bytes
+  std::int64_t changedNs = 0;
   bool operator==(const ListedFile&) const = default;
 };
+
+// The table's file as it is now, with the count its header gave when last read.
+ListedFile ListedFileOf(const DbfTable& table);
 
 // Formats the list line of a record.
 using ListLineBuilder = void (*)(const char* record, char* line);
@@ -45,11 +51,12 @@ inline constexpr std::size_t kBlankLineWidth = 63;
 void BuildBlankLine(const char* record, char* line);
 
 // What stopped a list from opening whole.
-enum class ListFailure { kNone, kMemory, kRead };
+enum class ListFailure { kNone, kMemory, kRead, kHold };
 
 // Opens the list of the table's records, rows of `width` characters made by `build`, every mark
-// clear. Only the file's size is read: a header that counts more records than the file holds
-// whole gives the rows there are, with kRead at the first record missing in `failedAt`.
+// clear. Only the header and the file's size are read, under a hold for reading: a header that
+// counts more records than the file holds whole gives the rows there are, with kRead at the
+// first record missing in `failedAt`; a file that cannot be held gives no rows and kHold.
 // Returns the number of rows.
 std::uint32_t OpenListRows(DbfTable& table, BlankList& list, std::size_t width,
                            ListLineBuilder build, ListFailure& failure, std::uint32_t& failedAt);

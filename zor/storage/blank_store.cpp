@@ -53,6 +53,28 @@ bool Holds(DbfTable& table, std::uint32_t n, std::string_view bytes, std::vector
   return std::equal(buffer.begin() + 1, buffer.end(), bytes.begin() + 1);
 }
 
+// Stores a correction under the hold of the caller: `was` found where the list had it or where
+// another station's pack has moved it, the new record appended, the old one dropped.
+StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& path,
+                        std::uint32_t old, std::string_view was, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  const std::optional<std::uint32_t> at = FindRecord(table, was, old);
+  if (!at) {
+    return StoreResult::kGone;
+  }
+  if (journal != nullptr) {
+    ops.journal(*journal, DbfRecordsHeld(table), record);
+  }
+  if (!AppendSynced(table, record)) {
+    return StoreResult::kNotAppended;
+  }
+  const StoreResult result = DropAndPack(table, path, *at);
+  if (result == StoreResult::kStored && journal != nullptr) {
+    ops.retire(*journal);
+  }
+  return result;
+}
+
 // A pack stops between its renames only after the new file is whole on the disk: with the
 // database's name free, the new file takes it.
 void FinishInterruptedPack(const std::string& path) {
@@ -102,18 +124,12 @@ StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view recor
 }
 
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
-                            std::uint32_t old, std::string_view record) {
-  const StoreOps& ops = *g_ops;
-  if (journal != nullptr) {
-    ops.journal(*journal, DbfRecordsHeld(table), record);
-  }
-  if (!AppendSynced(table, record)) {
+                            std::uint32_t old, std::string_view was, std::string_view record) {
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
     return StoreResult::kNotAppended;
   }
-  const StoreResult result = DropAndPack(table, path, old);
-  if (result == StoreResult::kStored && journal != nullptr) {
-    ops.retire(*journal);
-  }
+  const StoreResult result = CorrectHeld(journal, table, path, old, was, record);
+  DbfEndHold(table);
   return result;
 }
 
@@ -124,19 +140,18 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
   if (DbfOpen(path, layout, DbfAccess::kReadWrite, table) != DbfOpenResult::kOk) {
     return StoreResult::kOpenFailed;
   }
-  std::vector<char> buffer(layout.recordLength);
+  // The whole finish is one change, which no other station sees half done.
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
+    DbfClose(table);
+    return StoreResult::kNotAppended;
+  }
   const std::string_view record = run.storingRecord;
   // The new record went in after the records the file held then, counted or not: a stop
-  // before the header was written leaves it beyond the count. Should the file have lost
-  // records since, it would be the last one.
+  // before the header was written leaves it beyond the count. Should other stations have
+  // packed the file since, it is further up.
   const std::uint32_t count = DbfRecordsHeld(table);
-  const std::uint32_t from = std::min(run.countBefore, count == 0 ? 0 : count - 1);
-  std::optional<std::uint32_t> stored;
-  for (std::uint32_t n = from; n < count && !stored; ++n) {
-    if (Holds(table, n, record, buffer)) {
-      stored = n;
-    }
-  }
+  const std::optional<std::uint32_t> stored =
+      FindRecord(table, record, std::min(run.countBefore, count == 0 ? 0 : count - 1));
   // A correction's old record: where it was, or wherever it has moved to.
   std::optional<std::uint32_t> old;
   if (run.start.kind == RunKind::kCorrection) {
@@ -149,6 +164,7 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
   } else if (old) {
     result = DropAndPack(table, path, *old);
   }
+  DbfEndHold(table);
   DbfClose(table);
   if (result == StoreResult::kStored) {
     g_ops->retire(journal);

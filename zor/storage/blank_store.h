@@ -1,8 +1,8 @@
 // Storing a finished blank so that a crash at any moment leaves it stored exactly once. The
 // journal first records the record about to be stored; then the database takes it and is
-// synced to the disk (a correction also drops the old record and packs the file); only then
-// is the journal retired. At the next start FinishStore reads the file to see how far the
-// store came, and goes on from there.
+// synced to the disk (a correction also drops the old record and packs the file, all under one
+// hold of the file); only then is the journal retired. At the next start FinishStore reads the file
+// to see how far the store came, and goes on from there.
 #pragma once
 
 #include <cstdint>
@@ -33,17 +33,20 @@ enum class StoreResult {
   kOpenFailed,   // FinishStore: the database could not be opened
   kNotAppended,  // the file is as it was
   kNotPacked,    // a correction: the new blank is stored, the old one flagged beside it
+  kGone,         // a correction: the blank corrected is no longer in the file; nothing stored
 };
 
 // A new blank, at the end of the open database. Without a journal (null) the blank is
 // stored all the same. A store that failed keeps its journal, so the next start finishes it.
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record);
-// A corrected blank: stored at the end, then record `old` is dropped and the file packed.
+// A corrected blank: stored at the end, then the blank it corrects is dropped and the file
+// packed, all in one change. The blank corrected is the record that holds `was` (read from
+// record `old`): there, or where another station's pack has moved it since.
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
-                            std::uint32_t old, std::string_view record);
+                            std::uint32_t old, std::string_view was, std::string_view record);
 
 // The record that holds `bytes`, its deletion flag aside: record `hint` when it does, otherwise
-// the first that does; `skip` is never taken.
+// the first that does, counted or not; `skip` is never taken.
 std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
                                         std::optional<std::uint32_t> skip = std::nullopt);
 

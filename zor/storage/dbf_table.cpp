@@ -27,7 +27,10 @@ constexpr DbfFileOps kRealOps = {
     .truncate = ::ftruncate,
     .close = ::close,
     .remove = std::remove,
+    .link = ::link,
     .rename = std::rename,
+    .lock = pc::LockFile,
+    .unlock = pc::UnlockFile,
 };
 
 const DbfFileOps* g_ops = &kRealOps;
@@ -106,6 +109,68 @@ bool LoadHeader(DbfTable& table) {
   return true;
 }
 
+// Whether the name still belongs to the open file.
+bool NamesOpenFile(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+DbfHold Hold(DbfTable& table, pc::LockKind kind) {
+  if (table.holds > 0) {
+    ++table.holds;
+    return DbfHold::kHeld;
+  }
+  if (kind == pc::LockKind::kExclusive && !DbfOpenForWriting(table)) {
+    return DbfHold::kOpenFailed;
+  }
+  std::function<bool()> ask;
+  if (table.waitOn != nullptr) {
+    ask = [&table] { return table.waitOn(table); };
+  }
+  for (;;) {
+    switch (g_ops->lock(table.fd, kind, ask)) {
+      case pc::LockResult::kGranted:
+        break;
+      case pc::LockResult::kBusy:
+        return DbfHold::kBusy;
+      case pc::LockResult::kFailed:
+        return DbfHold::kOpenFailed;
+    }
+    if (NamesOpenFile(table.fd, table.path)) {
+      break;
+    }
+    // The lock is on a file that has lost the name, the backup of another station's pack:
+    // the database is the file that has the name now.
+    g_ops->unlock(table.fd);
+    const int fd =
+        OpenFile(table.path.c_str(), table.access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
+    if (fd < 0) {
+      return DbfHold::kOpenFailed;
+    }
+    ::close(table.fd);
+    table.fd = fd;
+  }
+  if (!LoadHeader(table)) {
+    g_ops->unlock(table.fd);
+    return DbfHold::kReadFailed;
+  }
+  table.holds = 1;
+  return DbfHold::kHeld;
+}
+
+// Runs a change of the file under a hold of its own, unless the caller holds it already.
+template <typename Change>
+int Changed(DbfTable& table, Change change) {
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
+    return 1;
+  }
+  const int result = change();
+  DbfEndHold(table);
+  return result;
+}
+
 // Makes the renames themselves durable; a folder that cannot be synced changes nothing.
 void SyncFolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -178,6 +243,107 @@ void CutBack(int fd, std::int64_t length, std::int64_t at, const std::vector<std
   g_ops->sync(fd);
 }
 
+int AppendHeld(DbfTable& table, const void* record) {
+  if (!DbfCanAppend(table)) {
+    return 1;
+  }
+  const DbfHeader& h = table.header;
+  const std::uint32_t held = DbfRecordsHeld(table);
+  const std::int64_t at = RecordOffset(h, held);
+  // What the new record covers: the end marker and any piece of a record cut short.
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(table.size - at));
+  std::uint8_t oldHead[kDbfHeaderSize];
+  EncodeDbfHeader(h, oldHead);
+  if (!ReadAt(table.fd, tail.data(), tail.size(), at)) {
+    return 1;
+  }
+
+  std::vector<std::uint8_t> bytes(h.recordLength + 1U);
+  std::memcpy(bytes.data(), record, h.recordLength);
+  bytes.back() = kDbfEndMarker;
+  DbfHeader updated = h;
+  updated.recordCount = held + 1;
+  StampToday(updated);
+  std::uint8_t newHead[kDbfHeaderSize];
+  EncodeDbfHeader(updated, newHead);
+  if (!WriteAt(table.fd, bytes.data(), bytes.size(), at) ||
+      !WriteAt(table.fd, newHead, sizeof newHead, 0) || g_ops->sync(table.fd) != 0) {
+    CutBack(table.fd, table.size, at, tail, oldHead);
+    return 1;
+  }
+  table.header = updated;
+  table.size = at + static_cast<std::int64_t>(bytes.size());
+  return 0;
+}
+
+int CountHeld(DbfTable& table) {
+  const std::uint32_t held = DbfRecordsHeld(table);
+  if (held == table.header.recordCount) {
+    return 0;
+  }
+  DbfHeader updated = table.header;
+  updated.recordCount = held;
+  StampToday(updated);
+  std::uint8_t bytes[kDbfHeaderSize];
+  EncodeDbfHeader(updated, bytes);
+  if (!WriteAt(table.fd, bytes, sizeof bytes, 0) || g_ops->sync(table.fd) != 0) {
+    return 1;
+  }
+  table.header = updated;
+  return 0;
+}
+
+int PackHeld(DbfTable& table, const std::string& path) {
+  const DbfFileOps& ops = *g_ops;
+  const std::string fresh = DbfSiblingName(path, ".$$$");
+  const std::string backup = DbfSiblingName(path, ".bak");
+
+  ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
+  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) {
+    return 1;
+  }
+  // The rewritten database keeps the permissions of the old one, a group's share included.
+  struct stat old {};
+  if (fstat(table.fd, &old) == 0) {
+    fchmod(out, old.st_mode & 07777);
+  }
+  DbfHeader header = table.header;
+  if (!WritePacked(table, out, header) || ops.sync(out) != 0) {
+    ops.close(out);
+    ops.remove(fresh.c_str());
+    return 1;
+  }
+  // The new file is complete on the disk, and held: a station that opens it once it has the
+  // name waits for the end of this change. The old file takes the backup name as a second
+  // name, then the new one takes the database's name in one step, so that the name never goes
+  // missing; where the file system has no links, the old file moves to the backup name first.
+  // `out` stays open and becomes the table's file.
+  ops.lock(out, pc::LockKind::kExclusive, nullptr);
+  ops.remove(backup.c_str());
+  const bool linked = ops.link(path.c_str(), backup.c_str()) == 0;
+  if (!linked && ops.rename(path.c_str(), backup.c_str()) != 0) {
+    ops.close(out);
+    ops.remove(fresh.c_str());
+    return 1;
+  }
+  if (ops.rename(fresh.c_str(), path.c_str()) != 0) {
+    if (!linked) {
+      ops.rename(backup.c_str(), path.c_str());
+    }
+    ops.close(out);
+    ops.remove(fresh.c_str());
+    return 1;
+  }
+  SyncFolderOf(path);
+  ::close(table.fd);
+  table.fd = out;
+  table.access = DbfAccess::kReadWrite;
+  table.header = header;
+  table.size = RecordOffset(header, header.recordCount) + 1;
+  return 0;
+}
+
 }  // namespace
 
 void EncodeDbfHeader(const DbfHeader& h, std::uint8_t out[kDbfHeaderSize]) {
@@ -214,15 +380,24 @@ DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess acces
   table.path = path;
   table.layout = layout;
   table.access = access;
+  table.holds = 0;
   table.fd = OpenFile(path.c_str(), access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
   if (table.fd < 0) {
     return DbfOpenResult::kOpenFailed;
   }
-  if (!LoadHeader(table)) {
-    DbfClose(table);
-    return DbfOpenResult::kReadFailed;
+  switch (DbfHoldForReading(table)) {
+    case DbfHold::kHeld:
+      DbfEndHold(table);
+      return DbfOpenResult::kOk;
+    case DbfHold::kReadFailed:
+      DbfClose(table);
+      return DbfOpenResult::kReadFailed;
+    case DbfHold::kBusy:
+    case DbfHold::kOpenFailed:
+      break;
   }
-  return DbfOpenResult::kOk;
+  DbfClose(table);
+  return DbfOpenResult::kOpenFailed;
 }
 
 void DbfClose(DbfTable& table) {
@@ -230,6 +405,21 @@ void DbfClose(DbfTable& table) {
     ::close(table.fd);
   }
   table.fd = -1;
+  table.holds = 0;
+}
+
+DbfHold DbfHoldForReading(DbfTable& table) {
+  return Hold(table, pc::LockKind::kShared);
+}
+
+DbfHold DbfHoldForChange(DbfTable& table) {
+  return Hold(table, pc::LockKind::kExclusive);
+}
+
+void DbfEndHold(DbfTable& table) {
+  if (table.holds > 0 && --table.holds == 0) {
+    g_ops->unlock(table.fd);
+  }
 }
 
 bool DbfOpenForWriting(DbfTable& table) {
@@ -273,121 +463,33 @@ int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n) {
 }
 
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n) {
-  if (n >= table.header.recordCount) {
-    return 1;
-  }
-  return WriteAt(table.fd, &kDbfDeletedFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
+  return Changed(table, [&] {
+    if (n >= table.header.recordCount) {
+      return 1;
+    }
+    return WriteAt(table.fd, &kDbfDeletedFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
+  });
 }
 
 int DbfUnmarkDeleted(DbfTable& table, std::uint32_t n) {
-  if (n >= table.header.recordCount) {
-    return 1;
-  }
-  return WriteAt(table.fd, &kDbfLiveFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
+  return Changed(table, [&] {
+    if (n >= table.header.recordCount) {
+      return 1;
+    }
+    return WriteAt(table.fd, &kDbfLiveFlag, 1, RecordOffset(table.header, n)) ? 0 : 1;
+  });
 }
 
 int DbfAppendRecord(DbfTable& table, const void* record) {
-  struct stat st {};
-  if (fstat(table.fd, &st) != 0) {
-    return 1;
-  }
-  table.size = st.st_size;
-  if (!DbfCanAppend(table)) {
-    return 1;
-  }
-  const DbfHeader& h = table.header;
-  const std::uint32_t held = DbfRecordsHeld(table);
-  const std::int64_t at = RecordOffset(h, held);
-  // What the new record covers: the end marker and any piece of a record cut short.
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(table.size - at));
-  std::uint8_t oldHead[kDbfHeaderSize];
-  EncodeDbfHeader(h, oldHead);
-  if (!ReadAt(table.fd, tail.data(), tail.size(), at)) {
-    return 1;
-  }
-
-  std::vector<std::uint8_t> bytes(h.recordLength + 1U);
-  std::memcpy(bytes.data(), record, h.recordLength);
-  bytes.back() = kDbfEndMarker;
-  DbfHeader updated = h;
-  updated.recordCount = held + 1;
-  StampToday(updated);
-  std::uint8_t newHead[kDbfHeaderSize];
-  EncodeDbfHeader(updated, newHead);
-  if (!WriteAt(table.fd, bytes.data(), bytes.size(), at) ||
-      !WriteAt(table.fd, newHead, sizeof newHead, 0) || g_ops->sync(table.fd) != 0) {
-    CutBack(table.fd, table.size, at, tail, oldHead);
-    return 1;
-  }
-  table.header = updated;
-  table.size = at + static_cast<std::int64_t>(bytes.size());
-  return 0;
+  return Changed(table, [&] { return AppendHeld(table, record); });
 }
 
 int DbfCountHeld(DbfTable& table) {
-  struct stat st {};
-  if (fstat(table.fd, &st) != 0) {
-    return 1;
-  }
-  table.size = st.st_size;
-  const std::uint32_t held = DbfRecordsHeld(table);
-  if (held == table.header.recordCount) {
-    return 0;
-  }
-  DbfHeader updated = table.header;
-  updated.recordCount = held;
-  StampToday(updated);
-  std::uint8_t bytes[kDbfHeaderSize];
-  EncodeDbfHeader(updated, bytes);
-  if (!WriteAt(table.fd, bytes, sizeof bytes, 0) || g_ops->sync(table.fd) != 0) {
-    return 1;
-  }
-  table.header = updated;
-  return 0;
+  return Changed(table, [&] { return CountHeld(table); });
 }
 
 int DbfPack(DbfTable& table, const std::string& path) {
-  const DbfFileOps& ops = *g_ops;
-  const std::string fresh = DbfSiblingName(path, ".$$$");
-  const std::string backup = DbfSiblingName(path, ".bak");
-
-  ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
-  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) {
-    return 1;
-  }
-  // The rewritten database keeps the permissions of the old one, a group's share included.
-  struct stat old {};
-  if (fstat(table.fd, &old) == 0) {
-    fchmod(out, old.st_mode & 07777);
-  }
-  DbfHeader header = table.header;
-  if (!WritePacked(table, out, header) || ops.sync(out) != 0) {
-    ops.close(out);
-    ops.remove(fresh.c_str());
-    return 1;
-  }
-  // The new file is complete on the disk. The old one moves to the backup name (replacing an
-  // old backup in one step), then the new one takes the database's name; `out` stays open
-  // and becomes the table's file.
-  if (ops.rename(path.c_str(), backup.c_str()) != 0) {
-    ops.close(out);
-    ops.remove(fresh.c_str());
-    return 1;
-  }
-  if (ops.rename(fresh.c_str(), path.c_str()) != 0) {
-    ops.rename(backup.c_str(), path.c_str());
-    ops.close(out);
-    ops.remove(fresh.c_str());
-    return 1;
-  }
-  SyncFolderOf(path);
-  ::close(table.fd);
-  table.fd = out;
-  table.access = DbfAccess::kReadWrite;
-  table.header = header;
-  table.size = RecordOffset(header, header.recordCount) + 1;
-  return 0;
+  return Changed(table, [&] { return PackHeld(table, path); });
 }
 
 std::string DbfSiblingName(const std::string& path, const char* extension) {

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/file_lock.h"
 
 namespace zor {
 
@@ -43,6 +46,10 @@ struct DbfTable {
   DbfLayout layout;
   DbfAccess access = DbfAccess::kRead;
   std::int64_t size = 0;  // the file's length when its header was read
+  // Asked when another station has held the file for pc::kLockPatienceMs whether to wait on;
+  // without it the wait goes on in the kernel. DbfOpen leaves it as it finds it.
+  bool (*waitOn)(const DbfTable& table) = nullptr;
+  int holds = 0;  // how deep this table holds the file
 };
 
 void EncodeDbfHeader(const DbfHeader& header, std::uint8_t out[kDbfHeaderSize]);
@@ -58,6 +65,21 @@ void DbfClose(DbfTable& table);
 // cannot be written (the table stays open for reading).
 bool DbfOpenForWriting(DbfTable& table);
 
+// Several stations share a database. Each change is made under an exclusive lock on the file,
+// held only for the change; readers take a shared one while they read. A hold takes the lock,
+// opens the file anew by its name when the name has passed to another file meanwhile (another
+// station packed it), and reads the header and the length afresh. Holds of one table nest;
+// each one granted is ended by DbfEndHold.
+enum class DbfHold {
+  kHeld,
+  kBusy,        // another station holds the file, and the user chose not to wait
+  kOpenFailed,  // the file cannot be opened (for writing, for a change) or locked
+  kReadFailed,  // its header is no longer the layout's
+};
+DbfHold DbfHoldForReading(DbfTable& table);
+DbfHold DbfHoldForChange(DbfTable& table);
+void DbfEndHold(DbfTable& table);
+
 // The whole records the file held when its header was read; the end marker and a record cut
 // short are not among them.
 std::uint32_t DbfRecordsHeld(const DbfTable& table);
@@ -70,7 +92,9 @@ bool DbfCanAppend(const DbfTable& table);
 std::uint32_t DbfReadRecords(DbfTable& table, void* buffer, std::uint32_t first,
                              std::uint32_t count);
 
-// The record operations return 0 for success and 1 for failure.
+// The record operations return 0 for success and 1 for failure. Those that change the file
+// hold it for the change themselves, unless the caller holds it already; a failure to hold it
+// is a failure.
 int DbfReadRecord(DbfTable& table, void* buffer, std::uint32_t n);
 int DbfMarkDeleted(DbfTable& table, std::uint32_t n);
 // Makes record n live again.
@@ -83,8 +107,11 @@ int DbfAppendRecord(DbfTable& table, const void* record);
 // Sets the count in the file and in the header to the whole records the file holds, as an
 // append stopped before its header would have.
 int DbfCountHeld(DbfTable& table);
-// Rewrites the file without the deleted records. The old file stays as `path` or as its
-// ".bak" at every moment; on any failure it stays as `path`, open in `table`, unchanged.
+// Rewrites the file without the deleted records, keeping every record the file holds, counted
+// or not. The old file stays as `path` at every moment until the new one takes the name in one
+// step, and stays as its ".bak"; on any failure it stays as `path`, open in `table`, unchanged.
+// The new file is held from before it takes the name, so a station that opens it then waits
+// for the end of this change.
 int DbfPack(DbfTable& table, const std::string& path);
 
 // The names beside the database used by DbfPack: the extension of the last path component
@@ -100,7 +127,10 @@ struct DbfFileOps {
   int (*truncate)(int fd, off_t length);
   int (*close)(int fd);
   int (*remove)(const char* path);
+  int (*link)(const char* from, const char* to);  // the ".bak" as a second name
   int (*rename)(const char* from, const char* to);
+  pc::LockResult (*lock)(int fd, pc::LockKind kind, const std::function<bool()>& waitOn);
+  void (*unlock)(int fd);
 };
 const DbfFileOps& RealDbfFileOps();
 // Replaces the operations (nullptr restores the real ones).

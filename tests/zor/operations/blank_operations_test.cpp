@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <sstream>
@@ -780,6 +781,163 @@ TEST(LearyBlankLine, IsTheWidthOfTheHeading) {
   zor::BuildLearyBlankLine(record.data(), line.data());
   EXPECT_EQ(pc::GlyphsToUtf8(line),
             " 0│A                        │B                        │05.03.91│  .  .  │ m ");
+}
+
+// Another station at work on the same database while this one waits for keys: each step of
+// its work is done at the first tick at which its condition holds, in order.
+struct OtherStation {
+  struct Step {
+    std::function<bool()> when;
+    std::function<void()> work;
+  };
+  static inline std::vector<Step> steps;
+  static void Tick() {
+    KeepScreen();
+    if (!steps.empty() && steps.front().when()) {
+      const Step now = steps.front();
+      steps.erase(steps.begin());
+      now.work();
+    }
+  }
+  static void Then(std::function<bool()> when, std::function<void()> work) {
+    steps.push_back({std::move(when), std::move(work)});
+    pc::SetTickHandler(Tick);
+  }
+  static void At(std::uint64_t ms, std::function<void()> work) {
+    Then([ms] { return headless::NowMs() >= ms; }, std::move(work));
+  }
+};
+
+// Another station deletes the blanks of that name from the test's database, and packs it.
+void DeleteElsewhere(zor::TestKind test, std::string_view name) {
+  const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  std::string record(db.layout.recordLength, ' ');
+  for (std::uint32_t i = 0; i < table.header.recordCount; ++i) {
+    ASSERT_EQ(zor::DbfReadRecord(table, record.data(), i), 0);
+    if (record.compare(1, name.size(), name) == 0 && record[1 + name.size()] == ' ') {
+      ASSERT_EQ(zor::DbfMarkDeleted(table, i), 0);
+    }
+  }
+  ASSERT_EQ(zor::DbfPack(table, db.fileName), 0);
+  zor::DbfClose(table);
+}
+
+constexpr std::string_view kChangedElsewhere = "База изменена на другой станции, список обновлен.";
+
+TEST_F(BlankOperations, AListOpenWhileAnotherStationPacksIsToldAndBuiltAnewAndNothingDeleted) {
+  struct Case {
+    const char* what;
+    headless::Script script;
+    std::uint64_t atMs;  // when the other station deletes Vera
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      // Anna marked; the other station deletes before Enter: no question is asked.
+      {"before Enter",
+       headless::Script().Key(kIns).After(1000).Keys({kEnter, kEnter, kEsc}),
+       500,
+       {"Anna", "Boris"}},
+      // The other station deletes while the question is up; the deletion is confirmed.
+      {"during the question",
+       headless::Script().Key(kEnter).After(1000).Keys({Ascii('+'), kEnter, kEsc}),
+       500,
+       {"Anna", "Boris"}},
+  };
+  for (const Case& c : cases) {
+    WriteYampolsky({"Anna", "Boris", "Vera"});
+    Start(c.script);
+    OtherStation::At(c.atMs, [] { DeleteElsewhere(zor::TestKind::kYampolsky, "Vera"); });
+    EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kYampolsky)) << c.what;
+    EXPECT_TRUE(Seen(kChangedElsewhere)) << c.what;
+    EXPECT_EQ(Seen("Будет удален"), std::string_view(c.what) == "during the question") << c.what;
+    EXPECT_TRUE(Seen("Всего:   2")) << c.what << ": the list built anew";
+    EXPECT_EQ(StoredNames(zor::TestKind::kYampolsky), c.stored) << c.what;
+    zortest::ExpectRestored(before_);
+  }
+}
+
+TEST_F(BlankOperations, ACorrectionFindsItsBlankAfterAnotherStationsPackOrStoresNothing) {
+  struct Case {
+    const char* what;
+    bool gone;  // Anna is corrected, and deleted meanwhile; otherwise Boris, moved up by it
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"moved up", false, {"Boris 01234567"}},
+      {"deleted", true, {"Boris 01234567"}},
+  };
+  for (const Case& c : cases) {
+    WriteDatabase(zor::TestKind::kLuscher,
+                  std::vector<std::string>{LuscherRecord("Anna", "76543210"),
+                                           LuscherRecord("Boris", "01234567")});
+    // The form kept, the cards left, the correction stored; a message closed, then Esc.
+    headless::Script script;
+    script.Gap(300);
+    if (!c.gone) {
+      script.Key(kDown);
+    }
+    script.Keys({kEnter, Ascii('+'), Ascii('-'), Ascii('+')});
+    if (c.gone) {
+      script.Key(kEnter);
+    }
+    script.Key(kEsc);
+    Start(script);
+    // The other station deletes Anna while this one has the correction's form open.
+    OtherStation::At(c.gone ? 400 : 700, [] { DeleteElsewhere(zor::TestKind::kLuscher, "Anna"); });
+    EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher)) << c.what;
+    EXPECT_EQ(Seen("Бланк изменен на другой станции, исправление не записано."), c.gone) << c.what;
+    EXPECT_EQ(StoredCards(), c.stored) << c.what;
+    zortest::ExpectRestored(before_);
+  }
+}
+
+TEST_F(BlankOperations, AnAddAsksWhileAnotherStationKeepsTheFileAndStoresWhenItLetsGo) {
+  for (const bool waitOn : {true, false}) {
+    WriteDatabase(zor::TestKind::kLuscher,
+                  std::vector<std::string>{LuscherRecord("Anna", "76543210")});
+    const std::string before = testsupport::ReadFile("lustest.dbf");
+    headless::Script script;
+    script.Text("Boris").Key(kEnter).Text("+");
+    ChooseCards(script);
+    // The answer to the question, ten seconds on; after a no, the message is closed.
+    script.After(11000).Key(Ascii(waitOn ? '+' : '-'));
+    if (!waitOn) {
+      script.Key(kEnter);
+    }
+    Start(script);
+    // The other station takes the file while the form is filled in, and lets go a while after
+    // this one has said to wait on.
+    zor::DbfTable other;
+    OtherStation::At(500, [&other] {
+      const zor::BlankDatabase db = zor::BlankDatabaseOf(zor::TestKind::kLuscher);
+      ASSERT_EQ(zor::DbfOpen(db.fileName, db.layout, zor::DbfAccess::kReadWrite, other),
+                zor::DbfOpenResult::kOk);
+      ASSERT_EQ(zor::DbfHoldForChange(other), zor::DbfHold::kHeld);
+    });
+    std::uint64_t askedAt = 0;
+    OtherStation::Then(
+        [&askedAt] {
+          if (askedAt == 0 && Seen("Файл lustest.dbf занят на другой станции! Еще раз (+/-) ?")) {
+            askedAt = headless::NowMs();
+          }
+          return askedAt != 0 && headless::NowMs() > askedAt + 3000;
+        },
+        [&other] { zor::DbfEndHold(other); });
+    EXPECT_EQ(zor::AddBlank(zor::TestKind::kLuscher, false), waitOn);
+    EXPECT_NE(askedAt, 0u);
+    if (waitOn) {
+      EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210", "Boris 01234567"}));
+    } else {
+      EXPECT_TRUE(Seen("Ошибка добавления новой записи !"));
+      EXPECT_EQ(testsupport::ReadFile("lustest.dbf"), before);
+    }
+    OtherStation::steps.clear();
+    zor::DbfClose(other);
+    zortest::ExpectRestored(before_);
+  }
 }
 
 }  // namespace

@@ -126,9 +126,11 @@ TEST_F(BlankListTest, ARowIsReadWhenItIsDrawn) {
   const int fd = table_.fd;
   struct stat st {};
   ASSERT_EQ(fstat(fd, &st), 0);
-  EXPECT_EQ(list.file, (zor::ListedFile{static_cast<std::uint64_t>(st.st_dev),
-                                        static_cast<std::uint64_t>(st.st_ino), 2,
-                                        static_cast<std::uint64_t>(st.st_size)}));
+  EXPECT_EQ(
+      list.file,
+      (zor::ListedFile{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       2, static_cast<std::uint64_t>(st.st_size),
+                       std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec}));
   constexpr std::string_view kName = "Три"_cp;
   const auto at = static_cast<off_t>(table_.header.headerLength + table_.header.recordLength + 1);
   ASSERT_EQ(pwrite(fd, kName.data(), kName.size(), at), static_cast<ssize_t>(kName.size()));

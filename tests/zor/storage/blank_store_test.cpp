@@ -163,11 +163,18 @@ const zor::DbfFileOps kStoppingFileOps = {
     .truncate = zor::RealDbfFileOps().truncate,
     .close = zor::RealDbfFileOps().close,
     .remove = zor::RealDbfFileOps().remove,
+    .link =
+        [](const char* from, const char* to) {
+          StopHere();
+          return zor::RealDbfFileOps().link(from, to);
+        },
     .rename =
         [](const char* from, const char* to) {
           StopHere();
           return zor::RealDbfFileOps().rename(from, to);
         },
+    .lock = zor::RealDbfFileOps().lock,
+    .unlock = zor::RealDbfFileOps().unlock,
 };
 
 // Made once the clock is there: a record's dates need the year.
@@ -211,7 +218,7 @@ void JournalRun(zor::RunKind kind, zor::Journal& j) {
 // One store of the run, as the operation makes it.
 void Store(zor::RunKind kind, zor::Journal* j, zor::DbfTable& table) {
   if (kind == zor::RunKind::kCorrection) {
-    zor::StoreCorrection(j, table, kPath, 1, g_new);
+    zor::StoreCorrection(j, table, kPath, 1, g_before[1], g_new);
   } else {
     zor::StoreBlank(j, table, g_new);
   }
@@ -279,8 +286,8 @@ std::vector<StopCase> StopsOf(zor::RunKind kind) {
         {"inside the pack's second run of records", 11, true},
         {"before the pack's end marker", 12, false},
         {"before the pack's header", 13, false},
-        {"before the pack's first rename", 14, false},
-        {"between the pack's renames", 15, false},
+        {"before the backup's link", 14, false},
+        {"between the backup's link and the rename", 15, false},
         {"before the journal goes", 16, false},
     };
     stops.insert(stops.end(), more.begin(), more.end());
@@ -405,6 +412,42 @@ TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
   WriteDatabase({g_before[0], g_before[2]});
   NextStart();
   EXPECT_EQ(Stored(), (std::vector<std::string>{g_before[0], g_before[2], g_new}));
+}
+
+// The blank being corrected is found where another station's pack has moved it, and a blank
+// deleted there meanwhile is corrected nowhere: the corrected one is not stored.
+TEST_F(BlankStoreTest, ACorrectionFindsItsBlankWhereverAnotherStationLeftIt) {
+  zor::SetStoreOps(nullptr);
+  zor::SetDbfFileOps(nullptr);
+  struct Case {
+    const char* what;
+    std::vector<std::string> now;  // the file when the correction is stored
+    zor::StoreResult result;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"moved up by a pack",
+       {g_before[1], g_before[2]},
+       zor::StoreResult::kStored,
+       {g_before[2], g_new}},
+      {"deleted", {g_before[0], g_before[2]}, zor::StoreResult::kGone, {g_before[0], g_before[2]}},
+  };
+  for (const Case& c : cases) {
+    WriteDatabase(g_before);
+    zor::DbfTable table;
+    ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+              zor::DbfOpenResult::kOk);
+    // What the other station did, while this one filled in the correction.
+    std::filesystem::rename(kPath, "elsewhere.dbf");
+    WriteDatabase(c.now);
+    EXPECT_EQ(zor::StoreCorrection(nullptr, table, kPath, 1, g_before[1], g_new), c.result)
+        << c.what;
+    zor::DbfClose(table);
+    EXPECT_EQ(Stored(), c.after) << c.what;
+    EXPECT_EQ(testsupport::ReadFile("elsewhere.dbf").size(),
+              zor::DbfHeaderLength(zor::kLuscherFields) + 3 * kSize + 1)
+        << c.what << ": the file the table had open is left alone";
+  }
 }
 
 }  // namespace

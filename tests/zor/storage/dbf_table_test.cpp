@@ -424,6 +424,105 @@ TEST_F(DbfTableTest, PackingKeepsTheFilesPermissions) {
                                                  fs::perms::group_read | fs::perms::group_write);
 }
 
+// The table of another station on the same database, with a file open of its own.
+zor::DbfTable g_other;
+
+class SharedDbfTest : public DbfTableTest {
+ protected:
+  void TearDown() override {
+    zor::DbfClose(g_other);
+    DbfTableTest::TearDown();
+  }
+  void OpenOther() {
+    ASSERT_EQ(zor::DbfOpen(path_, kLayout, zor::DbfAccess::kReadWrite, g_other),
+              zor::DbfOpenResult::kOk);
+  }
+};
+
+TEST_F(SharedDbfTest, AnAppendAfterAnotherStationPackedLandsInTheDatabaseNotInTheBackup) {
+  const std::string old = Database({" one.", " two.", " six."});
+  Open(old);  // this station keeps the file open, as an add does while its form is filled in
+  OpenOther();
+  ASSERT_EQ(zor::DbfMarkDeleted(g_other, 0), 0);
+  ASSERT_EQ(zor::DbfPack(g_other, path_), 0);
+  ASSERT_EQ(zor::DbfAppendRecord(table_, " new."), 0);
+  EXPECT_EQ(ReadFile(path_), Today(Database({" two.", " six.", " new."})));
+  std::string backup = old;
+  backup[kLayout.headerLength] = '*';
+  EXPECT_EQ(ReadFile(folder_.path / "tyatest.bak"), backup);
+  EXPECT_EQ(table_.header.recordCount, 3u);
+}
+
+// What the question of a waiting station saw, and what it answered.
+struct WaitQuestion {
+  static inline std::vector<std::uint64_t> askedAt;
+  static inline bool release = false;  // the other station lets go, and the wait goes on
+  static bool Ask(const zor::DbfTable& /*table*/) {
+    askedAt.push_back(headless::NowMs());
+    if (release) {
+      zor::DbfEndHold(g_other);
+    }
+    return release;
+  }
+};
+
+TEST_F(SharedDbfTest, AChangeWaitsForAnotherStationAndAsksAfterTenSeconds) {
+  const std::string old = Database({" one."});
+  headless::Install(headless::Script().After(3000).Key(pc::key::Ascii('x')));
+  Open(old);
+  OpenOther();
+  table_.waitOn = WaitQuestion::Ask;
+  ASSERT_EQ(zor::DbfHoldForChange(g_other), zor::DbfHold::kHeld);
+  // Not waiting on: nothing changes.
+  WaitQuestion::askedAt.clear();
+  WaitQuestion::release = false;
+  EXPECT_EQ(zor::DbfAppendRecord(table_, " new."), 1);
+  ASSERT_EQ(WaitQuestion::askedAt.size(), 1u);
+  EXPECT_GE(WaitQuestion::askedAt[0], pc::kLockPatienceMs);
+  EXPECT_LT(WaitQuestion::askedAt[0], pc::kLockPatienceMs + 100);
+  EXPECT_EQ(ReadFile(path_), old);
+  // Waiting on, as the other station lets go: the record is stored.
+  WaitQuestion::askedAt.clear();
+  WaitQuestion::release = true;
+  EXPECT_EQ(zor::DbfAppendRecord(table_, " new."), 0);
+  EXPECT_EQ(WaitQuestion::askedAt.size(), 1u);
+  EXPECT_EQ(ReadFile(path_), Today(Database({" one.", " new."})));
+  // The key typed while the station waited is kept for what comes next.
+  ASSERT_TRUE(pc::KeyWaiting());
+  EXPECT_EQ(pc::WaitKey(), pc::key::Ascii('x'));
+}
+
+TEST_F(SharedDbfTest, WithoutAQuestionTheWaitIsForTheOtherStationsChangeToEnd) {
+  Open(Database({" one."}));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    zor::DbfTable other;
+    int ok = zor::DbfOpen(path_, kLayout, zor::DbfAccess::kReadWrite, other) ==
+                         zor::DbfOpenResult::kOk &&
+                     zor::DbfHoldForChange(other) == zor::DbfHold::kHeld
+                 ? 1
+                 : 0;
+    ::write(ready[1], &ok, sizeof ok);
+    ::usleep(200 * 1000);
+    ok = zor::DbfAppendRecord(other, " kid.") == 0 ? 0 : 1;
+    zor::DbfEndHold(other);
+    ::_exit(ok);
+  }
+  int held = 0;
+  ASSERT_EQ(::read(ready[0], &held, sizeof held), static_cast<ssize_t>(sizeof held));
+  ASSERT_EQ(held, 1);
+  EXPECT_EQ(zor::DbfAppendRecord(table_, " dad."), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(path_), Today(Database({" one.", " kid.", " dad."})));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 TEST_F(DbfTableTest, PackingInAFolderWithADotPutsItsFilesBesideTheDatabase) {
   const fs::path folder = folder_.path / "base.v2";
   fs::create_directory(folder);
@@ -463,8 +562,10 @@ struct Injector {
     return Fail() ? -1 : r;
   }
   static int Remove(const char* p) { return Fail() ? -1 : std::remove(p); }
+  static int Link(const char* a, const char* b) { return Fail() ? -1 : ::link(a, b); }
   static int Rename(const char* a, const char* b) { return Fail() ? -1 : std::rename(a, b); }
-  static constexpr zor::DbfFileOps kOps = {Open, Write, Sync, Truncate, Close, Remove, Rename};
+  static constexpr zor::DbfFileOps kOps = {Open,   Write, Sync,   Truncate,     Close,
+                                           Remove, Link,  Rename, pc::LockFile, pc::UnlockFile};
 };
 
 TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
@@ -501,8 +602,8 @@ TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {
     EXPECT_FALSE(fs::exists(folder_.path / "tyatest.$$$")) << "call " << k;
     zor::DbfClose(table_);
   }
-  // Creating, three writes (header, live run, marker), the new header, sync and the two
-  // renames can each fail.
+  // Creating, three writes (header, live run, marker), the new header, sync and the rename
+  // can each fail; a backup that cannot be linked is renamed, and then that rename can fail.
   EXPECT_GE(failures, 8);
   EXPECT_TRUE(Injector::alwaysWhole);
 }
