@@ -18,6 +18,9 @@
 # (E2E_TERM names another).
 
 E2E_PROMPT='e2e-prompt$' # followed by a blank, which capture-pane trims at the line end
+# The session the helpers work in; a test of two stations sets it for each one's steps, as
+# `E2E_SESSION=b tmux_keys Enter`.
+E2E_SESSION=${E2E_SESSION:-e2e}
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 # Everything of the test lives here, the tmux socket included, and goes with it.
 E2E_BASE=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || {
@@ -43,7 +46,7 @@ e2e_skip() {
 
 e2e_fail() {
   echo "FAILED: $*" >&2
-  if _tmux has-session -t e2e 2>/dev/null; then
+  if _tmux has-session -t "$E2E_SESSION" 2>/dev/null; then
     echo "---- screen ----" >&2
     tmux_capture >&2
     echo "----------------" >&2
@@ -63,18 +66,19 @@ tmux_start() {
   local dir=${1:-$PWD}
   # The terminal type is set before the session, whose shell takes it as TERM.
   _tmux start-server \; set-option -g default-terminal "${E2E_TERM:-screen}" \; set-option -g status off \; \
-    new-session -d -s e2e -x 80 -y 25 -c "$dir" \
+    new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
     "env PS1='$E2E_PROMPT ' HISTFILE=/dev/null bash --norc --noprofile -i" >/dev/null ||
     e2e_fail "tmux could not start a session"
-  _tmux set-option -g window-size manual >/dev/null
-  _tmux resize-window -t e2e -x 80 -y 25 >/dev/null
+  # Per window: with a second session, a global manual size makes tmux 3.3 fail to start it.
+  _tmux set-option -w -t "$E2E_SESSION" window-size manual >/dev/null
+  _tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null
   tmux_wait_for "$E2E_PROMPT"
 }
 
 # tmux_run COMMAND...: types the command line into the shell and presses Enter.
 tmux_run() {
-  _tmux send-keys -t e2e -l -- "$*"
-  _tmux send-keys -t e2e Enter
+  _tmux send-keys -t "$E2E_SESSION" -l -- "$*"
+  _tmux send-keys -t "$E2E_SESSION" Enter
 }
 
 # tmux_keys KEY...: sends tmux key names one by one. After Escape the test waits a little, so
@@ -82,17 +86,17 @@ tmux_run() {
 tmux_keys() {
   local k
   for k in "$@"; do
-    _tmux send-keys -t e2e "$k" || e2e_fail "tmux could not send the key $k"
+    _tmux send-keys -t "$E2E_SESSION" "$k" || e2e_fail "tmux could not send the key $k"
     case "$k" in Escape | Esc | C-\[) sleep 0.1 ;; esac
   done
 }
 
 # tmux_text TEXT: types the text literally.
-tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
+tmux_text() { _tmux send-keys -t "$E2E_SESSION" -l -- "$1"; }
 
-tmux_capture() { _tmux capture-pane -p -t e2e; }
+tmux_capture() { _tmux capture-pane -p -t "$E2E_SESSION"; }
 # The screen with its colours, as SGR sequences.
-tmux_capture_colours() { _tmux capture-pane -p -e -t e2e; }
+tmux_capture_colours() { _tmux capture-pane -p -e -t "$E2E_SESSION"; }
 
 # tmux_styles ROW: how each cell of row ROW (0-24) is shown on a terminal without colours,
 # one letter a cell: "-" plain, "b" bold, "r" reversed, "R" reversed and bold. Needs python3.
@@ -168,8 +172,8 @@ tmux_expect_line() {
 tmux_wait_prompt() {
   local limit=${1:-$E2E_TIMEOUT} start=$SECONDS row line
   while true; do
-    if [[ $(_tmux display-message -p -t e2e '#{pane_current_command}') == bash ]]; then
-      row=$(_tmux display-message -p -t e2e '#{cursor_y}')
+    if [[ $(_tmux display-message -p -t "$E2E_SESSION" '#{pane_current_command}') == bash ]]; then
+      row=$(_tmux display-message -p -t "$E2E_SESSION" '#{cursor_y}')
       line=$(tmux_capture | sed -n "$((row + 1))p")
       [[ $line == *"$E2E_PROMPT"* ]] && return 0
     fi
@@ -194,7 +198,7 @@ e2e_check_modes() {
 # `bash -c 'PROGRAM; s=$?; stty -a >FILE; exit $s'` and check FILE with e2e_check_modes.
 tmux_check_sane() {
   local flags
-  flags=$(_tmux display-message -p -t e2e \
+  flags=$(_tmux display-message -p -t "$E2E_SESSION" \
     'cursor=#{cursor_flag} mouse=#{mouse_any_flag} alternate=#{alternate_on}')
   [[ $flags == "cursor=1 mouse=0 alternate=0" ]] || e2e_fail "terminal left in a wrong state: $flags"
   tmux_run "stty -a; echo '<stty''-end>'"
@@ -204,8 +208,8 @@ tmux_check_sane() {
 
 # The exit status of the last command run in the shell.
 tmux_last_status() {
-  _tmux send-keys -t e2e -l -- 'echo "<status""=$?>"'
-  _tmux send-keys -t e2e Enter
+  _tmux send-keys -t "$E2E_SESSION" -l -- 'echo "<status""=$?>"'
+  _tmux send-keys -t "$E2E_SESSION" Enter
   tmux_wait_match '<status=[0-9]+>'
   tmux_capture | grep -oE '<status=[0-9]+>' | tail -1 | tr -dc '0-9'
 }

@@ -1,11 +1,14 @@
 #include "vt3/results_database.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/cp866.h"
+#include "platform/file_lock.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"
@@ -240,6 +243,44 @@ TEST(ResultsReadBack, AFieldThatVt3NeverWritesIsNamedByItsNumber) {
   other[32 + 32 * 5 + 11] = 'C';  // YEAR as a character field
   EXPECT_FALSE(vt3::IsResultTableHead(other));
   EXPECT_FALSE(vt3::IsResultTableHead(Header(1).substr(0, 288)));
+}
+
+// Another station keeps Vt3.dbf: after ten seconds the operator is asked whether to wait on.
+// A yes waits on and the result is stored when the other station lets go; a no goes on without
+// storing it, nothing ended.
+TEST_F(ResultsDatabaseTest, AnAppendWaitsForAnotherStationAndAsks) {
+  const std::string old = Header(1) + kRecord + "\x1A";
+  for (const bool waitOn : {true, false}) {
+    testsupport::WriteFile(dir.folder.path / "Vt3.dbf", old);
+    const int other = ::open((dir.folder.path / "Vt3.dbf").c_str(), O_RDWR);
+    ASSERT_EQ(pc::TryLockFile(other, pc::LockKind::kExclusive), pc::LockResult::kGranted);
+    vt3test::Start(headless::Script().After(10500).Key(pc::key::Ascii(waitOn ? '+' : '-')));
+    static int s_other = -1;
+    static bool s_asked = false;
+    s_other = other;
+    s_asked = false;
+    // Let go two seconds after the question came.
+    pc::SetTickHandler([] {
+      static std::uint64_t askedAt = 0;
+      if (!s_asked &&
+          headless::Row(19).find("Vt3.dbf занят на другой станции!") != std::string::npos) {
+        s_asked = true;
+        askedAt = headless::NowMs();
+      }
+      if (s_asked && s_other >= 0 && headless::NowMs() > askedAt + 2000) {
+        pc::UnlockFile(s_other);
+        s_other = -1;
+      }
+    });
+    const int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+    pc::SetTickHandler(nullptr);
+    EXPECT_EQ(status, -1) << "the run goes on";
+    EXPECT_TRUE(s_asked);
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"),
+              waitOn ? Header(2) + kRecord + kRecord + "\x1A" : old);
+    EXPECT_TRUE(headless::ScriptDone());
+    ::close(other);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/cp866.h"
+#include "platform/file_replace.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -103,11 +104,13 @@ std::array<unsigned char, kSettingsFileSize> SettingsFileBytes() {
 
 void SaveSettings() {
   const std::array<unsigned char, kSettingsFileSize> bytes = SettingsFileBytes();
-  std::FILE* file = std::fopen(kFileName, "wb");
-  bool written =
-      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr && std::fclose(file) != 0) {
-    written = false;
+  // Written whole beside the old file and renamed over it: two stations saving at once in a
+  // shared folder leave one of the two files, never a mixture, and a full disk the old one.
+  pc::FileReplacement file;
+  bool written = pc::BeginReplacement(kFileName, file);
+  if (written) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file.file);
+    written = pc::FinishReplacement(file);
   }
   if (!written) {
     ShowMessage(16, "Простите,но записать установки не получается!"_cp);

@@ -92,11 +92,10 @@ std::size_t RecordsPerBlock(const DbfHeader& h) {
   return n == 0 ? 1 : n;
 }
 
-// Reads the header and the file's length; false when the header is not the layout's.
-bool LoadHeader(DbfTable& table) {
+// Reads the header; false when it is not the layout's. `st` is the file's status now.
+bool LoadHeader(DbfTable& table, const struct stat& st) {
   std::uint8_t bytes[kDbfHeaderSize];
-  struct stat st {};
-  if (!ReadAt(table.fd, bytes, sizeof bytes, 0) || fstat(table.fd, &st) != 0) {
+  if (!ReadAt(table.fd, bytes, sizeof bytes, 0)) {
     return false;
   }
   const DbfHeader header = DecodeDbfHeader(bytes);
@@ -109,9 +108,8 @@ bool LoadHeader(DbfTable& table) {
   return true;
 }
 
-// Whether the name still belongs to the open file.
-bool NamesOpenFile(int fd, const std::string& path) {
-  struct stat open {};
+// Whether the name still belongs to the open file, whose status comes back in `open`.
+bool NamesOpenFile(int fd, const std::string& path, struct stat& open) {
   struct stat named {};
   return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
@@ -129,6 +127,7 @@ DbfHold Hold(DbfTable& table, pc::LockKind kind) {
   if (table.waitOn != nullptr) {
     ask = [&table] { return table.waitOn(table); };
   }
+  struct stat st {};
   for (;;) {
     switch (g_ops->lock(table.fd, kind, ask)) {
       case pc::LockResult::kGranted:
@@ -138,7 +137,7 @@ DbfHold Hold(DbfTable& table, pc::LockKind kind) {
       case pc::LockResult::kFailed:
         return DbfHold::kOpenFailed;
     }
-    if (NamesOpenFile(table.fd, table.path)) {
+    if (NamesOpenFile(table.fd, table.path, st)) {
       break;
     }
     // The lock is on a file that has lost the name, the backup of another station's pack:
@@ -152,7 +151,7 @@ DbfHold Hold(DbfTable& table, pc::LockKind kind) {
     ::close(table.fd);
     table.fd = fd;
   }
-  if (!LoadHeader(table)) {
+  if (!LoadHeader(table, st)) {
     g_ops->unlock(table.fd);
     return DbfHold::kReadFailed;
   }

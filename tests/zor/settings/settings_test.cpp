@@ -1,6 +1,7 @@
 #include "zor/settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/ui/screen.h"
 
@@ -182,6 +184,39 @@ TEST_F(SettingsFile, UnwritableFileIsReported) {
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(GlimpseSpan(17, 18, 45), "Простите,но записать установки не получается!");
   EXPECT_EQ(zor::settings.colourMode, 'n') << "the settings in memory stay";
+}
+
+// Two stations saving settings into one shared folder: each save puts a whole file in place of
+// the old in one step, so a reader finds one or the other, never a mixture; a save that cannot
+// be written whole (a full disk) leaves the old file as it was, reported.
+TEST_F(SettingsFile, SavingReplacesTheFileWholeOrNotAtAll) {
+  zor::SaveSettings();
+  const std::string defaults = ReadFile("zor.ini");
+  struct stat before {};
+  ASSERT_EQ(::stat("zor.ini", &before), 0);
+  FillEveryField();
+  zor::SaveSettings();
+  struct stat after {};
+  ASSERT_EQ(::stat("zor.ini", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the name";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "nothing left beside it";
+  const std::string filled = ReadFile("zor.ini");
+  EXPECT_NE(filled, defaults);
+
+  testsupport::WriteFile("zor.ini", defaults);
+  Start(headless::Script().After(100).Key(pc::key::kEsc));
+  {
+    testdisk::FileSizeLimit limit(100);  // short of the 245 bytes
+    zor::SaveSettings();
+  }
+  EXPECT_EQ(GlimpseSpan(17, 18, 45), "Простите,но записать установки не получается!");
+  EXPECT_EQ(ReadFile("zor.ini"), defaults);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
