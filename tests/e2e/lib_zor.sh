@@ -16,6 +16,14 @@ zor_folder() {
   "$here/build-aux/prepare-workdir.sh" "$stage" "$dir" || e2e_fail "could not fill $dir"
 }
 
+# A fresh working folder in $dir for a test of the blanks of the database $1, read back with
+# python3, and without the title picture.
+zor_blanks_folder() {
+  command -v python3 >/dev/null || e2e_skip "python3 is needed to read $1"
+  zor_folder "$1"
+  rm -f "$dir/zorit.tit"
+}
+
 # The start of zor in a working folder ($1), up to the main menu. A folder with zor.ini (a
 # fresh one has the shipped defaults) starts quietly: the title picture when the folder has
 # one, then the menu. Without zor.ini the missing-settings message comes before the title and

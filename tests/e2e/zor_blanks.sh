@@ -6,10 +6,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-command -v python3 >/dev/null || e2e_skip "python3 is needed to read lustest.dbf"
-
-zor_folder lustest.dbf
-rm -f "$dir/zorit.tit"
+zor_blanks_folder lustest.dbf
 
 # The records of lustest.dbf, one line each: flag, name, card order.
 records() {

@@ -6,10 +6,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-command -v python3 >/dev/null || e2e_skip "python3 is needed to read lyrtest.dbf"
-
-zor_folder lyrtest.dbf
-rm -f "$dir/zorit.tit"
+zor_blanks_folder lyrtest.dbf
 
 # The records of lyrtest.dbf, one line each: flag, rater, rated, sex, answers.
 records() {

@@ -9,10 +9,7 @@ set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
 
-command -v python3 >/dev/null || e2e_skip "python3 is needed to read lustest.dbf"
-
-zor_folder lustest.dbf
-rm -f "$dir/zorit.tit"
+zor_blanks_folder lustest.dbf
 
 # The blanks of a database file, one line each: flag, name.
 names() {

@@ -59,7 +59,7 @@ std::string NameOf(const char* record) {
 // A record that no station writes: torn, shifted or flagged by no one.
 bool Whole(const char* record) {
   const std::string name = NameOf(record);
-  const bool known = name.rfind("W", 0) == 0 || name.rfind("X-", 0) == 0;
+  const bool known = name.rfind('W', 0) == 0 || name.rfind("X-", 0) == 0;
   return (record[0] == ' ' || record[0] == '*') && known &&
          std::string_view(record + zor::luscher_record::kBirthDate, 16) == "1991030520261213";
 }

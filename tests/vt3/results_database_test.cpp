@@ -276,8 +276,11 @@ TEST_F(ResultsDatabaseTest, AnAppendWaitsForAnotherStationAndAsks) {
     pc::SetTickHandler(nullptr);
     EXPECT_EQ(status, -1) << "the run goes on";
     EXPECT_TRUE(s_asked);
-    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"),
-              waitOn ? Header(2) + kRecord + kRecord + "\x1A" : old);
+    std::string stored = Header(2);
+    stored += kRecord;
+    stored += kRecord;
+    stored += "\x1A";
+    EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "Vt3.dbf"), waitOn ? stored : old);
     EXPECT_TRUE(headless::ScriptDone());
     ::close(other);
   }
