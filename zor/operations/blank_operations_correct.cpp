@@ -31,8 +31,8 @@ constexpr std::string_view kCorrectedBlankGone =
 // interrupted correction keeps its journal; one whose blank has gone from the file sets it
 // aside.
 template <typename Blank>
-bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_view was,
-                     Blank& blank, Journal* journal, const ReplayedRun* resumed) {
+bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_view was, Blank& blank,
+                     Journal* journal, const ReplayedRun* resumed) {
   const TestKind test = session.test;
   auto lost = [&] {
     ShowMessage(10, kInputLost);
@@ -50,9 +50,8 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
   }
   char* record = session.record.data();
   BlankToRecord(blank, record);
-  const StoreResult result =
-      StoreCorrection(journal, session.table, BlankDatabasePath(test), index, was,
-                      std::string_view(record, session.record.size()));
+  const StoreResult result = StoreCorrection(journal, session.table, BlankDatabasePath(test), index,
+                                             was, std::string_view(record, session.record.size()));
   if (journal != nullptr) {
     if (result == StoreResult::kGone) {
       SetJournalAside(*journal, pc::CalendarSeconds());
@@ -127,9 +126,8 @@ bool ResumeCorrectionOf(FoundJournal& found, Blank& blank) {
     return false;
   }
   RestoreBlank(found.run, blank);
-  const bool changed =
-      CorrectAndStore(session, *index, start.storedRecord, blank, ContinueFoundJournal(found),
-                      &found.run);
+  const bool changed = CorrectAndStore(session, *index, start.storedRecord, blank,
+                                       ContinueFoundJournal(found), &found.run);
   CloseSession(session);
   return changed;
 }

@@ -31,6 +31,7 @@ void FinishLeftStore(FoundJournal& found) {
       CloseJournal(found.journal);
       return;
     case StoreResult::kNotAppended:
+    case StoreResult::kGone:  // not from a finish, which stores a correction all the same
       ShowMessage(10, kAppendFailed);
       CloseJournal(found.journal);
       return;
