@@ -44,6 +44,18 @@ zor_to_main_menu() {
   fi
 }
 
+# zor started in a shell of its own in the working folder $dir, up to the Lüscher database menu.
+zor_to_luscher_database_menu() {
+  tmux_start "$dir"
+  tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
+  zor_to_main_menu "$dir"
+  tmux_keys Down Down Down Down
+  tmux_wait_for "──>Работа с базами по тесту ЛЮШЕРА."
+  tmux_keys Enter
+  tmux_wait_for "Тест ЛЮШЕРА."
+  tmux_wait_for "Меню работы с базами."
+}
+
 # The title picture, when the folder ($1) has one, waited for and passed with Enter.
 zor_title() {
   [ -f "$1/zorit.tit" ] || return 0

@@ -13,15 +13,7 @@ records() {
   zor_records "$dir/lustest.dbf" FIO CARDORDER
 }
 
-tmux_start "$dir"
-tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
-zor_to_main_menu "$dir"
-
-tmux_keys Down Down Down Down
-tmux_wait_for "──>Работа с базами по тесту ЛЮШЕРА."
-tmux_keys Enter
-tmux_wait_for "Тест ЛЮШЕРА."
-tmux_wait_for "Меню работы с базами."
+zor_to_luscher_database_menu
 
 # Blanks, fill in a new one.
 tmux_keys Enter

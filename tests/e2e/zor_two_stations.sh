@@ -19,13 +19,7 @@ names() {
 # Station $1 started, in the Lüscher database menu with its blanks pull-down open.
 start_station() {
   local E2E_SESSION=$1
-  tmux_start "$dir"
-  tmux_run "TERM=xterm-256color LANG=C.UTF-8 '$bin'"
-  zor_to_main_menu "$dir"
-  tmux_keys Down Down Down Down
-  tmux_wait_for "──>Работа с базами по тесту ЛЮШЕРА."
-  tmux_keys Enter
-  tmux_wait_for "Меню работы с базами."
+  zor_to_luscher_database_menu
   tmux_keys Enter
   tmux_wait_for "─────>Заполнение бланка ответов."
 }
