@@ -224,6 +224,30 @@ TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
   }
 }
 
+// From the modes menu too the run is taken up at the start, and it is the session's test run:
+// its results must be shown before the end of work.
+TEST_F(Vt3Journal, RunTakenUpInTheMenuModeIsTheSessionsTestRun) {
+  JournaledRun(dir.Prefix(), 57, false);
+  vt3test::Start(
+      headless::Script()
+          .Key(pc::key::Ascii('+'))
+          .Gap(1000)
+          .Keys({pc::key::kEsc, kEnter, pc::key::kDown, kEnter, kEnter, kEnter, pc::key::kEsc}));
+  std::string a1 = dir.Prefix();
+  char* argv[] = {const_cast<char*>("vt3"), a1.data()};
+  int status = -2;
+  std::string error;
+  try {
+    const int exitStatus = headless::Run([&] { status = vt3::Vt3Main(2, argv); });
+    if (exitStatus != -1) status = exitStatus;
+  } catch (const headless::ScriptError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(status, 0) << error;
+  EXPECT_EQ(vt3::ResultsHeld(dir.Prefix()), 1U);
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
 // "-" asks once more; "-" and "+" set the run aside under a dated name, and the run of the
 // next respondent goes on as always.
 TEST_F(Vt3Journal, RunSetAsideLeavesTheNextRespondentsRun) {

@@ -199,4 +199,41 @@ TEST_F(LeftRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
   EXPECT_TRUE(headless::ScriptDone());
 }
 
+// A correction taken up again: the card screen with the cards kept so far, the rest chosen
+// anew, and the corrected blank stored in place of the one it started from.
+TEST_F(LeftRuns, CorrectionTakenUpReplacesItsStoredBlank) {
+  const std::string first = LuscherRecord("Первый", "01234567");
+  const std::string corrected = LuscherRecord("Сидорова Анна", "76543210");
+  const std::string last = LuscherRecord("Третий", "12345670");
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen("lustest.dbf", zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+                         zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  for (const std::string* r : {&first, &corrected, &last}) {
+    ASSERT_EQ(zor::DbfAppendRecord(table, r->data()), 0);
+  }
+  zor::DbfClose(table);
+  zor::Journal j;
+  ASSERT_TRUE(
+      zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 1, corrected}, j));
+  zor::RecordStage(&j, zor::RunStage::kFormDone);
+  zor::RecordStage(&j, zor::RunStage::kSheetOpened);
+  zor::RecordCards(&j, "765");
+  zor::CloseJournal(j);
+  // Four cards from the left, the last by itself; the choice and the correction confirmed.
+  Start(headless::Script()
+            .Key(Ascii('+'))
+            .Gap(1500)
+            .Keys({kEnter, kEnter, kEnter, kEnter, Ascii('+'), Ascii('+')})
+            .Gap(100)
+            .Keys({kEsc, Ascii('+')}));
+  zor::TakeUpLeftRuns();
+  EXPECT_TRUE(Seen("Исправление выбора карточек."));
+  EXPECT_TRUE(Seen("Запишем исправления (+/-) ?"));
+  EXPECT_EQ(StoredLuscher(),
+            (std::vector<std::string>{first, last, LuscherRecord("Сидорова Анна", "76501234")}));
+  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
 }  // namespace
