@@ -51,7 +51,7 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing) 
   if (storing) {
     vt3::RecordStoring(&j, 0);
   }
-  const std::string path = j.log.path;
+  std::string path = j.log.path;
   vt3::CloseJournal(j);
   return path;
 }
