@@ -114,8 +114,14 @@ void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
 
 void StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
   RecordStoring(journal, ResultsHeld(dataDir));
-  AppendResult(dataDir, run);
-  if (journal != nullptr) RetireJournal(*journal);
+  const bool stored = AppendResult(dataDir, run);
+  if (journal == nullptr) return;
+  // A result another station kept from the table waits in the journal for the next start.
+  if (stored) {
+    RetireJournal(*journal);
+  } else {
+    CloseJournal(*journal);
+  }
 }
 
 void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
@@ -123,8 +129,11 @@ void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
   // record would be its last.
   const std::uint32_t held = ResultsHeld(dataDir);
   const std::uint32_t from = std::min(found.test.recordsBefore, held == 0 ? 0 : held - 1);
-  if (!ResultStored(dataDir, from, run)) AppendResult(dataDir, run);
-  RetireJournal(found.journal);
+  if (ResultStored(dataDir, from, run) || AppendResult(dataDir, run)) {
+    RetireJournal(found.journal);
+  } else {
+    CloseJournal(found.journal);
+  }
 }
 
 std::int16_t AskYesNo() {

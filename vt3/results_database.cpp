@@ -483,13 +483,13 @@ bool ResultStored(const std::string& dataDir, std::uint32_t first, const TestRun
   return found;
 }
 
-void AppendResult(const std::string& dataDir, const TestRun& run) {
+bool AppendResult(const std::string& dataDir, const TestRun& run) {
   ResultTable table;
   const std::string name = dataDir + "Vt3.dbf";
   long record = OpenTable(table, name);
   if (table.busy) {
     ::close(table.fd);
-    return;
+    return false;
   }
   if (record == -1) {
     for (int i = 0; i < kResultFieldCount; ++i) {
@@ -513,6 +513,7 @@ void AppendResult(const std::string& dataDir, const TestRun& run) {
   WriteField(table, record, 8, run.scores.neuroticism);
   WriteField(table, record, 9, run.scores.lie);
   CloseTable(table);
+  return true;
 }
 
 }  // namespace vt3

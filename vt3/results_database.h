@@ -48,8 +48,9 @@ void CloseTable(ResultTable& table);
 // Appends the last test run to dataDir + "Vt3.dbf", creating the file when it is missing.
 // Several stations may share the file: the append is made under an exclusive lock on it, held
 // for the append only. A lock not granted within pc::kLockPatienceMs asks on the screen whether
-// to wait on; when the answer is no, the result is not stored and the run goes on.
-void AppendResult(const std::string& dataDir, const TestRun& run);
+// to wait on; when the answer is no, the result is not stored, false comes back and the run
+// goes on.
+bool AppendResult(const std::string& dataDir, const TestRun& run);
 // Replaces the question (nullptr: the wait goes on in the kernel, asking nothing).
 void SetResultsWaitQuestion(bool (*waitOn)());
 

@@ -272,9 +272,12 @@ TEST_F(ResultsDatabaseTest, AnAppendWaitsForAnotherStationAndAsks) {
         s_other = -1;
       }
     });
-    const int status = headless::Run([&] { vt3::AppendResult(dir.Prefix(), SampleRun()); });
+    bool appended = !waitOn;
+    const int status =
+        headless::Run([&] { appended = vt3::AppendResult(dir.Prefix(), SampleRun()); });
     pc::SetTickHandler(nullptr);
     EXPECT_EQ(status, -1) << "the run goes on";
+    EXPECT_EQ(appended, waitOn);
     EXPECT_TRUE(s_asked);
     std::string stored = Header(2);
     stored += kRecord;
