@@ -178,12 +178,17 @@ bool HoldListedFile(BlankSession& session, bool forChange) {
 }
 
 void ReloadList(BlankSession& session) {
-  std::uint32_t built = 0;
-  // A list that could not hold its file has no file noted.
-  do {
-    session.list.Clear();
-    built = LoadList(session);
-  } while (built == 0 && session.list.file == ListedFile{});
+  // The list follows a change this station made: it waits for another station as long as it
+  // takes, asking on.
+  DbfHold hold = DbfHoldForReading(session.table);
+  while (hold == DbfHold::kBusy) {
+    hold = DbfHoldForReading(session.table);
+  }
+  session.list.Clear();
+  const std::uint32_t built = LoadList(session);
+  if (hold == DbfHold::kHeld) {
+    DbfEndHold(session.table);
+  }
   if (built != session.table.header.recordCount) {
     pc::con::Write("\nError get string.");
     pc::Exit(1);
