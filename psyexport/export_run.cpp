@@ -113,7 +113,7 @@ unsigned BlocksAtOnce() {
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
               Block& block) {
   const std::size_t length = test.layout.recordLength;
-  const std::size_t columns = test.table.columns.size();
+  const std::size_t cells = CellsOf(test.table);
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -125,7 +125,7 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     block.rows.reserve(block.count);
   } else {
     block.texts.resize(1);
-    block.rows.resize(1, Row(columns));
+    block.rows.resize(1, Row(cells));
   }
   std::string why;
   for (std::uint32_t i = 0; i < block.count; ++i) {
@@ -142,7 +142,7 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     block.live.push_back(i);
     if (keepRows) {
       block.texts.emplace_back();
-      block.rows.emplace_back(columns);
+      block.rows.emplace_back(cells);
     }
     Row& row = block.rows.back();
     row.Clear();

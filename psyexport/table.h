@@ -62,4 +62,13 @@ struct Row {
   void Answers(std::string_view stored) { answers = stored; }
 };
 
+// The cells of a row of the table: one a column, but for the answers.
+inline std::size_t CellsOf(const Table& table) {
+  std::size_t cells = 0;
+  for (const Column& column : table.columns) {
+    cells += column.kind == Kind::kAnswer ? 0 : 1;
+  }
+  return cells;
+}
+
 }  // namespace psyexport
