@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 
 namespace pc {
@@ -77,13 +78,6 @@ bool IsLogName(std::string_view name, std::string_view stem, std::string_view ex
   }
   return tail.size() >= 2 && tail[0] == '-' &&
          std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool LockWhole(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -267,7 +261,8 @@ bool CreateLog(const std::string& stem, std::string_view ext, std::string_view m
     // Another process looking for logs may have caught the file before the lock, and may
     // have removed it as empty: then this name is given up.
     struct stat st {};
-    if (!LockWhole(fd) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    if (TryLockFile(fd, LockKind::kExclusive) != LockResult::kGranted || fstat(fd, &st) != 0 ||
+        st.st_nlink == 0) {
       close(fd);
       continue;
     }
@@ -289,10 +284,15 @@ LogOpen OpenLog(const std::string& path, RecordLog& log) {
   if (fd < 0) {
     return LogOpen::kFailed;
   }
-  if (!LockWhole(fd)) {
-    const bool busy = errno == EAGAIN || errno == EACCES;
-    close(fd);
-    return busy ? LogOpen::kBusy : LogOpen::kFailed;
+  switch (TryLockFile(fd, LockKind::kExclusive)) {
+    case LockResult::kGranted:
+      break;
+    case LockResult::kBusy:
+      close(fd);
+      return LogOpen::kBusy;
+    case LockResult::kFailed:
+      close(fd);
+      return LogOpen::kFailed;
   }
   log.fd = fd;
   log.path = path;

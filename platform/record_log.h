@@ -1,8 +1,8 @@
 // Append-only files of small records that outlive a crash at any moment. Each record is
 // framed with its length and a CRC-32, so a torn or damaged tail is recognised and dropped,
 // and each is on the disk (fdatasync) when its append returns. The program that works with a
-// log holds an OFD lock on it, so no other process takes it over while it runs. What the
-// records say is the business of each program; this is only their file.
+// log holds an OFD lock on it (platform/file_lock.h), so no other process takes it over while
+// it runs. What the records say is the business of each program; this is only their file.
 //
 // The file: an 8-byte magic naming its layout, then the records, each
 //   type (1 byte), payload length (2 bytes), payload, CRC-32 of the three (4 bytes),
