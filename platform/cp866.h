@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace pc {
 
@@ -322,15 +323,6 @@ constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
-template <std::size_t N>
-struct Utf8Literal {
-  char text[N]{};
-  consteval Utf8Literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor)
-    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
-  }
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
 consteval std::size_t CountChars(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++n) DecodeUtf8(s, i);
@@ -342,10 +334,14 @@ struct Cp866Bytes {
   char bytes[M + 1]{};
 };
 
-template <Utf8Literal S>
+// The UTF-8 bytes of a literal, handed over one by one by the literal operator.
+template <char... Cs>
+inline constexpr char kUtf8Text[] = {Cs..., '\0'};
+
+template <char... Cs>
 consteval auto ConvertLiteral() {
-  Cp866Bytes<CountChars(S.view())> out{};
-  std::string_view s = S.view();
+  constexpr std::string_view s{kUtf8Text<Cs...>, sizeof...(Cs)};
+  Cp866Bytes<CountChars(s)> out{};
   std::size_t o = 0;
   for (std::size_t i = 0; i < s.size();) {
     char32_t c = DecodeUtf8(s, i);
@@ -356,19 +352,29 @@ consteval auto ConvertLiteral() {
   return out;
 }
 
-template <Utf8Literal S>
+template <char... Cs>
 struct Cp866Holder {
-  static constexpr auto value = ConvertLiteral<S>();
+  static constexpr auto value = ConvertLiteral<Cs...>();
 };
 
 }  // namespace detail
 
-// "Текст"_cp is a std::string_view of the CP866 bytes, terminated by a zero byte.
-template <detail::Utf8Literal S>
-consteval std::string_view operator""_cp() {
-  constexpr std::size_t n = detail::CountChars(S.view());
-  return {detail::Cp866Holder<S>::value.bytes, n};
+// "Текст"_cp is a std::string_view of the CP866 bytes, terminated by a zero byte, made at
+// compile time. The operator takes the literal's bytes as a pack (an extension of both
+// compilers): clang 14 crashes printing a literal whose operator takes a class-type parameter,
+// which it does to explain any expression with one that is not a constant.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma GCC diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename C, C... Cs>
+constexpr std::string_view operator""_cp() {
+  static_assert(std::is_same_v<C, char>, "_cp converts narrow UTF-8 literals");
+  return {detail::Cp866Holder<Cs...>::value.bytes,
+          sizeof detail::Cp866Holder<Cs...>::value.bytes - 1};
 }
+#pragma GCC diagnostic pop
 
 // Run-time conversions, for files and tests. ToCp866 puts `missing` for every character
 // without a CP866 form (and for malformed UTF-8); ToCp866Strict reports them instead.
