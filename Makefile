@@ -4,7 +4,7 @@ WORKDIR ?= run
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test build deps check clean sanitize-test
+.PHONY: all run test build deps check clean sanitize-test fuzz
 
 all: build
 
@@ -25,7 +25,7 @@ test: build
 
 # The habits every change keeps: the layer order, the house format and a quiet clang-tidy,
 # over every C++ source, clang-tidy with the build's compile_commands.json.
-SOURCE_DIRS = platform zor vt3 kmt psyexport tools tests bench
+SOURCE_DIRS = platform zor vt3 kmt psyexport tools tests bench fuzz
 check: DEPS_FLAGS = --check
 check: SHELL = /bin/bash
 check: .SHELLFLAGS = -o pipefail -c
@@ -39,5 +39,14 @@ check: build
 sanitize-test:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
+# The libFuzzer harnesses, built apart by clang with both sanitizers, each run for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+fuzz: DEPS_FLAGS = --fuzz
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DFUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@build-aux/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)

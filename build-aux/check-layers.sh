@@ -19,6 +19,7 @@ declare -A allowed=(
   [psyexport]="platform zor/ui zor/settings zor/storage zor/admin zor/results vt3"
   [tools/bankc]="platform zor/admin"
   [tools/mkdbf]="platform zor/storage"
+  [tools/mkini]="platform zor/ui zor/settings"
   [tools/mktitle]="platform"
   [tools/vt3int]="platform"
 )

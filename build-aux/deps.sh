@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when run as root and missing.
 # Elsewhere it only names what is missing; tests that need an optional tool skip themselves.
-# --all adds the tools of the tests and of `make check`, --check those of `make check` alone.
+# --all adds the tools of the tests, of `make check` and of `make fuzz`; --check those of
+# `make check` alone, --fuzz those of `make fuzz` alone.
 set -eu
 required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
 # The readers of psyexport's files: R with haven, PSPP and LibreOffice's spreadsheet (without
@@ -9,13 +10,18 @@ required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
 optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru
   r-base-core r-cran-haven pspp libreoffice-calc-nogui cups cups-bsd)
 checkers=(clang-format clang-tidy)
-# What cannot be done without: the build, and with --check the checkers.
+fuzzing=(clang libclang-rt-14-dev)
+# What cannot be done without: the build, and with --check or --fuzz the tools they name.
 needed=("${required[@]}")
 case "${1:-}" in
-  --all) required+=("${optional[@]}" "${checkers[@]}") ;;
+  --all) required+=("${optional[@]}" "${checkers[@]}" "${fuzzing[@]}") ;;
   --check)
     required+=("${checkers[@]}")
     needed+=("${checkers[@]}")
+    ;;
+  --fuzz)
+    required+=("${fuzzing[@]}")
+    needed+=("${fuzzing[@]}")
     ;;
 esac
 
