@@ -5,6 +5,7 @@
 #include "zor/admin/text_bank.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
