@@ -32,7 +32,9 @@ std::vector<std::string> RunLines(const ReplayedTest& test) {
   char answers[64];
   std::snprintf(answers, sizeof answers, "Дано ответов: %d из %d"_cp.data(), test.answered,
                 kQuestionCount);
-  std::vector<std::string> lines = {std::string("Испытуемый: "_cp) + name, answers};
+  std::vector<std::string> lines;
+  lines.push_back(std::string("Испытуемый: "_cp) + name);
+  lines.emplace_back(answers);
   if (test.lastAt != 0) {
     lines.push_back(std::string("Последний ответ: "_cp) + pc::RecordTimeText(test.lastAt));
   } else {

@@ -59,7 +59,7 @@ bool AskWaitOnScreen() {
   OpenWindow(12, 19, 67, 21, " Ожидание "_cp, 0x4F, 0x47, true);
   pc::con::SetAttr(0x4E);
   pc::con::ClrScr();
-  PutCellText(1, 1, "Файл Vt3.dbf занят на другой станции! Еще раз (+/-) ?"_cp, 0x4E);
+  PutCellText(1, 1, "Файл Vt3.dbf занят на другой станции! Ещё раз (+/-) ?"_cp, 0x4E);
   int code = 0;
   do {
     code = ReadUpperCode();

@@ -50,8 +50,10 @@ std::string ReadFailedText(TestKind test) {
 bool AskWaitOnDatabase(const DbfTable& table) {
   const std::size_t slash = table.path.rfind('/');
   const std::string name = table.path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::string question =
-      std::string("Файл "_cp) + name + std::string(" занят на другой станции! Еще раз (+/-) ?"_cp);
+  std::string question;  // built by appends: clang-tidy 14 crashes on some _cp initialisers
+  question += "Файл "_cp;
+  question += name;
+  question += " занят на другой станции! Ещё раз (+/-) ?"_cp;
   return AskKey(10, question, "+-", '+') == '+';
 }
 

@@ -920,7 +920,7 @@ TEST_F(BlankOperations, AnAddAsksWhileAnotherStationKeepsTheFileAndStoresWhenItL
     std::uint64_t askedAt = 0;
     OtherStation::Then(
         [&askedAt] {
-          if (askedAt == 0 && Seen("Файл lustest.dbf занят на другой станции! Еще раз (+/-) ?")) {
+          if (askedAt == 0 && Seen("Файл lustest.dbf занят на другой станции! Ещё раз (+/-) ?")) {
             askedAt = headless::NowMs();
           }
           return askedAt != 0 && headless::NowMs() > askedAt + 3000;
