@@ -50,7 +50,7 @@ std::string ReadFailedText(TestKind test) {
 bool AskWaitOnDatabase(const DbfTable& table) {
   const std::size_t slash = table.path.rfind('/');
   const std::string name = table.path.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string question;  // built by appends: clang-tidy 14 crashes on some _cp initialisers
+  std::string question;
   question += "Файл "_cp;
   question += name;
   question += " занят на другой станции! Ещё раз (+/-) ?"_cp;
