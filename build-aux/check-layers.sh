@@ -4,25 +4,43 @@
 set -u
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
-# Each folder and the folders it may include from (besides itself and the standard library).
+# The layers bottom to top; a folder of a stack may include the folders before it.
+platform_stack=(platform/base platform/machine)
+core_stack=(core/text core/files core/settings core/dbf core/records core/journal core/store core/banks core/scoring)
+core_below=(platform/base "${core_stack[@]}")
+machine_below=(platform/base platform/machine "${core_stack[@]}")
+
 declare -A allowed=(
-  [platform]=""
-  [zor/ui]="platform"
-  [zor/settings]="platform zor/ui"
-  [zor/storage]="platform zor/ui zor/settings"
-  [zor/admin]="platform zor/ui zor/settings zor/storage"
-  [zor/results]="platform zor/ui zor/settings zor/storage zor/admin"
-  [zor/operations]="platform zor/ui zor/settings zor/storage zor/admin zor/results"
-  [zor/shell]="platform zor/ui zor/settings zor/storage zor/admin zor/results zor/operations"
-  [vt3]="platform"
-  [kmt]="platform"
-  [psyexport]="platform zor/ui zor/settings zor/storage zor/admin zor/results vt3"
-  [tools/bankc]="platform zor/admin"
-  [tools/mkdbf]="platform zor/storage"
-  [tools/mkini]="platform zor/ui zor/settings"
-  [tools/mktitle]="platform"
-  [tools/vt3int]="platform"
+  [platform/base]=""
+  [platform/machine]="platform/base"
+  [platform/headless]="platform/base platform/machine"
+  [platform/terminal]="platform/base platform/machine"
+  [kmt]="${machine_below[*]}"
+  [tools/bankc]="platform/base core/banks"
+  [tools/mkdbf]="${core_below[*]}"
+  [tools/mkini]="${core_below[*]}"
+  [tools/mktitle]="platform/base"
+  [tools/vt3int]="platform/base"
 )
+# stack_rules BELOW... -- LAYER...: each layer may include what is below the stack and the
+# layers before it.
+stack_rules() {
+  local below=()
+  while [ "$1" != "--" ]; do
+    below+=("$1")
+    shift
+  done
+  shift
+  for layer in "$@"; do
+    allowed[$layer]="${below[*]}"
+    below+=("$layer")
+  done
+}
+stack_rules platform/base -- "${core_stack[@]}"
+stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin zor/results \
+  zor/operations zor/shell
+stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
+allowed[psyexport]="${core_below[*]} ${allowed[zor/shell]} zor/shell vt3/windows vt3/flow"
 
 status=0
 for folder in "${!allowed[@]}"; do
@@ -30,6 +48,8 @@ for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line include; do
     target=$(sed -E 's/^#include "([^"]*)\/[^/"]*".*/\1/' <<<"$include")
     [ "$target" = "$folder" ] && continue
+    # A program's main chooses the backend it runs on.
+    [ "${file##*/}" = main.cpp ] && [ "$target" = platform/terminal ] && continue
     ok=0
     for a in ${allowed[$folder]}; do
       [ "$target" = "$a" ] && ok=1
@@ -40,4 +60,8 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -n -H -E '^#include "[^"]*/' "$folder"/*.cpp "$folder"/*.h 2>/dev/null | sed -E 's/^([^:]*):([0-9]*):/\1:\2:/')
 done
+# Every folder of sources is in the table.
+while read -r dir; do
+  [ -n "${allowed[$dir]+x}" ] || { echo "$dir: a folder of sources not in the layer table"; status=1; }
+done < <(find platform core zor vt3 kmt psyexport tools -name '*.cpp' -printf '%h\n' | sort -u)
 exit $status

@@ -1,7 +1,7 @@
 #include "kmt/box.h"
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
 
 namespace kmt {
 

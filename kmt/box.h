@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kmt/texts.h"
+#include "core/scoring/kmt_texts.h"
 
 namespace kmt {
 

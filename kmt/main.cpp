@@ -1,5 +1,5 @@
 #include "kmt/self_test.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

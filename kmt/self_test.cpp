@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/scoring/kmt_scoring.h"
+#include "core/scoring/kmt_texts.h"
 #include "kmt/box.h"
-#include "kmt/scoring.h"
-#include "kmt/texts.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
+#include "platform/machine/platform.h"
 
 namespace kmt {
 

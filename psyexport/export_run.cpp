@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/dbf/dbf_table.h"
+#include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/messages.h"
@@ -21,8 +23,6 @@
 #include "psyexport/sav_writer.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/dbf_table.h"
-#include "zor/ui/strings.h"
 
 namespace psyexport {
 

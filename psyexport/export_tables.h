@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/banks/text_bank.h"
+#include "core/dbf/dbf_table.h"
 #include "psyexport/table.h"
-#include "zor/admin/text_bank.h"
 #include "zor/results/report_output.h"
-#include "zor/storage/dbf_table.h"
 
 namespace psyexport {
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -12,7 +13,6 @@
 #include "zor/results/leary_scoring.h"
 #include "zor/results/leary_tables.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_records.h"
 
 namespace psyexport {
 

@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/luscher_results.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_records.h"
 
 namespace psyexport {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/locale_charset.h"
-#include "platform/program_info.h"
+#include "platform/base/locale_charset.h"
+#include "platform/base/program_info.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/locale_charset.h"
+#include "platform/base/locale_charset.h"
 
 namespace psyexport {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "psyexport/output_file.h"
 #include "psyexport/text_fields.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp866.h"
-#include "zor/ui/strings.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 
 namespace psyexport {
 

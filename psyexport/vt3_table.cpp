@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp866.h"
+#include "core/records/vt3_run.h"
+#include "core/scoring/vt3_scoring.h"
+#include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "vt3/results_database.h"
-#include "vt3/run_state.h"
-#include "vt3/scoring.h"
+#include "vt3/flow/results_database.h"
 
 namespace psyexport {
 

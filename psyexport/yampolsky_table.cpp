@@ -2,7 +2,8 @@
 // and the report show them, then the 257 answers.
 #include <string>
 
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -10,7 +11,6 @@
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_records.h"
 
 namespace psyexport {
 

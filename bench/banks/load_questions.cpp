@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "zor/admin/bank_format.h"
+#include "core/banks/bank_format.h"
+#include "core/banks/text_bank.h"
+#include "platform/headless/headless.h"
 #include "zor/admin/question_bank.h"
-#include "zor/admin/text_bank.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench/support/yampolsky_database.h"
-#include "platform/headless.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_records.h"
+#include "platform/headless/headless.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_list.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/dbf_table.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/screen.h"
 

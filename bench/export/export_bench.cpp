@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/support/yampolsky_database.h"
-#include "platform/headless.h"
-#include "vt3/results_database.h"
-#include "zor/storage/blank_fields.h"
+#include "core/records/blank_fields.h"
+#include "platform/headless/headless.h"
+#include "vt3/flow/results_database.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "zor/storage/journal.h"
+#include "core/journal/journal.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/dbf_table.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 const zor::DbfLayout kLayout{zor::DbfHeaderLength(zor::kYampolskyFields),
                              zor::yampolsky_record::kSize};
 
-pc::LockResult NoLock(int /*fd*/, pc::LockKind /*kind*/, const std::function<bool()>& /*waitOn*/) {
-  return pc::LockResult::kGranted;
+core::LockResult NoLock(int /*fd*/, core::LockKind /*kind*/,
+                        const std::function<bool()>& /*waitOn*/) {
+  return core::LockResult::kGranted;
 }
 void NoUnlock(int /*fd*/) {}
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/ui/strings.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "core/text/fields.h"
 
 namespace benchdb {
 

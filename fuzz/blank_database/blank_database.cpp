@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_records.h"
+#include "core/store/blank_store.h"
 #include "fuzz/harness_support.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/storage/blank_list.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/blank_store.h"
-#include "zor/storage/dbf_table.h"
 
 namespace {
 

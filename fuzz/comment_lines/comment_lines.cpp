@@ -7,16 +7,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/banks/bank_format.h"
+#include "core/records/blank_records.h"
 #include "fuzz/harness_support.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "zor/admin/bank_format.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 #include "zor/results/leary_results.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/yampolsky_report.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/screen.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "fuzz/harness_support.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings_dialog.h"
 #include "zor/ui/screen.h"
 

@@ -2,14 +2,14 @@
 // at the same moment, and in reads with pauses long enough for a lone Esc to stand alone.
 // Reads at one moment decode as the one read does; whatever is held back settles once its
 // quiet time has passed; every pointer state lies on the screen.
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/harness_support.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 // the Yampolsky questions and the Leary statements loaded, each test's instruction typed out
 // and paged through, and every text of the bank read by the plain reader, each line within
 // the width it was read for.
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/banks/bank_format.h"
+#include "core/records/test_kind.h"
 #include "fuzz/harness_support.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "zor/admin/bank_format.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 #include "zor/admin/instruction_screen.h"
 #include "zor/admin/question_bank.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/test_kind.h"
 #include "zor/ui/screen.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fuzz/harness_support.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 #include "zor/shell/title_screen.h"
 #include "zor/ui/screen.h"

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "fuzz/harness_support.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "vt3/interpretation_viewer.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/console.h"
+#include "platform/machine/platform.h"
+#include "vt3/flow/interpretation_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::InScratchFolder here;

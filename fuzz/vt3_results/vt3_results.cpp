@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "fuzz/harness_support.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "vt3/results_database.h"
-#include "vt3/run_state.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/console.h"
+#include "vt3/flow/results_database.h"
+#include "vt3/flow/run_state.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/dbf_table.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // program appends them, on the headless machine's clock (13 December 2026).
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "vt3/results_database.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "vt3/flow/results_database.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -1,8 +1,7 @@
-#include "kmt/scoring.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "core/scoring/kmt_scoring.h"
+#include "platform/base/cp866.h"
 
 namespace {
 

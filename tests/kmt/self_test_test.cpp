@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-#include "kmt/texts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/scoring/kmt_texts.h"
 #include "kmt/box.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/console.h"
 
 namespace {
 

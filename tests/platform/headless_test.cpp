@@ -1,10 +1,10 @@
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

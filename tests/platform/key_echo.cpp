@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/terminal.h"
+#include "platform/machine/platform.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/locale_charset.h"
+#include "platform/base/locale_charset.h"
 
 #include <gtest/gtest.h>
 

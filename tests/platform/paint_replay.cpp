@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 #include "scroll_screens.h"
 
 int main(int argc, char** argv) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/backend.h"
 
 namespace scrolltest {
 

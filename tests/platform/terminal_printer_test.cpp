@@ -1,4 +1,4 @@
-#include "platform/terminal_printer.h"
+#include "platform/terminal/terminal_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_process.h"
+#include "platform/terminal/terminal_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/terminal_scroll.h"
+#include "platform/terminal/terminal_scroll.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 #include "scroll_screens.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "vt3/results_database.h"
-#include "vt3/run_state.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "vt3/flow/results_database.h"
+#include "vt3/flow/run_state.h"
 
 namespace export_fixture {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "export_fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "vt3/results_database.h"
-#include "zor/storage/blank_fields.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "vt3/flow/results_database.h"
 #include "zor/storage/blank_list.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/dbf_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "tests/texts/shipped_texts.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST(LatinLetters, NoneStandsForACyrillicLetterInAnyShippedText) {
   std::vector<texts::TextLine> lines = texts::ShippedTexts(SOURCE_ROOT);
   // The gathering reaches every kind of source.
   for (const char* from : {"data/tyaques.txt", "data/luscomm.txt", "data/vt3.int", "man/ru/",
-                           "zor/", "vt3/", "kmt/"}) {
+                           "zor/", "vt3/", "kmt/", "core/"}) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const texts::TextLine& l) {
                               return l.where.starts_with(from) && !texts::Words(l.text).empty();

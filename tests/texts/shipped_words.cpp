@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "tests/texts/shipped_texts.h"
 
 int main(int argc, char** argv) {

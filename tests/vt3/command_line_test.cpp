@@ -1,11 +1,11 @@
-#include "vt3/command_line.h"
+#include "vt3/flow/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
 
 namespace {

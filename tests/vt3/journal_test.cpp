@@ -1,5 +1,3 @@
-#include "vt3/journal.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/record_log.h"
+#include "core/journal/record_log.h"
+#include "core/journal/vt3_journal.h"
+#include "core/scoring/vt3_scoring.h"
+#include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "vt3/program.h"
-#include "vt3/questionnaire.h"
-#include "vt3/results_database.h"
-#include "vt3/scoring.h"
+#include "vt3/flow/program.h"
+#include "vt3/flow/questionnaire.h"
+#include "vt3/flow/results_database.h"
 
 namespace {
 
@@ -185,7 +184,7 @@ TEST_F(Vt3Journal, KilledAutomaticRunGoesOnWhereItStopped) {
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(Records(broken), Records(plain));
   EXPECT_EQ(Records(broken).size(), 79U);  // one record and the end marker
-  EXPECT_TRUE(pc::FindLogs(broken + "vt3", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs(broken + "vt3", "jnl").empty());
 }
 
 // A store that had begun: the next start finishes it once, whether the record went in or
@@ -220,7 +219,7 @@ TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
     EXPECT_EQ(r.status, 0) << c.what << r.error;
     EXPECT_EQ(vt3::ResultsHeld(data), 1U) << c.what;
     EXPECT_TRUE(vt3::ResultStored(data, 0, run)) << c.what;
-    EXPECT_TRUE(pc::FindLogs(data + "vt3", "jnl").empty()) << c.what;
+    EXPECT_TRUE(core::FindLogs(data + "vt3", "jnl").empty()) << c.what;
   }
 }
 

@@ -1,12 +1,12 @@
-#include "vt3/line_editor.h"
+#include "vt3/windows/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "screen_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "vt3/modes_menu.h"
+#include "vt3/flow/modes_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "screen_support.h"
-#include "vt3/pointer.h"
+#include "vt3/windows/pointer.h"
 
 namespace {
 

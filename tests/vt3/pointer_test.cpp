@@ -1,4 +1,4 @@
-#include "vt3/pointer.h"
+#include "vt3/windows/pointer.h"
 
 #include <gtest/gtest.h>
 

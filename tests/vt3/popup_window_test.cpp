@@ -1,9 +1,9 @@
-#include "vt3/popup_window.h"
+#include "vt3/windows/popup_window.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
 #include "screen_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "vt3/program.h"
+#include "vt3/flow/program.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
 #include "tests/support/files.h"

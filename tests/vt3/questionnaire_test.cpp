@@ -1,15 +1,15 @@
-#include "vt3/questionnaire.h"
+#include "vt3/flow/questionnaire.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "vt3/question_texts.h"
+#include "vt3/flow/question_texts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "vt3/report.h"
+#include "vt3/flow/report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"

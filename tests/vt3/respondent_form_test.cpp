@@ -1,12 +1,12 @@
-#include "vt3/respondent_form.h"
+#include "vt3/flow/respondent_form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
-#include "vt3/line_editor.h"
+#include "vt3/windows/line_editor.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
-#include "vt3/results_map.h"
+#include "vt3/flow/results_map.h"
 
 namespace {
 

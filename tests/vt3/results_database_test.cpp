@@ -1,4 +1,4 @@
-#include "vt3/results_database.h"
+#include "vt3/flow/results_database.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/file_lock.h"
+#include "core/files/file_lock.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"
@@ -253,7 +253,7 @@ TEST_F(ResultsDatabaseTest, AnAppendWaitsForAnotherStationAndAsks) {
   for (const bool waitOn : {true, false}) {
     testsupport::WriteFile(dir.folder.path / "Vt3.dbf", old);
     const int other = ::open((dir.folder.path / "Vt3.dbf").c_str(), O_RDWR);
-    ASSERT_EQ(pc::TryLockFile(other, pc::LockKind::kExclusive), pc::LockResult::kGranted);
+    ASSERT_EQ(core::TryLockFile(other, core::LockKind::kExclusive), core::LockResult::kGranted);
     vt3test::Start(headless::Script().After(10500).Key(pc::key::Ascii(waitOn ? '+' : '-')));
     static int s_other = -1;
     static bool s_asked = false;
@@ -268,7 +268,7 @@ TEST_F(ResultsDatabaseTest, AnAppendWaitsForAnotherStationAndAsks) {
         askedAt = headless::NowMs();
       }
       if (s_asked && s_other >= 0 && headless::NowMs() > askedAt + 2000) {
-        pc::UnlockFile(s_other);
+        core::UnlockFile(s_other);
         s_other = -1;
       }
     });

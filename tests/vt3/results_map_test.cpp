@@ -1,4 +1,4 @@
-#include "vt3/results_map.h"
+#include "vt3/flow/results_map.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "screen_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 
 namespace vt3test {
 

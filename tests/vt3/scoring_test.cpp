@@ -1,8 +1,7 @@
-#include "vt3/scoring.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "core/scoring/vt3_scoring.h"
+#include "platform/base/cp866.h"
 
 namespace {
 

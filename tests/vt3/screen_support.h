@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "vt3/line_editor.h"
-#include "vt3/pointer.h"
-#include "vt3/popup_window.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/console.h"
+#include "vt3/windows/line_editor.h"
+#include "vt3/windows/pointer.h"
+#include "vt3/windows/popup_window.h"
 
 namespace vt3test {
 

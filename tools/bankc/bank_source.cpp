@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp866.h"
-#include "zor/admin/bank_format.h"
+#include "core/banks/bank_format.h"
+#include "platform/base/cp866.h"
 
 namespace bankc {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "zor/storage/blank_fields.h"
+#include "core/records/blank_fields.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <array>
 #include <cstdio>
 
-#include "zor/settings/settings.h"
+#include "core/settings/settings.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkini FILE\n");
     return 2;
   }
-  zor::SetDefaultSettings();
-  const std::array<unsigned char, zor::kSettingsFileSize> bytes = zor::SettingsFileBytes();
+  const std::array<unsigned char, zor::kSettingsFileSize> bytes =
+      zor::SettingsFileBytes(zor::DefaultSettings());
   std::FILE* f = std::fopen(argv[1], "wb");
   bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f != nullptr && std::fclose(f) != 0) {

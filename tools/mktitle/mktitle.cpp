@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 
 namespace {
 

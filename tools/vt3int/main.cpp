@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

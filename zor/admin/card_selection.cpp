@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

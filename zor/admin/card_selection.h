@@ -2,8 +2,8 @@
 // each chosen card glides down from the upper row to its place in the lower row.
 #pragma once
 
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal.h"
+#include "core/journal/journal.h"
+#include "core/records/blank_records.h"
 
 namespace zor {
 

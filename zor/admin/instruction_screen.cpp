@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
-#include "zor/admin/bank_format.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/bank_format.h"
+#include "core/banks/text_bank.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 #include "zor/ui/text_viewer.h"
 
 namespace zor {

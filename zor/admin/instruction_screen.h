@@ -2,7 +2,7 @@
 // viewer unless the respondent presses a key.
 #pragma once
 
-#include "zor/storage/test_kind.h"
+#include "core/records/test_kind.h"
 
 namespace zor {
 

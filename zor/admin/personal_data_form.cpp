@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "zor/storage/journal_blanks.h"
+#include "core/journal/journal_blanks.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 #include "zor/ui/line_editor.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/option_field.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

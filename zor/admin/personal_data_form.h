@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal.h"
+#include "core/journal/journal.h"
+#include "core/records/blank_records.h"
 
 namespace zor {
 

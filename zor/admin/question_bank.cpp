@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "zor/admin/bank_format.h"
+#include "core/banks/bank_format.h"
 
 namespace zor {
 

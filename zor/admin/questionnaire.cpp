@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/admin/question_bank.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

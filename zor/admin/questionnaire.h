@@ -3,9 +3,9 @@
 // timer shows how long the current question has been on the screen.
 #pragma once
 
-#include "platform/platform.h"
-#include "zor/storage/journal.h"
-#include "zor/storage/test_kind.h"
+#include "core/journal/journal.h"
+#include "core/records/test_kind.h"
+#include "platform/machine/platform.h"
 
 namespace zor {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
 #include "zor/operations/blank_operations_steps.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "core/dbf/dbf_table.h"
+#include "core/journal/journal.h"
+#include "core/records/test_kind.h"
 #include "zor/storage/blank_list.h"
-#include "zor/storage/dbf_table.h"
-#include "zor/storage/journal.h"
-#include "zor/storage/test_kind.h"
 
 namespace zor {
 

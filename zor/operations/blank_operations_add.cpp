@@ -2,14 +2,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "core/journal/journal_blanks.h"
+#include "core/records/blank_records.h"
+#include "core/store/blank_store.h"
+#include "platform/base/cp866.h"
 #include "zor/admin/instruction_screen.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_operations_screens.h"
 #include "zor/operations/blank_operations_steps.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/blank_store.h"
-#include "zor/storage/journal_blanks.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_operations_screens.h"
 #include "zor/operations/blank_operations_steps.h"
 #include "zor/results/leary_scoring.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

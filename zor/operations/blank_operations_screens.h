@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "platform/cp866.h"
+#include "core/journal/journal.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
 #include "zor/admin/personal_data_form.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "core/dbf/dbf_table.h"
+#include "core/journal/journal.h"
+#include "core/records/test_kind.h"
+#include "platform/base/cp866.h"
 #include "zor/storage/blank_database.h"
 #include "zor/storage/blank_list.h"
-#include "zor/storage/dbf_table.h"
-#include "zor/storage/journal.h"
-#include "zor/storage/test_kind.h"
 #include "zor/ui/screen.h"
 
 namespace zor {

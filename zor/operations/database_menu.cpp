@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "core/records/test_kind.h"
+#include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
-#include "zor/storage/test_kind.h"
 #include "zor/ui/menu.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"

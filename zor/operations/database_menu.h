@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "zor/storage/test_kind.h"
+#include "core/records/test_kind.h"
 
 namespace zor {
 

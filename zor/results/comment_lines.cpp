@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "zor/admin/bank_format.h"
+#include "core/banks/bank_format.h"
+#include "core/text/fields.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 #include "zor/ui/text_viewer.h"
 
 namespace zor {

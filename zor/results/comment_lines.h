@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 
 namespace zor {

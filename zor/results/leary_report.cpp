@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/leary_results.h"
 #include "zor/results/leary_tables.h"

@@ -2,9 +2,9 @@
 // then the comment on the octant of point T.
 #pragma once
 
+#include "core/records/blank_records.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/report_output.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

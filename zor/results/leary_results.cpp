@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp866.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "platform/base/cp866.h"
 #include "zor/results/leary_report.h"
 #include "zor/results/leary_tables.h"
 #include "zor/results/report_output.h"

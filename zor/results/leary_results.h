@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "core/records/blank_records.h"
+#include "platform/machine/platform.h"
 #include "zor/results/comment_lines.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

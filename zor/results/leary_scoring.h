@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zor/storage/blank_records.h"
+#include "core/records/blank_records.h"
 
 namespace zor {
 

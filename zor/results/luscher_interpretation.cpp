@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp866.h"
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "platform/base/cp866.h"
 #include "zor/results/results_window.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "core/records/blank_records.h"
 #include "zor/results/comment_lines.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

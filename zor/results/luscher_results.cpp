@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/report_output.h"

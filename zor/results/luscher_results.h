@@ -2,10 +2,10 @@
 // or the printer, and at the expert level the choice code string.
 #pragma once
 
-#include "platform/platform.h"
+#include "core/records/blank_records.h"
+#include "platform/machine/platform.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/report_output.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 
@@ -33,8 +33,8 @@ std::optional<ReportOutput> OpenStream(std::string_view fileName, std::string_vi
     if (AskKey(kAskRow, "Будете выводить текст в файл (+/-) ?"_cp, "+-", '+') == '-') {
       return std::nullopt;
     }
-    pc::FileReplacement file;
-    if (!pc::BeginReplacement(std::string(fileName), file)) {
+    core::FileReplacement file;
+    if (!core::BeginReplacement(std::string(fileName), file)) {
       ShowMessage(kAskRow, kFileFailed);
       return std::nullopt;
     }
@@ -92,7 +92,7 @@ void CloseReportOutput(ReportOutput output) {
   if (output.toPrinter) {
     delivered = pc::ClosePrinter(output.stream);
   } else {
-    delivered = pc::FinishReplacement(output.file);
+    delivered = core::FinishReplacement(output.file);
   }
   CloseWaitBox(kNoticeRow, std::move(output.notice));
   // Write errors do not stop a report, but a report that did not arrive is not kept quiet.

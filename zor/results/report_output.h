@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
-#include "platform/file_replace.h"
+#include "core/files/file_replace.h"
+#include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
 #include "zor/ui/screen.h"
 
@@ -19,8 +19,8 @@ namespace zor {
 struct ReportOutput {
   std::FILE* stream = nullptr;
   bool toPrinter = false;
-  SavedRect notice;          // the printing notice, up until the report is closed
-  pc::FileReplacement file;  // the report file, which replaces the old one once whole
+  SavedRect notice;            // the printing notice, up until the report is closed
+  core::FileReplacement file;  // the report file, which replaces the old one once whole
 };
 
 inline constexpr std::string_view kTextPageTitle =

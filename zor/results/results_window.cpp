@@ -1,6 +1,6 @@
 #include "zor/results/results_window.h"
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 

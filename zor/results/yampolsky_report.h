@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
+#include "core/records/blank_records.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/report_output.h"
 #include "zor/results/yampolsky_scoring.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
 #include "zor/results/report_output.h"
 #include "zor/results/results_window.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "core/records/blank_records.h"
+#include "platform/machine/platform.h"
 #include "zor/results/yampolsky_scoring.h"
-#include "zor/storage/blank_records.h"
 
 namespace zor {
 

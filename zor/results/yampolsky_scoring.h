@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "zor/storage/blank_records.h"
+#include "core/records/blank_records.h"
 
 namespace zor {
 

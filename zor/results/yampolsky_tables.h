@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 
 namespace zor {
 

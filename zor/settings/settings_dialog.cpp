@@ -8,14 +8,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/cp866.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/line_editor.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/option_field.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

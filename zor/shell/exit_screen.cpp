@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
-#include "platform/record_log.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_blanks.h"
+#include "core/journal/record_log.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/database_menu.h"
 #include "zor/shell/main_screen.h"
-#include "zor/storage/journal.h"
-#include "zor/storage/journal_blanks.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -58,9 +58,9 @@ std::vector<std::string> RunLines(const FoundJournal& found) {
         Format("Дано ответов: %d из %d"_cp.data(), given, QuestionCount(run.start.test)));
   }
   if (run.lastAt != 0) {
-    lines.push_back(std::string("Последний ответ: "_cp) + pc::RecordTimeText(run.lastAt));
+    lines.push_back(std::string("Последний ответ: "_cp) + core::RecordTimeText(run.lastAt));
   } else {
-    lines.push_back(std::string("Начато: "_cp) + pc::RecordTimeText(run.startedAt));
+    lines.push_back(std::string("Начато: "_cp) + core::RecordTimeText(run.startedAt));
   }
   if (run.damaged) {
     lines.push_back(Format("Журнал был поврежден, восстановлено ответов: %d"_cp.data(), given));

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "core/records/test_kind.h"
+#include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/database_menu.h"
 #include "zor/settings/settings.h"
@@ -11,7 +12,6 @@
 #include "zor/shell/left_runs.h"
 #include "zor/shell/main_screen.h"
 #include "zor/shell/title_screen.h"
-#include "zor/storage/test_kind.h"
 #include "zor/ui/menu.h"
 #include "zor/ui/screen.h"
 

@@ -2,7 +2,7 @@
 // again before the menu.
 #pragma once
 
-#include "zor/storage/test_kind.h"
+#include "core/records/test_kind.h"
 
 namespace zor {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 #include "zor/shell/exit_screen.h"
 #include "zor/ui/screen.h"

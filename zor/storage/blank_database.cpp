@@ -1,11 +1,11 @@
 #include "zor/storage/blank_database.h"
 
-#include "platform/cp866.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/message_box.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "zor/storage/dbf_table.h"
-#include "zor/storage/test_kind.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/test_kind.h"
 
 namespace zor {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
 #include "zor/ui/message_box.h"
-#include "zor/ui/strings.h"
 
 namespace zor {
 

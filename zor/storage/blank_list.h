@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zor/storage/dbf_table.h"
+#include "core/dbf/dbf_table.h"
 #include "zor/ui/list_browser.h"
 
 namespace zor {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/ui/message_box.h"
 
 namespace zor {

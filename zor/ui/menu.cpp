@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/ui/screen.h"
 
 namespace zor {

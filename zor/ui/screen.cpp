@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/ui/message_box.h"
 
 namespace zor {

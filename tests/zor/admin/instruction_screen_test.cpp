@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bank_fixture.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "core/banks/bank_format.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "zor/admin/bank_format.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 

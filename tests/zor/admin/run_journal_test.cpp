@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "bank_fixture.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "core/journal/journal.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "zor/admin/card_selection.h"
 #include "zor/admin/personal_data_form.h"
 #include "zor/admin/questionnaire.h"
-#include "zor/storage/journal.h"
 #include "zor/ui/screen.h"
 
 namespace {

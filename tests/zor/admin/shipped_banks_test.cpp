@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "core/banks/bank_format.h"
+#include "core/banks/text_bank.h"
+#include "platform/base/cp866.h"
 #include "tests/support/files.h"
-#include "zor/admin/bank_format.h"
-#include "zor/admin/text_bank.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zor/admin/text_bank.h"
+#include "core/banks/text_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bank_fixture.h"
-#include "platform/cp866.h"
+#include "core/banks/bank_format.h"
+#include "platform/base/cp866.h"
 #include "tests/support/temp_folder.h"
-#include "zor/admin/bank_format.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "core/dbf/dbf_table.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/dbf_table.h"
 #include "zor/ui/screen.h"
 
 namespace {

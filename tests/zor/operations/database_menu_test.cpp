@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/record_log.h"
+#include "core/journal/journal.h"
+#include "core/journal/record_log.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -55,7 +55,7 @@ class RunJournalOperations : public ::testing::Test {
     std::ofstream("lustest.dbf", std::ios::binary)
         .write(empty.data(), static_cast<std::streamsize>(empty.size()));
   }
-  void TearDown() override { pc::SetLogFileOps(nullptr); }
+  void TearDown() override { core::SetLogFileOps(nullptr); }
   void Start(const headless::Script& script) {
     zortest::StartScreen(script);
     Screens().clear();
@@ -69,7 +69,7 @@ TEST_F(RunJournalOperations, StoredBlankLeavesNoJournal) {
   Start(LuscherRun(s, 7).Key(Ascii('+')));
   EXPECT_TRUE(zor::AddBlank(zor::TestKind::kLuscher, false));
   EXPECT_EQ(StoredCount(), 1U);
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
 
@@ -92,21 +92,21 @@ TEST_F(RunJournalOperations, InterruptedRunKeepsItsJournal) {
 
 // Where no journal can be written, the run says so once and goes on: the blank is stored.
 TEST_F(RunJournalOperations, RunWithoutAJournalIsToldAndGoesOn) {
-  static const pc::LogFileOps kFull = {
+  static const core::LogFileOps kFull = {
       .write = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
       },
-      .datasync = pc::RealLogFileOps().datasync,
+      .datasync = core::RealLogFileOps().datasync,
   };
-  pc::SetLogFileOps(&kFull);
+  core::SetLogFileOps(&kFull);
   headless::Script s;
   s.Key(kEnter);
   Start(LuscherRun(s, 7).Key(Ascii('+')));
   EXPECT_TRUE(zor::AddBlank(zor::TestKind::kLuscher, false));
   EXPECT_TRUE(Seen("Ответы не удается записывать в журнал на диске !"));
   EXPECT_EQ(StoredCount(), 1U);
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
 

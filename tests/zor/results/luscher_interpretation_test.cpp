@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "luscher_fixture.h"
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bank_fixture.h"
-#include "platform/cp866.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
 #include "tests/support/files.h"
-#include "zor/storage/blank_records.h"
 
 namespace yampolsky_fixture {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/base/cp866.h"
 #include "zor/results/yampolsky_tables.h"
 
 namespace {

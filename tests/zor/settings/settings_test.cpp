@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"

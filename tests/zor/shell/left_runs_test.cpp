@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "platform/record_log.h"
+#include "core/journal/journal.h"
+#include "core/journal/record_log.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "core/store/blank_store.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zor/storage/blank_database.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/blank_store.h"
-#include "zor/storage/journal.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -151,7 +151,7 @@ TEST_F(LeftRuns, RunTakenUpIsFinishedAndStored) {
   EXPECT_TRUE(Seen("Меню работы с базами."));
   EXPECT_TRUE(Seen("Выбор карточек."));
   EXPECT_EQ(StoredLuscher(), std::vector<std::string>{LuscherRecord("Кузнецов Иван", "03571246")});
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
 
@@ -177,7 +177,7 @@ TEST_F(LeftRuns, BegunStoreIsFinished) {
   zor::TakeUpLeftRuns();
   EXPECT_TRUE(Seen("Запись прерванного бланка в базу завершена."));
   EXPECT_EQ(StoredLuscher(), std::vector<std::string>{record});
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
 
@@ -232,7 +232,7 @@ TEST_F(LeftRuns, CorrectionTakenUpReplacesItsStoredBlank) {
   EXPECT_TRUE(Seen("Запишем исправления (+/-) ?"));
   EXPECT_EQ(StoredLuscher(),
             (std::vector<std::string>{first, last, LuscherRecord("Сидорова Анна", "76501234")}));
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
 

@@ -8,12 +8,12 @@
 #include <span>
 #include <string>
 
-#include "platform/headless.h"
+#include "core/records/blank_fields.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/blank_fields.h"
 #include "zor/ui/screen.h"
 
 namespace {

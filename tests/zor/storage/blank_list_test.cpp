@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
 #include "zor/ui/screen.h"
 
 namespace {

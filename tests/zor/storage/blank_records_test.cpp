@@ -1,4 +1,4 @@
-#include "zor/storage/blank_records.h"
+#include "core/records/blank_records.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "zor/storage/blank_fields.h"
+#include "core/records/blank_fields.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zor/storage/blank_store.h"
+#include "core/store/blank_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/record_log.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_blanks.h"
+#include "core/journal/record_log.h"
+#include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "zor/storage/blank_fields.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal.h"
-#include "zor/storage/journal_blanks.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void StopHere() {
 
 // A stop here stands for the end of a process, which leaves the system's caches to reach the
 // disk: the tests need no syncs, and go faster without them.
-const pc::LogFileOps kUnsyncedLogOps = {
-    .write = pc::RealLogFileOps().write,
+const core::LogFileOps kUnsyncedLogOps = {
+    .write = core::RealLogFileOps().write,
     .datasync = [](int) { return 0; },
 };
 
@@ -101,9 +101,9 @@ const zor::StoreOps kStoppingOps = {
         [](zor::Journal& j, std::uint32_t count, std::string_view record) {
           if (g_stop.Now()) {
             if (g_stop.halfway) {
-              pc::PayloadWriter w;
+              core::PayloadWriter w;
               w.U32(count);
-              const std::vector<std::uint8_t> frame = pc::FrameLogRecord(7, w.bytes);
+              const std::vector<std::uint8_t> frame = core::FrameLogRecord(7, w.bytes);
               EXPECT_EQ(::write(j.log.fd, frame.data(), frame.size() / 2),
                         static_cast<ssize_t>(frame.size() / 2));
             }
@@ -186,7 +186,7 @@ class BlankStoreTest : public ::testing::Test {
   void SetUp() override {
     headless::Install(headless::Script{});
     g_stop = {};
-    pc::SetLogFileOps(&kUnsyncedLogOps);
+    core::SetLogFileOps(&kUnsyncedLogOps);
     zor::SetStoreOps(&kStoppingOps);
     zor::SetDbfFileOps(&kStoppingFileOps);
     g_before = {Record("Первый", "01234567"), Record("Второй", "76543210"),
@@ -194,7 +194,7 @@ class BlankStoreTest : public ::testing::Test {
     g_new = Record("Новый", "43210765");
   }
   void TearDown() override {
-    pc::SetLogFileOps(nullptr);
+    core::SetLogFileOps(nullptr);
     zor::SetStoreOps(nullptr);
     zor::SetDbfFileOps(nullptr);
   }
@@ -257,7 +257,7 @@ void ExpectStoredOnce(zor::RunKind kind, const std::string& where) {
   }
   expected.push_back(g_new);
   EXPECT_EQ(Stored(), expected) << where;
-  EXPECT_TRUE(pc::FindLogs("zor", "jnl").empty()) << where;
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty()) << where;
 }
 
 struct StopCase {

@@ -1,4 +1,4 @@
-#include "zor/storage/dbf_table.h"
+#include "core/dbf/dbf_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "core/records/blank_fields.h"
+#include "platform/headless/headless.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
-#include "zor/storage/blank_fields.h"
 
 namespace {
 
@@ -478,8 +478,8 @@ TEST_F(SharedDbfTest, AChangeWaitsForAnotherStationAndAsksAfterTenSeconds) {
   WaitQuestion::release = false;
   EXPECT_EQ(zor::DbfAppendRecord(table_, " new."), 1);
   ASSERT_EQ(WaitQuestion::askedAt.size(), 1u);
-  EXPECT_GE(WaitQuestion::askedAt[0], pc::kLockPatienceMs);
-  EXPECT_LT(WaitQuestion::askedAt[0], pc::kLockPatienceMs + 100);
+  EXPECT_GE(WaitQuestion::askedAt[0], core::kLockPatienceMs);
+  EXPECT_LT(WaitQuestion::askedAt[0], core::kLockPatienceMs + 100);
   EXPECT_EQ(ReadFile(path_), old);
   // Waiting on, as the other station lets go: the record is stored.
   WaitQuestion::askedAt.clear();
@@ -564,8 +564,8 @@ struct Injector {
   static int Remove(const char* p) { return Fail() ? -1 : std::remove(p); }
   static int Link(const char* a, const char* b) { return Fail() ? -1 : ::link(a, b); }
   static int Rename(const char* a, const char* b) { return Fail() ? -1 : std::rename(a, b); }
-  static constexpr zor::DbfFileOps kOps = {Open,   Write, Sync,   Truncate,     Close,
-                                           Remove, Link,  Rename, pc::LockFile, pc::UnlockFile};
+  static constexpr zor::DbfFileOps kOps = {Open,   Write, Sync,   Truncate,       Close,
+                                           Remove, Link,  Rename, core::LockFile, core::UnlockFile};
 };
 
 TEST_F(DbfTableTest, APackThatFailsAtAnyStepLeavesTheOldFile) {

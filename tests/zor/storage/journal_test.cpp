@@ -1,4 +1,4 @@
-#include "zor/storage/journal.h"
+#include "core/journal/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "core/journal/journal_blanks.h"
+#include "core/records/blank_records.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "zor/storage/blank_records.h"
-#include "zor/storage/journal_blanks.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "core/banks/bank_format.h"
+#include "platform/base/cp866.h"
 #include "tests/support/temp_folder.h"
-#include "zor/admin/bank_format.h"
 
 namespace fixture {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 
 namespace {

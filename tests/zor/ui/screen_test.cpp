@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 #include "screen_fixture.h"
 
 // Lets the out-of-memory test see a failed allocation under the address sanitizer.

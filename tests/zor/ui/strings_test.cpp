@@ -1,11 +1,10 @@
-#include "zor/ui/strings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/cp866.h"
-#include "platform/headless.h"
+#include "core/text/fields.h"
+#include "platform/base/cp866.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -1,0 +1,334 @@
+#include "core/journal/journal.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/records/blank_records.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kMagic = "ZOR-JNL1";
+constexpr const char* kStem = "zor";
+constexpr std::string_view kExtension = "jnl";
+
+// The record types, as journal.h lists them.
+enum class Rec : std::uint8_t { kBegin = 1, kPersonal, kKeys, kAnswer, kCards, kStage, kStoring };
+
+// The personal fields of each test's blank: their widths, and for one-character fields the
+// characters they may hold.
+struct FieldRule {
+  std::size_t width;
+  std::string_view only;
+};
+constexpr FieldRule kPersonalRules[] = {
+    {kNameWidth, {}}, {kDateWidth, {}}, {kDateWidth, {}}, {1, "mw"}};
+constexpr FieldRule kLearyRules[] = {{1, "01"},        {kNameWidth, {}}, {kNameWidth, {}},
+                                     {kDateWidth, {}}, {kDateWidth, {}}, {1, "mw"}};
+
+std::span<const FieldRule> RulesOf(TestKind test) {
+  if (test == TestKind::kLeary) {
+    return kLearyRules;
+  }
+  return kPersonalRules;
+}
+
+std::size_t RecordSizeOf(TestKind test) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return yampolsky_record::kSize;
+    case TestKind::kLeary:
+      return leary_record::kSize;
+    case TestKind::kLuscher:
+      break;
+  }
+  return luscher_record::kSize;
+}
+
+core::PayloadWriter Stamped() {
+  core::PayloadWriter w;
+  w.U64(static_cast<std::uint64_t>(pc::CalendarSeconds()));
+  return w;
+}
+
+bool Put(Journal* journal, Rec type, const core::PayloadWriter& w) {
+  if (journal == nullptr || journal->log.fd < 0) {
+    return false;
+  }
+  if (core::AppendLog(journal->log, static_cast<std::uint8_t>(type), w.bytes)) {
+    return true;
+  }
+  if (!journal->failed) {
+    journal->failed = true;
+    if (journal->onFailure) {
+      journal->onFailure();
+    }
+  }
+  return false;
+}
+
+bool FieldsFit(TestKind test, std::span<const std::string> fields) {
+  std::span<const FieldRule> rules = RulesOf(test);
+  if (fields.size() != rules.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const std::string& f = fields[i];
+    if (f.size() > rules[i].width || f.find('\0') != std::string::npos) {
+      return false;
+    }
+    if (!rules[i].only.empty() &&
+        (f.size() != 1 || rules[i].only.find(f[0]) == std::string::npos)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsCardChoice(std::string_view digits) {
+  if (digits.size() > kLuscherCards) {
+    return false;
+  }
+  std::array<bool, kLuscherCards> seen{};
+  for (char d : digits) {
+    if (d < '0' || d > '7' || seen[static_cast<std::size_t>(d - '0')]) {
+      return false;
+    }
+    seen[static_cast<std::size_t>(d - '0')] = true;
+  }
+  return true;
+}
+
+bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
+  run.startedAt = static_cast<std::int64_t>(r.U64());
+  const std::uint8_t test = r.U8();
+  const std::uint8_t kind = r.U8();
+  if (test > static_cast<std::uint8_t>(TestKind::kLuscher) ||
+      kind > static_cast<std::uint8_t>(RunKind::kCorrection)) {
+    return false;
+  }
+  run.start.test = static_cast<TestKind>(test);
+  run.start.kind = static_cast<RunKind>(kind);
+  if (run.start.kind == RunKind::kCorrection) {
+    run.start.storedIndex = r.U32();
+    run.start.storedRecord = r.Blob();
+    if (run.start.storedRecord.size() != RecordSizeOf(run.start.test)) {
+      return false;
+    }
+  }
+  const bool lettered = run.start.test != TestKind::kLuscher;
+  const std::size_t questions =
+      lettered ? static_cast<std::size_t>(QuestionCount(run.start.test)) : 0;
+  run.answers.assign(questions, ' ');
+  run.seconds.assign(questions, 0);
+  return r.Done();
+}
+
+// One record after the first; false for a record that cannot belong to the run.
+bool Apply(const core::LogRecord& rec, ReplayedRun& run) {
+  core::PayloadReader r{rec.payload};
+  const auto at = static_cast<std::int64_t>(r.U64());
+  switch (static_cast<Rec>(rec.type)) {
+    case Rec::kPersonal: {
+      const std::size_t n = r.U8();
+      std::vector<std::string> fields;
+      for (std::size_t i = 0; i < n && r.ok; ++i) {
+        fields.push_back(r.Text());
+      }
+      if (!r.Done() || !FieldsFit(run.start.test, fields)) {
+        return false;
+      }
+      run.personal = std::move(fields);
+      return true;
+    }
+    case Rec::kKeys:
+      run.yesKey = r.U16();
+      run.noKey = r.U16();
+      return r.Done();
+    case Rec::kAnswer: {
+      const int number = r.U16();
+      const char answer = static_cast<char>(r.U8());
+      const unsigned seconds = r.U32();
+      if (!r.Done() || number < 1 || number > static_cast<int>(run.answers.size()) ||
+          (answer != '+' && answer != '-')) {
+        return false;
+      }
+      run.answers[static_cast<std::size_t>(number - 1)] = answer;
+      run.seconds[static_cast<std::size_t>(number - 1)] = seconds;
+      run.lastQuestion = number;
+      run.lastAt = at;
+      return true;
+    }
+    case Rec::kCards: {
+      std::string digits = r.Text();
+      if (!r.Done() || run.start.test != TestKind::kLuscher || !IsCardChoice(digits)) {
+        return false;
+      }
+      run.cards = std::move(digits);
+      run.cardsRecorded = true;
+      run.lastAt = at;
+      return true;
+    }
+    case Rec::kStage: {
+      const std::uint8_t stage = r.U8();
+      if (!r.Done() || stage > static_cast<std::uint8_t>(RunStage::kAnswersDone)) {
+        return false;
+      }
+      run.stage = std::max(run.stage, static_cast<RunStage>(stage));
+      return true;
+    }
+    case Rec::kStoring:
+      run.countBefore = r.U32();
+      run.storingRecord = r.Blob();
+      run.storing = true;
+      return r.Done() && run.storingRecord.size() == RecordSizeOf(run.start.test);
+    case Rec::kBegin:
+      break;
+  }
+  return false;
+}
+
+bool RecordedAnything(const ReplayedRun& run) {
+  return run.storing || !run.personal.empty() || run.yesKey != 0 || AnswersGiven(run) > 0 ||
+         run.cardsRecorded || run.stage != RunStage::kStarted;
+}
+
+}  // namespace
+
+bool BeginJournal(const RunStart& start, Journal& journal) {
+  if (!core::CreateLog(kStem, kExtension, kMagic, journal.log)) {
+    return false;
+  }
+  core::PayloadWriter w = Stamped();
+  w.U8(static_cast<std::uint8_t>(start.test));
+  w.U8(static_cast<std::uint8_t>(start.kind));
+  if (start.kind == RunKind::kCorrection) {
+    w.U32(start.storedIndex);
+    w.Blob(start.storedRecord);
+  }
+  if (!Put(&journal, Rec::kBegin, w)) {
+    core::RemoveLog(journal.log);
+    return false;
+  }
+  return true;
+}
+
+void RecordPersonal(Journal* journal, std::span<const std::string> fields) {
+  core::PayloadWriter w = Stamped();
+  w.U8(static_cast<std::uint8_t>(fields.size()));
+  for (const std::string& f : fields) {
+    w.Text(f);
+  }
+  Put(journal, Rec::kPersonal, w);
+}
+
+void RecordKeys(Journal* journal, pc::KeyCode yes, pc::KeyCode no) {
+  core::PayloadWriter w = Stamped();
+  w.U16(yes);
+  w.U16(no);
+  Put(journal, Rec::kKeys, w);
+}
+
+void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds) {
+  core::PayloadWriter w = Stamped();
+  w.U16(static_cast<std::uint16_t>(number));
+  w.U8(static_cast<std::uint8_t>(answer));
+  w.U32(seconds);
+  Put(journal, Rec::kAnswer, w);
+}
+
+void RecordCards(Journal* journal, std::string_view chosen) {
+  core::PayloadWriter w = Stamped();
+  w.Text(chosen);
+  Put(journal, Rec::kCards, w);
+}
+
+void RecordStage(Journal* journal, RunStage stage) {
+  core::PayloadWriter w = Stamped();
+  w.U8(static_cast<std::uint8_t>(stage));
+  Put(journal, Rec::kStage, w);
+}
+
+bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record) {
+  core::PayloadWriter w = Stamped();
+  w.U32(countBefore);
+  w.Blob(record);
+  return Put(&journal, Rec::kStoring, w);
+}
+
+JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run,
+                           std::size_t& wholeBytes) {
+  run = {};
+  // The begin record first; nothing follows the record of the store, which ends the run.
+  const core::TakenRecords taken =
+      core::TakeRecords(bytes, kMagic, [&run](const core::LogRecord& rec, std::size_t index) {
+        if (index == 0) {
+          core::PayloadReader begin{rec.payload};
+          return static_cast<Rec>(rec.type) == Rec::kBegin && ReadBegin(begin, run);
+        }
+        return !run.storing && Apply(rec, run);
+      });
+  wholeBytes = taken.wholeBytes;
+  if (!taken.layoutKnown || (taken.taken == 0 && taken.dropped)) {
+    return JournalCheck::kUnknown;
+  }
+  run.damaged = taken.dropped;
+  return RecordedAnything(run) ? JournalCheck::kRun : JournalCheck::kNothing;
+}
+
+int QuestionCount(TestKind test) {
+  switch (test) {
+    case TestKind::kYampolsky:
+      return static_cast<int>(kYampolskyQuestions);
+    case TestKind::kLeary:
+      return static_cast<int>(kLearyStatements);
+    case TestKind::kLuscher:
+      break;
+  }
+  return static_cast<int>(kLuscherCards);
+}
+
+int AnswersGiven(const ReplayedRun& run) {
+  if (run.start.test == TestKind::kLuscher) {
+    return static_cast<int>(run.cards.size());
+  }
+  return static_cast<int>(std::count_if(run.answers.begin(), run.answers.end(),
+                                        [](char a) { return a == '+' || a == '-'; }));
+}
+
+std::vector<FoundJournal> TakeLeftJournals() {
+  std::vector<FoundJournal> found;
+  for (core::LeftLog& left : core::TakeLeftLogs(kStem, kExtension)) {
+    FoundJournal f;
+    f.journal.log = std::move(left.log);
+    if (left.read) {
+      f.check = ReplayJournal(left.bytes, f.run, f.wholeBytes);
+    }
+    // A run that recorded nothing holds nothing to lose.
+    if (f.check == JournalCheck::kNothing) {
+      core::RemoveLog(f.journal.log);
+      continue;
+    }
+    found.push_back(std::move(f));
+  }
+  return found;
+}
+
+bool ContinueJournal(FoundJournal& found) {
+  return core::CutLog(found.journal.log, found.wholeBytes);
+}
+
+bool SetJournalAside(Journal& journal, std::int64_t when) {
+  return core::SetLogAside(journal.log, kStem, kExtension, when);
+}
+
+bool RetireJournal(Journal& journal) {
+  return core::RemoveLog(journal.log);
+}
+
+void CloseJournal(Journal& journal) {
+  core::CloseLog(journal.log);
+}
+
+}  // namespace zor

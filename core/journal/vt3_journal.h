@@ -1,0 +1,85 @@
+// The journal of a test run: the respondent's data as each field is left and every answer,
+// on the disk before the next question shows, so that a run cut short by a crash or a closed
+// terminal is taken up again at the next start, also under /AUTO.
+//
+// One file per run in the data directory (its prefix put in front, as for Vt3.dbf):
+// vt3.jnl, or vt3-2.jnl, ... beside one that another vt3 holds; a journal set aside becomes
+// vt3-aside-YYYYMMDD-HHMMSS.jnl. The file is a record log (platform/record_log.h) with the
+// magic "VT3-JNL1". Every record's payload starts with the calendar time it was written (8
+// bytes), then, integers little-endian and texts after a length byte:
+//   1 begin       nothing more
+//   2 respondent  the fields done (0-6), surname, first name, patronymic and workplace (texts),
+//                 the sex (the CP866 letter), the year of birth - 1900 (2 bytes)
+//   3 answer      the question number (1-57), the answer (1 "Да", 2 "Нет")
+//   4 storing     the records Vt3.dbf held before the run's record is appended (4 bytes)
+// Answers come in the order of the questions; the storing record is the last.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/journal/record_log.h"
+#include "core/records/vt3_run.h"
+
+namespace vt3 {
+
+inline constexpr int kRespondentFields = 6;
+
+// An open journal, locked. A record that cannot be written leaves the run without it.
+struct Journal {
+  core::RecordLog log;
+};
+
+// A new run's journal under a free name; false when none can be made.
+bool BeginJournal(const std::string& dataDir, Journal& journal);
+
+// What a run records; each returns once its record is on the disk. A null journal records
+// nothing.
+void RecordRespondent(Journal* journal, const RespondentData& data, int fieldsDone);
+void RecordAnswer(Journal* journal, int number, std::int16_t answer);
+void RecordStoring(Journal* journal, std::uint32_t recordsBefore);
+
+// A journal read back: the run as far as its whole records go.
+struct ReplayedTest {
+  std::int64_t startedAt = 0;
+  RespondentData respondent;
+  int fieldsDone = 0;
+  Answers answers{};
+  int answered = 0;         // answers 1 to `answered` are given
+  std::int64_t lastAt = 0;  // when the last answer was given; 0 for none
+  bool storing = false;
+  std::uint32_t recordsBefore = 0;
+  bool damaged = false;  // records after the damage were dropped
+};
+
+enum class JournalCheck {
+  kRun,      // a run to take up, or a store to finish
+  kNothing,  // a run that recorded nothing worth keeping
+  kUnknown,  // another layout, or no whole record at all
+};
+
+JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedTest& test,
+                           std::size_t& wholeBytes);
+
+// A journal that no running program holds, opened and locked by this one.
+struct FoundJournal {
+  Journal journal;
+  JournalCheck check = JournalCheck::kUnknown;
+  ReplayedTest test;
+  std::size_t wholeBytes = 0;
+};
+
+// Every journal in the data directory that no other process holds; those that recorded
+// nothing are removed.
+std::vector<FoundJournal> TakeLeftJournals(const std::string& dataDir);
+// Records go on after the whole ones.
+bool ContinueJournal(FoundJournal& found);
+// Keeps the journal under a dated name and closes it; the new name is in journal.log.path.
+bool SetJournalAside(Journal& journal, const std::string& dataDir, std::int64_t when);
+// The run is stored: the journal goes.
+void RetireJournal(Journal& journal);
+void CloseJournal(Journal& journal);
+
+}  // namespace vt3

@@ -1,0 +1,175 @@
+#include "core/store/blank_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace zor {
+
+namespace {
+
+int SyncTable(DbfTable& table) {
+  return fdatasync(table.fd) == 0 ? 0 : 1;
+}
+
+constexpr StoreOps kRealOps = {
+    .journal = RecordStoring,
+    .append = DbfAppendRecord,
+    .sync = SyncTable,
+    .markDeleted = DbfMarkDeleted,
+    .pack = DbfPack,
+    .retire = RetireJournal,
+};
+
+const StoreOps* g_ops = &kRealOps;
+
+// Appends and syncs; false when the file could not take the record.
+bool AppendSynced(DbfTable& table, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
+}
+
+// Drops record `old` and packs; a file that cannot be packed keeps the old record flagged
+// beside the new one, so that the new one is its only live copy.
+StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t old) {
+  const StoreOps& ops = *g_ops;
+  ops.markDeleted(table, old);
+  if (ops.pack(table, path) != 0) {
+    return StoreResult::kNotPacked;
+  }
+  return StoreResult::kStored;
+}
+
+// Whether record n holds `bytes`, its deletion flag aside.
+bool Holds(DbfTable& table, std::uint32_t n, std::string_view bytes, std::vector<char>& buffer) {
+  if (n >= DbfRecordsHeld(table) || bytes.size() != buffer.size() ||
+      DbfReadRecord(table, buffer.data(), n) != 0) {
+    return false;
+  }
+  return std::equal(buffer.begin() + 1, buffer.end(), bytes.begin() + 1);
+}
+
+// Stores a correction under the hold of the caller: `was` found where the list had it or where
+// another station's pack has moved it, the new record appended, the old one dropped.
+StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& path,
+                        std::uint32_t old, std::string_view was, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  const std::optional<std::uint32_t> at = FindRecord(table, was, old);
+  if (!at) {
+    return StoreResult::kGone;
+  }
+  if (journal != nullptr) {
+    ops.journal(*journal, DbfRecordsHeld(table), record);
+  }
+  if (!AppendSynced(table, record)) {
+    return StoreResult::kNotAppended;
+  }
+  const StoreResult result = DropAndPack(table, path, *at);
+  if (result == StoreResult::kStored && journal != nullptr) {
+    ops.retire(*journal);
+  }
+  return result;
+}
+
+// A pack stops between its renames only after the new file is whole on the disk: with the
+// database's name free, the new file takes it.
+void FinishInterruptedPack(const std::string& path) {
+  struct stat st {};
+  const std::string fresh = DbfSiblingName(path, ".$$$");
+  if (lstat(path.c_str(), &st) != 0 && lstat(fresh.c_str(), &st) == 0) {
+    std::rename(fresh.c_str(), path.c_str());
+  }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
+                                        std::optional<std::uint32_t> skip) {
+  std::vector<char> buffer(table.header.recordLength);
+  if (hint != skip && Holds(table, hint, bytes, buffer)) {
+    return hint;
+  }
+  for (std::uint32_t n = 0; n < DbfRecordsHeld(table); ++n) {
+    if (n != skip && Holds(table, n, bytes, buffer)) {
+      return n;
+    }
+  }
+  return std::nullopt;
+}
+
+const StoreOps& RealStoreOps() {
+  return kRealOps;
+}
+
+void SetStoreOps(const StoreOps* ops) {
+  g_ops = ops == nullptr ? &kRealOps : ops;
+}
+
+StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
+  const StoreOps& ops = *g_ops;
+  if (journal != nullptr) {
+    ops.journal(*journal, DbfRecordsHeld(table), record);
+  }
+  if (!AppendSynced(table, record)) {
+    return StoreResult::kNotAppended;
+  }
+  if (journal != nullptr) {
+    ops.retire(*journal);
+  }
+  return StoreResult::kStored;
+}
+
+StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
+                            std::uint32_t old, std::string_view was, std::string_view record) {
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
+    return StoreResult::kNotAppended;
+  }
+  const StoreResult result = CorrectHeld(journal, table, path, old, was, record);
+  DbfEndHold(table);
+  return result;
+}
+
+StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
+                        DbfLayout layout) {
+  FinishInterruptedPack(path);
+  DbfTable table;
+  if (DbfOpen(path, layout, DbfAccess::kReadWrite, table) != DbfOpenResult::kOk) {
+    return StoreResult::kOpenFailed;
+  }
+  // The whole finish is one change, which no other station sees half done.
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
+    DbfClose(table);
+    return StoreResult::kNotAppended;
+  }
+  const std::string_view record = run.storingRecord;
+  // The new record went in after the records the file held then, counted or not: a stop
+  // before the header was written leaves it beyond the count. Should other stations have
+  // packed the file since, it is further up.
+  const std::uint32_t count = DbfRecordsHeld(table);
+  const std::optional<std::uint32_t> stored =
+      FindRecord(table, record, std::min(run.countBefore, count == 0 ? 0 : count - 1));
+  // A correction's old record: where it was, or wherever it has moved to.
+  std::optional<std::uint32_t> old;
+  if (run.start.kind == RunKind::kCorrection) {
+    old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
+  }
+  StoreResult result = StoreResult::kStored;
+  // A record found beyond the count gets counted; one not found is appended.
+  if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {
+    result = StoreResult::kNotAppended;
+  } else if (old) {
+    result = DropAndPack(table, path, *old);
+  }
+  DbfEndHold(table);
+  DbfClose(table);
+  if (result == StoreResult::kStored) {
+    g_ops->retire(journal);
+  }
+  return result;
+}
+
+}  // namespace zor

@@ -1,0 +1,13 @@
+#include "platform/terminal/terminal.h"
+#include "vt3/flow/command_line.h"
+#include "vt3/flow/program.h"
+
+int main(int argc, char** argv) {
+  const pc::ProgramTexts texts{
+      "vt3",
+      "[/AUTO] [КАТАЛОГ/] | /HELP | --help | --version",
+      vt3::KeysHelpText(),
+      [] { return pc::RunOnTerminal(vt3::Vt3KeysHelp); },
+  };
+  return pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
+}

@@ -1,0 +1,194 @@
+#include "vt3/flow/questionnaire.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "core/scoring/vt3_scoring.h"
+#include "platform/base/cp866.h"
+#include "platform/machine/console.h"
+#include "platform/machine/platform.h"
+#include "vt3/flow/question_texts.h"
+#include "vt3/flow/respondent_form.h"
+#include "vt3/flow/results_database.h"
+#include "vt3/flow/texts.h"
+#include "vt3/windows/pointer.h"
+#include "vt3/windows/popup_window.h"
+
+namespace vt3 {
+
+namespace {
+
+constexpr int kAnswerColumn = 35;
+constexpr int kBarRow = 10;  // the bar of answer n is on row kBarRow + n
+constexpr int kBarWidth = 11;
+constexpr int kUp = 72, kDown = 80, kEnter = 13;
+
+constexpr std::string_view kInstruction[] = {
+    {},
+    {},
+    {},
+    "                             И Н С Т Р У К Ц И Я"_cp,
+    {},
+    "              Вашему вниманию предлагается несколько вопросов."_cp,
+    "              И к каждому из них по два варианта ответа."_cp,
+    "                      Для ответа, пользуясь клавишами"_cp,
+    "              \"курсор вверх\" и \"курсор вниз\", подведите светящийся"_cp,
+    "               прямоугольник к выбранному ответу и"_cp,
+    "               нажмите клавишу <ВК> или <ВВОД>."_cp,
+    {},
+    "              Ответы на вопросы следует давать в быстром темпе."_cp,
+    "              Важна Ваша первая реакция на вопрос, а не результат"_cp,
+    "              долгих размышлений."_cp,
+    {},
+    {},
+    {},
+    "              Если инструкция Вам понятна, нажмите <ENTER>"_cp,
+};
+
+void ShowInstruction() {
+  pc::con::ClrScr();
+  for (std::string_view line : kInstruction) pc::con::WriteLn(line);
+  DrawTestFrame();
+  WaitKeyOrClick();
+}
+
+void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
+  pc::con::SetAttr(attr);
+  pc::con::ClrScr();
+  char progress[32];
+  std::snprintf(progress, sizeof progress, "%2d (%2d %%)", number, number * 100 / kQuestionCount);
+  pc::con::SetTextColour(7);
+  pc::con::GotoXY(5, 3);
+  pc::con::Write(std::string("Вопрос "_cp) + progress);
+  pc::con::SetTextColour(14);
+  const QuestionText& q = kQuestions[static_cast<std::size_t>(number - 1)];
+  for (int i = 0; i < q.lineCount; ++i) {
+    pc::con::GotoXY(1, 6 + i);
+    pc::con::Write(q.lines[static_cast<std::size_t>(i)]);
+  }
+  pc::con::SetAttr(attr);
+  pc::con::GotoXY(kAnswerColumn, 11);
+  pc::con::Write("    Да "_cp);
+  pc::con::GotoXY(kAnswerColumn, 12);
+  pc::con::Write("    Нет "_cp);
+  DrawTestFrame();
+  ShowCornerTag(CornerTag::kInput);
+  run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
+}
+
+// The run from the field after the first `fieldsDone` and the question after `answered`.
+void RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
+             int answered) {
+  const std::uint8_t attr = pc::con::Attr();
+  pc::con::ClrScr();
+  DrawTestFrame();
+  if (fieldsDone < kRespondentFields) {
+    EnterRespondent(run.respondent, fieldsDone,
+                    [&](int done) { RecordRespondent(journal, run.respondent, done); });
+  }
+  pc::con::SetAttr(attr);
+  if (answered == 0) ShowInstruction();
+  for (int i = answered + 1; i <= kQuestionCount; ++i) {
+    AskQuestion(i, attr, run);
+    RecordAnswer(journal, i, run.answers[static_cast<std::size_t>(i - 1)]);
+  }
+  run.scores = ScoreAnswers(run.answers);
+  StoreResult(dataDir, run, journal);
+}
+
+}  // namespace
+
+void RunTest(const std::string& dataDir, TestRun& run) {
+  Journal journal;
+  RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0);
+}
+
+void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
+  ContinueJournal(found);
+  const ReplayedTest& test = found.test;
+  run.respondent = test.respondent;
+  run.answers = test.answers;
+  RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
+}
+
+void StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
+  RecordStoring(journal, ResultsHeld(dataDir));
+  const bool stored = AppendResult(dataDir, run);
+  if (journal == nullptr) return;
+  // A result another station kept from the table waits in the journal for the next start.
+  if (stored) {
+    RetireJournal(*journal);
+  } else {
+    CloseJournal(*journal);
+  }
+}
+
+void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
+  // The record went in after those the file held then; should it have lost some since, the
+  // record would be its last.
+  const std::uint32_t held = ResultsHeld(dataDir);
+  const std::uint32_t from = std::min(found.test.recordsBefore, held == 0 ? 0 : held - 1);
+  if (ResultStored(dataDir, from, run) || AppendResult(dataDir, run)) {
+    RetireJournal(found.journal);
+  } else {
+    CloseJournal(found.journal);
+  }
+}
+
+std::int16_t AskYesNo() {
+  const std::uint8_t attr = pc::con::Attr();
+  std::int16_t selection = kYes;
+  for (;;) {
+    pc::con::GotoXY(kAnswerColumn, kBarRow + selection);
+    RecolourCells(kBarWidth, 0x7F);
+    int code = 0;
+    do {
+      pc::con::GotoXY(1, 1);
+      code = ReadUpperCode();
+    } while (code != kUp && code != kDown && code != kEnter);
+    if (code == kEnter) break;
+    pc::con::GotoXY(kAnswerColumn, kBarRow + selection);
+    RecolourCells(kBarWidth, attr);
+    selection = code == kDown ? kNo : kYes;
+  }
+  pc::con::SetAttr(attr);
+  return selection;
+}
+
+void DrawTestFrame() {
+  const std::uint8_t attr = pc::con::Attr();
+  const auto cell = [&](int column, int row, std::string_view glyph) {
+    PutCellRun(column, row, 1, static_cast<std::uint8_t>(glyph[0]), attr);
+  };
+  cell(1, 1, "╔"_cp);
+  cell(80, 1, "╗"_cp);
+  cell(1, 24, "╚"_cp);
+  cell(80, 24, "╝"_cp);
+  for (int column = 2; column <= 79; ++column) {
+    cell(column, 1, "═"_cp);
+    cell(column, 24, "═"_cp);
+  }
+  for (int row = 2; row <= 23; ++row) {
+    cell(1, row, "║"_cp);
+    cell(80, row, "║"_cp);
+  }
+  cell(1, 22, "╟"_cp);
+  cell(80, 22, "╢"_cp);
+  for (int column = 2; column <= 79; ++column) cell(column, 22, "─"_cp);
+  std::string footer(54, ' ');
+  footer += kFooterName;
+  footer.resize(78, ' ');
+  PutCellText(2, 23, footer, 0x2B);
+  pc::con::SetAttr(attr);
+}
+
+void ShowCornerTag(CornerTag kind) {
+  const std::uint8_t attr = pc::con::Attr();
+  PutCellText(73, 1, "╔══════╗"_cp, 0x4F);
+  PutCellText(73, 2, kind == CornerTag::kInput ? "║ Ввод ║"_cp : "║ Вывод║"_cp, 0x4F);
+  PutCellText(73, 3, "╚══════╝"_cp, 0x4F);
+  pc::con::SetAttr(attr);
+}
+
+}  // namespace vt3
