@@ -12,7 +12,7 @@
 #include "zor/results/leary_results.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/leary_tables.h"
-#include "zor/storage/blank_database.h"
+#include "core/records/blank_database.h"
 
 namespace psyexport {
 

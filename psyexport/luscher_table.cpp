@@ -10,7 +10,7 @@
 #include "psyexport/text_fields.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/luscher_results.h"
-#include "zor/storage/blank_database.h"
+#include "core/records/blank_database.h"
 
 namespace psyexport {
 

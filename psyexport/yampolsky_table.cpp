@@ -10,7 +10,7 @@
 #include "zor/results/yampolsky_report.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
-#include "zor/storage/blank_database.h"
+#include "core/records/blank_database.h"
 
 namespace psyexport {
 
