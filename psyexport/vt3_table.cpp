@@ -88,7 +88,8 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
 }  // namespace
 
 TestExport Vt3Export(const std::string& database) {
-  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow, nullptr, nullptr};
+  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow,
+          nullptr,   nullptr};
 }
 
 }  // namespace psyexport

@@ -20,8 +20,8 @@
 
 #include "bench/support/yampolsky_database.h"
 #include "core/records/blank_fields.h"
-#include "platform/headless/headless.h"
 #include "core/records/vt3_results.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -18,8 +18,9 @@ BlankDatabase BlankDatabaseOf(TestKind test) {
     case TestKind::kLuscher:
       break;
   }
-  return {
-      "lustest.dbf", {DbfHeaderLength(kLuscherFields), luscher_record::kSize}, &Settings::lusDbPath};
+  return {"lustest.dbf",
+          {DbfHeaderLength(kLuscherFields), luscher_record::kSize},
+          &Settings::lusDbPath};
 }
 
 std::string BlankDatabasePath(TestKind test, const Settings& settings) {

@@ -10,8 +10,8 @@
 namespace zor {
 
 struct BlankDatabase {
-  const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
-  DbfLayout layout;      // the header of the test's fields, the test's records
+  const char* fileName;                     // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
+  DbfLayout layout;                         // the header of the test's fields, the test's records
   char (Settings::*folder)[kFolderBuffer];  // the setting of the test's database folder
 };
 

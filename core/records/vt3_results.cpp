@@ -93,14 +93,12 @@ bool IsResultTableHead(std::string_view head) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
   std::uint32_t offset = 0;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
-    const std::span<const std::uint8_t, kDescriptor> d(bytes + kDescriptor * (i + 1),
-                                                       kDescriptor);
+    const std::span<const std::uint8_t, kDescriptor> d(bytes + kDescriptor * (i + 1), kDescriptor);
     if (!zor::DescribesField(d, kResultFields[i], offset)) return false;
     offset += d[16];
   }
   const zor::DbfHeader header = zor::DecodeDbfHeader(bytes);
-  return header.headerLength == kResultLayout.headerLength &&
-         header.recordLength == offset + 1;
+  return header.headerLength == kResultLayout.headerLength && header.recordLength == offset + 1;
 }
 
 int DecodeResultRecord(std::string_view record, TestRun& run) {
@@ -161,8 +159,8 @@ ResultAppendOutcome AppendRunRecord(const std::string& path, const TestRun& run,
   // made a table here, and emptied again by a failure.
   const bool made = table.size == 0;
   if (made) {
-    if (zor::DbfMakeTable(table, zor::DbfHeadBytes(kResultFields, {},
-                                                   zor::DbfFieldOffsets::kWritten)) != 0) {
+    if (zor::DbfMakeTable(
+            table, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten)) != 0) {
       zor::DbfUnmakeTable(table);
       return Failed(table, table.fault);
     }

@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "core/dbf/dbf_table.h"
+#include "core/records/blank_list.h"
 #include "core/records/blank_records.h"
 #include "core/store/blank_store.h"
 #include "fuzz/harness_support.h"
 #include "platform/headless/headless.h"
 #include "zor/operations/blank_operations.h"
-#include "core/records/blank_list.h"
 
 namespace {
 

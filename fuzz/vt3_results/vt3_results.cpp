@@ -1,14 +1,15 @@
 // Vt3.dbf as a user may hand it over, damaged in any way: a test run is appended to it. Either
 // the run is stored as the table's last record, after which the table reads back whole, or the
 // append fails (the program ends with the I/O error) and the file is as it was.
+#include "core/records/vt3_results.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/records/vt3_run.h"
 #include "fuzz/harness_support.h"
 #include "platform/base/cp866.h"
-#include "core/records/vt3_results.h"
-#include "core/records/vt3_run.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // program appends them, on the headless machine's clock (13 December 2026).
 #include <string>
 
+#include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
-#include "core/records/vt3_results.h"
 
 namespace {
 

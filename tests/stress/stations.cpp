@@ -18,11 +18,11 @@
 
 #include "core/dbf/dbf_table.h"
 #include "core/records/blank_fields.h"
+#include "core/records/blank_list.h"
 #include "core/records/blank_records.h"
+#include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
-#include "core/records/blank_list.h"
-#include "core/records/vt3_results.h"
 
 namespace {
 

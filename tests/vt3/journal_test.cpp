@@ -9,6 +9,7 @@
 
 #include "core/journal/record_log.h"
 #include "core/journal/vt3_journal.h"
+#include "core/records/vt3_results.h"
 #include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
 #include "run_keys.h"
@@ -17,7 +18,6 @@
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
 #include "vt3/flow/questionnaire.h"
-#include "core/records/vt3_results.h"
 #include "vt3/flow/results_database.h"
 
 namespace {
