@@ -379,6 +379,20 @@ int PackHeld(DbfTable& table, const std::string& path) {
   return 0;
 }
 
+// Opens the file for the table, unheld; `create` is O_CREAT for a file to be made where there
+// is none, whose empty file is then held as one to be made a table.
+bool OpenAs(DbfTable& table, const std::string& path, DbfLayout layout, DbfAccess access,
+            int create) {
+  table.path = path;
+  table.layout = layout;
+  table.access = access;
+  table.holds = 0;
+  table.mayBeEmpty = create != 0;
+  table.fd =
+      OpenFile(path.c_str(), (access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY) | create, 0666);
+  return table.fd >= 0;
+}
+
 }  // namespace
 
 void EncodeDbfHeader(const DbfHeader& h, std::uint8_t out[kDbfHeaderSize]) {
@@ -412,13 +426,7 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]) {
 
 DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess access,
                       DbfTable& table) {
-  table.path = path;
-  table.layout = layout;
-  table.access = access;
-  table.holds = 0;
-  table.mayBeEmpty = false;
-  table.fd = OpenFile(path.c_str(), access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
-  if (table.fd < 0) {
+  if (!OpenAs(table, path, layout, access, 0)) {
     return DbfOpenResult::kOpenFailed;
   }
   switch (DbfHoldForReading(table)) {
@@ -437,13 +445,7 @@ DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess acces
 }
 
 bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table) {
-  table.path = path;
-  table.layout = layout;
-  table.access = DbfAccess::kReadWrite;
-  table.holds = 0;
-  table.mayBeEmpty = true;
-  table.fd = OpenFile(path.c_str(), O_RDWR | O_CREAT, 0666);
-  if (table.fd < 0) {
+  if (!OpenAs(table, path, layout, DbfAccess::kReadWrite, O_CREAT)) {
     SetFault(table, DbfStep::kCreate, errno);
     return false;
   }
@@ -451,13 +453,7 @@ bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table)
 }
 
 DbfOpenResult DbfOpenUnheld(const std::string& path, DbfLayout layout, DbfTable& table) {
-  table.path = path;
-  table.layout = layout;
-  table.access = DbfAccess::kRead;
-  table.holds = 0;
-  table.mayBeEmpty = false;
-  table.fd = OpenFile(path.c_str(), O_RDONLY, 0);
-  if (table.fd < 0) {
+  if (!OpenAs(table, path, layout, DbfAccess::kRead, 0)) {
     return DbfOpenResult::kOpenFailed;
   }
   struct stat st {};
