@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/records/blank_database.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
@@ -22,7 +23,6 @@
 #include "psyexport/report_files.h"
 #include "psyexport/sav_writer.h"
 #include "zor/settings/settings.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 
@@ -383,12 +383,14 @@ int RunExport(const ExportOptions& options) {
   const std::string& folder = options.folder;
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
   const TestExport tests[] = {
-      YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky)),
-                      TextFolder(folder, zor::settings.tyaTextPath)),
-      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary)),
+      YampolskyExport(
+          InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, zor::settings)),
+          TextFolder(folder, zor::settings.tyaTextPath)),
+      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary, zor::settings)),
                   TextFolder(folder, zor::settings.lyrTextPath)),
-      LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher)),
-                    TextFolder(folder, zor::settings.lusTextPath)),
+      LuscherExport(
+          InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, zor::settings)),
+          TextFolder(folder, zor::settings.lusTextPath)),
       Vt3Export(vt3Dir + "/Vt3.dbf"),
   };
   for (const TestExport& test : tests) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
@@ -12,7 +13,6 @@
 #include "zor/results/leary_results.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/leary_tables.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
@@ -10,7 +11,6 @@
 #include "psyexport/text_fields.h"
 #include "zor/results/luscher_interpretation.h"
 #include "zor/results/luscher_results.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 

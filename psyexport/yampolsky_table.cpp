@@ -2,6 +2,7 @@
 // and the report show them, then the 257 answers.
 #include <string>
 
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
@@ -10,7 +11,6 @@
 #include "zor/results/yampolsky_report.h"
 #include "zor/results/yampolsky_scoring.h"
 #include "zor/results/yampolsky_tables.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 

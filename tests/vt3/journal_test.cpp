@@ -9,6 +9,7 @@
 
 #include "core/journal/record_log.h"
 #include "core/journal/vt3_journal.h"
+#include "core/records/vt3_results.h"
 #include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
 #include "run_keys.h"

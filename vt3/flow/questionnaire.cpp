@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/records/vt3_results.h"
 #include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
