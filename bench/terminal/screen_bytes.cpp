@@ -291,6 +291,132 @@ void Print(const std::vector<Mark>& marks, double& worst) {
   }
 }
 
+// zor: the main menu, the database menu, its pull-down and the list of blanks.
+void MeasureZorMenus(double& worst) {
+  Session menus;
+  menus.Measure("zor main menu: Down", key::kDown, "──>Заполнение бланка и получение результата")
+      .Key(key::kUp)
+      .Key(key::kEnter)
+      .Measure("zor database menu: Right", key::kRight, "──>Получение результатов.")
+      .Key(key::kLeft)
+      .Key(key::kEnter)
+      .Measure("zor database pull-down: Down", key::kDown,
+               "─────>Просмотр и коррекция бланка ответов.")
+      .Key(key::kEsc)
+      .Keys({key::kRight, key::kEnter, key::kEnter})
+      .Measure("blank list: Down (the bar)", key::kDown, "Анализ бланков");
+  for (int i = 0; i < 10; ++i) {
+    menus.Key(key::kDown);
+  }
+  menus.Measure("blank list: Down past the bottom row", key::kDown, "Анализ бланков")
+      .Measure("blank list: PgDn", key::kPgDn, "Анализ бланков")
+      .Key(key::kPgUp)
+      .Measure("blank list: Up past the top row", key::kUp, "Анализ бланков")
+      .Keys({key::kEsc, key::kEsc, key::kEsc})
+      .Key(key::Ascii('+'))
+      .Key(key::kEsc)
+      .Key(key::Ascii('+'));
+  menus.Run([] { zor::ZorMain(); });
+  Print(menus.marks, worst);
+}
+
+// zor: the instruction in the text viewer, once it has been typed out.
+void MeasureTextViewer(double& worst) {
+  Session viewer;
+  viewer.After(120000)
+      .Measure("text viewer: Down one line", key::kDown, "Прочтите и запомните !")
+      .Measure("text viewer: PgDn", key::kPgDn, "Прочтите и запомните !")
+      .Measure("text viewer: Up one line", key::kUp, "Прочтите и запомните !")
+      .Key(key::kEsc);
+  viewer.Run([] {
+    StartZor();
+    zor::ShowInstruction(zor::TestKind::kYampolsky);
+  });
+  Print(viewer.marks, worst);
+}
+
+// zor: an answer in each grid.
+void MeasureGrids(double& worst) {
+  for (const zor::TestKind test : {zor::TestKind::kYampolsky, zor::TestKind::kLeary}) {
+    Session grid;
+    grid.Keys({key::Ascii('y'), key::Ascii('n')})
+        .Measure(test == zor::TestKind::kYampolsky ? "Yampolsky grid: an answer"
+                                                   : "Leary grid: an answer",
+                 key::Ascii('y'), "клавиша ДА")
+        .Measure("  the next answer", key::Ascii('n'), "клавиша НЕТ")
+        .Measure("  Down in the grid", key::kDown, "клавиша НЕТ")
+        .Keys({key::kEsc, key::Ascii('+')});
+    grid.Run([test] {
+      StartZor();
+      char answers[zor::kYampolskyQuestions + 1] = {};
+      zor::AnswerQuestions(test, true, answers);
+    });
+    Print(grid.marks, worst);
+  }
+}
+
+// zor: the Lüscher cards.
+void MeasureCards(double& worst) {
+  Session cards;
+  cards.Measure("Lüscher cards: Right", key::kRight, "Ваш выбор")
+      .Measure("Lüscher cards: a card chosen", key::kEnter, "Ваш выбор")
+      .Keys({key::kEsc, key::kEsc, key::Ascii('+')});
+  cards.Run([] {
+    StartZor();
+    char order[zor::kLuscherCards] = {};
+    zor::ChooseCards(true, order);
+  });
+  Print(cards.marks, worst);
+}
+
+// vt3: the form, the instruction and the questions.
+void MeasureVt3(const fs::path& folder, double& worst) {
+  Session vt3run;
+  vt3run.script.Text("bdfyjd").Key(key::kEnter);  // ИВАНОВ
+  vt3run.script.Text("gtnh").Key(key::kEnter);    // ПЕТР
+  vt3run.script.Key(key::kEnter);
+  vt3run.script.Text("v").Key(key::kEnter);      // М
+  vt3run.script.Text("pfdjl").Key(key::kEnter);  // ЗАВОД
+  vt3run.script.Text("1975").Key(key::kEnter);
+  vt3run.Key(key::kEnter)
+      .Measure("vt3 question: Down to \"Нет\"", key::kDown, "Вопрос  1")
+      .Measure("vt3 question: answered, the next one", key::kEnter, "Вопрос  2");
+  for (int i = 2; i <= 57; ++i) {
+    vt3run.Key(key::kEnter);
+  }
+  vt3run.Run([&folder] {
+    while (vt3::OpenWindowCount() > 0) {
+      vt3::CloseWindow();
+    }
+    vt3::SetTranslateKeys(false);
+    vt3::PointerReset();
+    pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
+    pc::con::SetAttr(0x1F);
+    vt3::TestRun run;
+    vt3::RunTest(folder.string() + "/", run);
+  });
+  Print(vt3run.marks, worst);
+}
+
+// kmt: an answer refused, the box written again and the window scrolled; an answer taken.
+void MeasureKmt(double& worst) {
+  Session kmt;
+  kmt.Key(key::kEnter)
+      .Key(key::Ascii('x'))
+      .Measure("kmt: an answer refused, the box written again", key::kEnter, "повторите ввод")
+      .Key(key::Ascii('y'))
+      .Measure("kmt: an answer taken, the next question", key::kEnter, "Откладываете");
+  for (int i = 2; i <= 16; ++i) {
+    kmt.Key(key::Ascii('y')).Key(key::kEnter);
+  }
+  kmt.Key(key::kEnter);
+  kmt.Run([] {
+    pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
+    kmt::KmtMain();
+  });
+  Print(kmt.marks, worst);
+}
+
 }  // namespace
 
 int main() {
@@ -327,119 +453,12 @@ int main() {
               "ratio", "rewriting");
   double worst = 0;
 
-  // zor: the main menu, the database menu, its pull-down and the list of blanks.
-  Session menus;
-  menus.Measure("zor main menu: Down", key::kDown, "──>Заполнение бланка и получение результата")
-      .Key(key::kUp)
-      .Key(key::kEnter)
-      .Measure("zor database menu: Right", key::kRight, "──>Получение результатов.")
-      .Key(key::kLeft)
-      .Key(key::kEnter)
-      .Measure("zor database pull-down: Down", key::kDown,
-               "─────>Просмотр и коррекция бланка ответов.")
-      .Key(key::kEsc)
-      .Keys({key::kRight, key::kEnter, key::kEnter})
-      .Measure("blank list: Down (the bar)", key::kDown, "Анализ бланков");
-  for (int i = 0; i < 10; ++i) {
-    menus.Key(key::kDown);
-  }
-  menus.Measure("blank list: Down past the bottom row", key::kDown, "Анализ бланков")
-      .Measure("blank list: PgDn", key::kPgDn, "Анализ бланков")
-      .Key(key::kPgUp)
-      .Measure("blank list: Up past the top row", key::kUp, "Анализ бланков")
-      .Keys({key::kEsc, key::kEsc, key::kEsc})
-      .Key(key::Ascii('+'))
-      .Key(key::kEsc)
-      .Key(key::Ascii('+'));
-  menus.Run([] { zor::ZorMain(); });
-  Print(menus.marks, worst);
-
-  // zor: the instruction in the text viewer, once it has been typed out.
-  Session viewer;
-  viewer.After(120000)
-      .Measure("text viewer: Down one line", key::kDown, "Прочтите и запомните !")
-      .Measure("text viewer: PgDn", key::kPgDn, "Прочтите и запомните !")
-      .Measure("text viewer: Up one line", key::kUp, "Прочтите и запомните !")
-      .Key(key::kEsc);
-  viewer.Run([] {
-    StartZor();
-    zor::ShowInstruction(zor::TestKind::kYampolsky);
-  });
-  Print(viewer.marks, worst);
-
-  // zor: an answer in each grid.
-  for (const zor::TestKind test : {zor::TestKind::kYampolsky, zor::TestKind::kLeary}) {
-    Session grid;
-    grid.Keys({key::Ascii('y'), key::Ascii('n')})
-        .Measure(test == zor::TestKind::kYampolsky ? "Yampolsky grid: an answer"
-                                                   : "Leary grid: an answer",
-                 key::Ascii('y'), "клавиша ДА")
-        .Measure("  the next answer", key::Ascii('n'), "клавиша НЕТ")
-        .Measure("  Down in the grid", key::kDown, "клавиша НЕТ")
-        .Keys({key::kEsc, key::Ascii('+')});
-    grid.Run([test] {
-      StartZor();
-      char answers[zor::kYampolskyQuestions + 1] = {};
-      zor::AnswerQuestions(test, true, answers);
-    });
-    Print(grid.marks, worst);
-  }
-
-  // zor: the Lüscher cards.
-  Session cards;
-  cards.Measure("Lüscher cards: Right", key::kRight, "Ваш выбор")
-      .Measure("Lüscher cards: a card chosen", key::kEnter, "Ваш выбор")
-      .Keys({key::kEsc, key::kEsc, key::Ascii('+')});
-  cards.Run([] {
-    StartZor();
-    char order[zor::kLuscherCards] = {};
-    zor::ChooseCards(true, order);
-  });
-  Print(cards.marks, worst);
-
-  // vt3: the form, the instruction and the questions.
-  Session vt3run;
-  vt3run.script.Text("bdfyjd").Key(key::kEnter);  // ИВАНОВ
-  vt3run.script.Text("gtnh").Key(key::kEnter);    // ПЕТР
-  vt3run.script.Key(key::kEnter);
-  vt3run.script.Text("v").Key(key::kEnter);      // М
-  vt3run.script.Text("pfdjl").Key(key::kEnter);  // ЗАВОД
-  vt3run.script.Text("1975").Key(key::kEnter);
-  vt3run.Key(key::kEnter)
-      .Measure("vt3 question: Down to \"Нет\"", key::kDown, "Вопрос  1")
-      .Measure("vt3 question: answered, the next one", key::kEnter, "Вопрос  2");
-  for (int i = 2; i <= 57; ++i) {
-    vt3run.Key(key::kEnter);
-  }
-  vt3run.Run([&folder] {
-    while (vt3::OpenWindowCount() > 0) {
-      vt3::CloseWindow();
-    }
-    vt3::SetTranslateKeys(false);
-    vt3::PointerReset();
-    pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
-    pc::con::SetAttr(0x1F);
-    vt3::TestRun run;
-    vt3::RunTest(folder.string() + "/", run);
-  });
-  Print(vt3run.marks, worst);
-
-  // kmt: an answer refused, the box written again and the window scrolled; an answer taken.
-  Session kmt;
-  kmt.Key(key::kEnter)
-      .Key(key::Ascii('x'))
-      .Measure("kmt: an answer refused, the box written again", key::kEnter, "повторите ввод")
-      .Key(key::Ascii('y'))
-      .Measure("kmt: an answer taken, the next question", key::kEnter, "Откладываете");
-  for (int i = 2; i <= 16; ++i) {
-    kmt.Key(key::Ascii('y')).Key(key::kEnter);
-  }
-  kmt.Key(key::kEnter);
-  kmt.Run([] {
-    pc::con::SetWindow(1, 1, pc::kCols, pc::kRows);
-    kmt::KmtMain();
-  });
-  Print(kmt.marks, worst);
+  MeasureZorMenus(worst);
+  MeasureTextViewer(worst);
+  MeasureGrids(worst);
+  MeasureCards(worst);
+  MeasureVt3(folder, worst);
+  MeasureKmt(worst);
 
   close(ends[1]);
   reader.join();

@@ -179,142 +179,83 @@ std::string SourceForm(const std::string& cp866, bool keptEmpty) {
   return utf8;
 }
 
-}  // namespace
-
-const BankLayout* FindBank(std::string_view path) {
-  std::string name = BaseName(path);
-  for (const BankLayout& layout : kBanks) {
-    if (layout.name == name) {
-      return &layout;
-    }
-  }
-  return nullptr;
-}
-
-const TextRule& RuleFor(const BankLayout& layout, int text) {
-  for (int i = 0; i + 1 < layout.ruleCount; ++i) {
-    if (text <= layout.rules[static_cast<std::size_t>(i)].last) {
-      return layout.rules[static_cast<std::size_t>(i)];
-    }
-  }
-  return layout.rules[static_cast<std::size_t>(layout.ruleCount - 1)];
-}
-
-Result CompileBank(std::string_view path, std::string_view utf8) {
-  Result result;
+// A source being compiled: the texts so far, what comes next and the errors.
+struct Compilation {
+  const BankLayout& layout;
   Reporter report;
-  const BankLayout* layout = FindBank(path);
-  if (!layout) {
-    report(1, "no reader knows a bank named \"" + BaseName(path) + "\"");
-    result.errors = report.Sorted(path);
-    return result;
-  }
-  if (utf8.starts_with("\xEF\xBB\xBF")) {
-    utf8.remove_prefix(3);
-  }
-
   std::vector<SourceText> texts;
   int pendingEmpty = 0;  // empty lines seen since the last text line
   int expected = 0;
-  int lineNo = 0;
-  while (!utf8.empty()) {
-    std::size_t end = utf8.find('\n');
-    std::string_view line = utf8.substr(0, end);
-    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
-    ++lineNo;
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
+};
 
-    if (line.starts_with('#')) {
-      continue;
-    }
-    if (line.starts_with('@')) {
-      int number = HeaderNumber(line);
-      if (number < 0) {
-        report(lineNo,
-               "a header is @ and a text number (a text line beginning with @ is "
-               "written \\@)");
-        number = expected;
-      } else if (number != expected) {
-        report(lineNo, "text @" + std::to_string(number) + " out of order: expected @" +
-                           std::to_string(expected));
-      }
-      if (number >= layout->count) {
-        report(lineNo, "the bank " + std::string(layout->name) + " has texts @0 to @" +
-                           std::to_string(layout->count - 1) + " only");
-      }
-      if (!texts.empty()) {
-        CheckText(*layout, texts.back(), report);
-      }
-      texts.push_back({number, lineNo, {}});
-      expected = number + 1;
-      pendingEmpty = 0;
-      continue;
-    }
-    if (line.empty()) {
-      ++pendingEmpty;
-      continue;
-    }
-    if (texts.empty()) {
-      report(lineNo, "text line before the first @ header");
-      continue;
-    }
-    std::string_view body = line;
-    if (body == "\\") {
-      body = {};
-    } else if (body.starts_with('\\')) {
-      body.remove_prefix(1);
-    }
-    std::vector<std::string> why;
-    std::string cp866 = LineToCp866(body, why);
-    if (!why.empty()) {
-      std::string message = why.front();
-      for (std::size_t i = 1; i < why.size(); ++i) {
-        message += "; " + why[i];
-      }
-      report(lineNo, message);
-    }
-    for (; pendingEmpty > 0; --pendingEmpty) {
-      texts.back().lines.push_back({"", lineNo});
-    }
-    texts.back().lines.push_back({cp866, lineNo});
+void TakeHeader(Compilation& c, std::string_view line, int lineNo) {
+  int number = HeaderNumber(line);
+  if (number < 0) {
+    c.report(lineNo,
+             "a header is @ and a text number (a text line beginning with @ is "
+             "written \\@)");
+    number = c.expected;
+  } else if (number != c.expected) {
+    c.report(lineNo, "text @" + std::to_string(number) + " out of order: expected @" +
+                         std::to_string(c.expected));
   }
-  if (!texts.empty()) {
-    CheckText(*layout, texts.back(), report);
+  if (number >= c.layout.count) {
+    c.report(lineNo, "the bank " + std::string(c.layout.name) + " has texts @0 to @" +
+                         std::to_string(c.layout.count - 1) + " only");
   }
-  if (expected < layout->count) {
-    report(lineNo == 0 ? 1 : lineNo, "the bank " + std::string(layout->name) +
-                                         " needs texts @0 to @" +
-                                         std::to_string(layout->count - 1) +
-                                         "; the last one here is @" + std::to_string(expected - 1));
+  if (!c.texts.empty()) {
+    CheckText(c.layout, c.texts.back(), c.report);
   }
-  result.errors = report.Sorted(path);
-  if (result.errors.empty()) {
-    result.output = Encode(texts);
-  }
-  return result;
+  c.texts.push_back({number, lineNo, {}});
+  c.expected = number + 1;
+  c.pendingEmpty = 0;
 }
 
-Result DecompileBank(std::string_view path, std::string_view bank) {
-  Result result;
-  auto report = [&](const std::string& message) {
-    result.errors.push_back(std::string(path) + ":0: " + message);
-  };
-  const BankLayout* layout = FindBank(path);
-  if (!layout) {
-    report("no reader knows a bank named \"" + BaseName(path) + "\"");
-    return result;
+void TakeTextLine(Compilation& c, std::string_view line, int lineNo) {
+  std::string_view body = line;
+  if (body == "\\") {
+    body = {};
+  } else if (body.starts_with('\\')) {
+    body.remove_prefix(1);
   }
+  std::vector<std::string> why;
+  std::string cp866 = LineToCp866(body, why);
+  if (!why.empty()) {
+    std::string message = why.front();
+    for (std::size_t i = 1; i < why.size(); ++i) {
+      message += "; " + why[i];
+    }
+    c.report(lineNo, message);
+  }
+  for (; c.pendingEmpty > 0; --c.pendingEmpty) {
+    c.texts.back().lines.push_back({"", lineNo});
+  }
+  c.texts.back().lines.push_back({cp866, lineNo});
+}
+
+// One source line, without its line end.
+void TakeLine(Compilation& c, std::string_view line, int lineNo) {
+  if (line.starts_with('#')) {
+    return;
+  }
+  if (line.starts_with('@')) {
+    TakeHeader(c, line, lineNo);
+  } else if (line.empty()) {
+    ++c.pendingEmpty;
+  } else if (c.texts.empty()) {
+    c.report(lineNo, "text line before the first @ header");
+  } else {
+    TakeTextLine(c, line, lineNo);
+  }
+}
+
+// The texts of a bank whose index fits in it, each failing one reported and left out.
+template <typename Report>
+std::vector<SourceText> ReadTexts(const BankLayout& layout, std::string_view bank,
+                                  const Report& report) {
   auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(bank[i]); };
-  std::size_t indexEnd = zor::kBankIndexStart + 4 * static_cast<std::size_t>(layout->count);
-  if (bank.size() < indexEnd) {
-    report("the file of " + std::to_string(bank.size()) + " bytes is too short for the index of " +
-           std::to_string(layout->count) + " texts");
-    return result;
-  }
   std::vector<SourceText> texts;
-  for (int k = 0; k < layout->count; ++k) {
+  for (int k = 0; k < layout.count; ++k) {
     std::size_t at = zor::kBankIndexStart + 4 * static_cast<std::size_t>(k);
     std::size_t offset = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16) |
                          (static_cast<std::size_t>(byteAt(at + 3)) << 24);
@@ -345,36 +286,39 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
     }
     texts.push_back(std::move(text));
   }
-  if (!result.errors.empty()) {
-    return result;
-  }
+  return texts;
+}
 
-  // The source must compile back to these very bytes: texts its rules refuse, or a layout
-  // other than the compiler's, would not survive the way back.
+// The source must compile back to these very bytes: texts its rules refuse, or a layout
+// other than the compiler's, would not survive the way back.
+template <typename Report>
+void CheckComingBack(const BankLayout& layout, const std::vector<SourceText>& texts,
+                     std::string_view bank, const Report& report) {
   Reporter rules;
   for (const SourceText& text : texts) {
-    CheckText(*layout, text, rules);
+    CheckText(layout, text, rules);
   }
   for (const auto& [k, message] : rules.errors) {
     report("text " + std::to_string(k) + ": " + message);
   }
+  if (!rules.errors.empty()) {
+    return;
+  }
   std::string again = Encode(texts);
-  if (result.errors.empty() && again != bank) {
+  if (again != bank) {
     std::size_t differ = 0;
     while (differ < again.size() && differ < bank.size() && again[differ] == bank[differ]) {
       ++differ;
     }
-    report(differ < 2
-               ? "bytes 0-1 do not hold the number of texts, " + std::to_string(layout->count)
+    report(differ < 2 ? "bytes 0-1 do not hold the number of texts, " + std::to_string(layout.count)
            : differ == again.size()
                ? std::to_string(bank.size() - again.size()) + " bytes after the last text"
                : "the texts are not laid out back to back in their order (byte " +
                      std::to_string(differ) + ")");
   }
-  if (!result.errors.empty()) {
-    return result;
-  }
+}
 
+std::string SourceOf(const std::vector<SourceText>& texts) {
   std::string source;
   for (const SourceText& text : texts) {
     if (text.number > 0) {
@@ -389,7 +333,92 @@ Result DecompileBank(std::string_view path, std::string_view bank) {
       source += SourceForm(text.lines[i].text, i >= lastFull) + "\n";
     }
   }
-  result.output = std::move(source);
+  return source;
+}
+
+}  // namespace
+
+const BankLayout* FindBank(std::string_view path) {
+  std::string name = BaseName(path);
+  for (const BankLayout& layout : kBanks) {
+    if (layout.name == name) {
+      return &layout;
+    }
+  }
+  return nullptr;
+}
+
+const TextRule& RuleFor(const BankLayout& layout, int text) {
+  for (int i = 0; i + 1 < layout.ruleCount; ++i) {
+    if (text <= layout.rules[static_cast<std::size_t>(i)].last) {
+      return layout.rules[static_cast<std::size_t>(i)];
+    }
+  }
+  return layout.rules[static_cast<std::size_t>(layout.ruleCount - 1)];
+}
+
+Result CompileBank(std::string_view path, std::string_view utf8) {
+  Result result;
+  const BankLayout* layout = FindBank(path);
+  if (!layout) {
+    Reporter report;
+    report(1, "no reader knows a bank named \"" + BaseName(path) + "\"");
+    result.errors = report.Sorted(path);
+    return result;
+  }
+  if (utf8.starts_with("\xEF\xBB\xBF")) {
+    utf8.remove_prefix(3);
+  }
+  Compilation c{.layout = *layout, .report = {}, .texts = {}};
+  int lineNo = 0;
+  while (!utf8.empty()) {
+    std::size_t end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    TakeLine(c, line, ++lineNo);
+  }
+  if (!c.texts.empty()) {
+    CheckText(*layout, c.texts.back(), c.report);
+  }
+  if (c.expected < layout->count) {
+    c.report(lineNo == 0 ? 1 : lineNo,
+             "the bank " + std::string(layout->name) + " needs texts @0 to @" +
+                 std::to_string(layout->count - 1) + "; the last one here is @" +
+                 std::to_string(c.expected - 1));
+  }
+  result.errors = c.report.Sorted(path);
+  if (result.errors.empty()) {
+    result.output = Encode(c.texts);
+  }
+  return result;
+}
+
+Result DecompileBank(std::string_view path, std::string_view bank) {
+  Result result;
+  auto report = [&](const std::string& message) {
+    result.errors.push_back(std::string(path) + ":0: " + message);
+  };
+  const BankLayout* layout = FindBank(path);
+  if (!layout) {
+    report("no reader knows a bank named \"" + BaseName(path) + "\"");
+    return result;
+  }
+  std::size_t indexEnd = zor::kBankIndexStart + 4 * static_cast<std::size_t>(layout->count);
+  if (bank.size() < indexEnd) {
+    report("the file of " + std::to_string(bank.size()) + " bytes is too short for the index of " +
+           std::to_string(layout->count) + " texts");
+    return result;
+  }
+  std::vector<SourceText> texts = ReadTexts(*layout, bank, report);
+  if (result.errors.empty()) {
+    CheckComingBack(*layout, texts, bank, report);
+  }
+  if (result.errors.empty()) {
+    result.output = SourceOf(texts);
+  }
   return result;
 }
 

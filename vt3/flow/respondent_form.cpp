@@ -1,6 +1,6 @@
 #include "vt3/flow/respondent_form.h"
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,13 +20,47 @@ constexpr std::uint8_t kPrompt = 0x1E, kText = 0x1F;
 constexpr int kFirstYear = 1900;
 constexpr std::int16_t kDefaultYear = 1991;
 
+// The express help of a field: its lines in a box from (20, 15) to (right, 22).
 struct HelpBox {
-  int x1, y1, x2, y2;
-  std::initializer_list<std::string_view> lines;
+  int right;
+  std::span<const std::string_view> lines;
 };
 
+constexpr std::string_view kSurnameHelp[] = {"     Фамилия респондента может содержать  до"_cp,
+                                             " 15 букв. Перевод в русские буквы происходит"_cp,
+                                             " автоматически."_cp};
+constexpr std::string_view kFirstNameHelp[] = {"     Имя респондента может содержать до 15"_cp,
+                                               " букв. Перевод в русские буквы  происходит"_cp,
+                                               " автоматически."_cp};
+constexpr std::string_view kPatronymicHelp[] = {"     Отчество респондента может содержать до"_cp,
+                                                " 15 букв. Перевод в русские буквы  происходит"_cp,
+                                                " автоматически."_cp};
+constexpr std::string_view kSexHelp[] = {"     Пол респондента указывается одним"_cp,
+                                         " символом : М (мужской) или Ж (женский)."_cp};
+constexpr std::string_view kWorkplaceHelp[] = {"     Место работы  может  содержать до 15"_cp,
+                                               " букв. Перевод в русские буквы  происходит"_cp,
+                                               " автоматически."_cp};
+
+// A text field of the form: its prompt at kPromptColumn on `row`, `length` cells wide.
+struct TextField {
+  std::string_view prompt;
+  int row;
+  int length;
+  HelpBox help;
+};
+
+constexpr TextField kSurname = {
+    "Введите Вашу фамилию          -->   "_cp, 8, 15, {67, kSurnameHelp}};
+constexpr TextField kFirstName = {
+    "Введите Ваше имя              -->   "_cp, 10, 15, {65, kFirstNameHelp}};
+constexpr TextField kPatronymic = {
+    "Введите Ваше отчество         -->   "_cp, 12, 15, {67, kPatronymicHelp}};
+constexpr TextField kSex = {"Введите Ваш пол (М,Ж)         -->   "_cp, 14, 1, {65, kSexHelp}};
+constexpr TextField kWorkplace = {
+    "Место работы                  -->   "_cp, 16, 15, {65, kWorkplaceHelp}};
+
 void ShowFieldHelp(const HelpBox& box) {
-  OpenWindow(box.x1, box.y1, box.x2, box.y2, " \"Экспресс\"-помощь "_cp, 0x67, 0x67, true);
+  OpenWindow(20, 15, box.right, 22, " \"Экспресс\"-помощь "_cp, 0x67, 0x67, true);
   const std::uint8_t attr = pc::con::Attr();
   pc::con::SetAttr(0x6E);
   pc::con::ClrScr();
@@ -38,13 +72,40 @@ void ShowFieldHelp(const HelpBox& box) {
   CloseWindow();
 }
 
-void EditText(std::string_view prompt, int row, int length, const HelpBox& help,
-              std::string& text) {
+void EditText(const TextField& field, std::string& text) {
   for (;;) {
-    EditOutcome out = EditField(prompt, kPromptColumn, row, length, kPrompt, kText, kPrompt, text);
+    EditOutcome out = EditField(field.prompt, kPromptColumn, field.row, field.length, kPrompt,
+                                kText, kPrompt, text);
     if (!out.help) return;
-    ShowFieldHelp(help);
+    ShowFieldHelp(field.help);
   }
+}
+
+// The sex as one letter: a male one, on either layout, or else female.
+std::uint8_t EnterSex(std::uint8_t stored, bool kept) {
+  std::string sex;
+  if (kept) sex = static_cast<char>(stored);
+  EditText(kSex, sex);
+  constexpr std::string_view kMaleKeys = "МмMmVv"_cp;
+  return !sex.empty() && kMaleKeys.find(sex[0]) != std::string_view::npos ? kMale : kFemale;
+}
+
+// Any year from 1900 up to this one, as years since 1900.
+std::int16_t EnterBirthYear(std::int16_t stored, bool kept) {
+  const int lastYear = pc::Now().year;
+  std::string range;
+  range += " диапазоне от 1900 до "_cp;
+  range += std::to_string(lastYear);
+  range += ' ';
+  const std::string_view help[] = {"     Год рождения - это целое число в "_cp, range};
+  std::int16_t year = kept ? static_cast<std::int16_t>(stored + kFirstYear) : kDefaultYear;
+  for (;;) {
+    EditOutcome out = EditNumber("Укажите Ваш год рождения      -->    "_cp, kPromptColumn, 18, 4,
+                                 kPrompt, kText, kFirstYear, lastYear, year);
+    if (!out.help) break;
+    ShowFieldHelp({65, help});
+  }
+  return static_cast<std::int16_t>(year - kFirstYear);
 }
 
 }  // namespace
@@ -62,73 +123,17 @@ void EnterRespondent(RespondentData& data, int kept, const std::function<void(in
   auto fieldDone = [&] {
     if (left) left(++done);
   };
-
-  EditText("Введите Вашу фамилию          -->   "_cp, 8, 15,
-           {20,
-            15,
-            67,
-            22,
-            {"     Фамилия респондента может содержать  до"_cp,
-             " 15 букв. Перевод в русские буквы происходит"_cp, " автоматически."_cp}},
-           data.surname);
+  EditText(kSurname, data.surname);
   fieldDone();
-  EditText("Введите Ваше имя              -->   "_cp, 10, 15,
-           {20,
-            15,
-            65,
-            22,
-            {"     Имя респондента может содержать до 15"_cp,
-             " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
-           data.firstName);
+  EditText(kFirstName, data.firstName);
   fieldDone();
-  EditText("Введите Ваше отчество         -->   "_cp, 12, 15,
-           {20,
-            15,
-            67,
-            22,
-            {"     Отчество респондента может содержать до"_cp,
-             " 15 букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
-           data.patronymic);
+  EditText(kPatronymic, data.patronymic);
   fieldDone();
-  std::string sex;
-  if (kept >= 4) sex = static_cast<char>(data.respondentSex);
-  EditText("Введите Ваш пол (М,Ж)         -->   "_cp, 14, 1,
-           {20,
-            15,
-            65,
-            22,
-            {"     Пол респондента указывается одним"_cp,
-             " символом : М (мужской) или Ж (женский)."_cp}},
-           sex);
-  constexpr std::string_view kMaleKeys = "МмMmVv"_cp;
-  data.respondentSex =
-      !sex.empty() && kMaleKeys.find(sex[0]) != std::string_view::npos ? kMale : kFemale;
+  data.respondentSex = EnterSex(data.respondentSex, kept >= 4);
   fieldDone();
-  EditText("Место работы                  -->   "_cp, 16, 15,
-           {20,
-            15,
-            65,
-            22,
-            {"     Место работы  может  содержать до 15"_cp,
-             " букв. Перевод в русские буквы  происходит"_cp, " автоматически."_cp}},
-           data.workplace);
+  EditText(kWorkplace, data.workplace);
   fieldDone();
-
-  // Any year from 1900 up to this one.
-  const int lastYear = pc::Now().year;
-  std::string range;
-  range += " диапазоне от 1900 до "_cp;
-  range += std::to_string(lastYear);
-  range += ' ';
-  std::int16_t year =
-      kept >= 6 ? static_cast<std::int16_t>(data.birthYear + kFirstYear) : kDefaultYear;
-  for (;;) {
-    EditOutcome out = EditNumber("Укажите Ваш год рождения      -->    "_cp, kPromptColumn, 18, 4,
-                                 kPrompt, kText, kFirstYear, lastYear, year);
-    if (!out.help) break;
-    ShowFieldHelp({20, 15, 65, 22, {"     Год рождения - это целое число в "_cp, range}});
-  }
-  data.birthYear = static_cast<std::int16_t>(year - kFirstYear);
+  data.birthYear = EnterBirthYear(data.birthYear, kept >= 6);
   fieldDone();
   pc::con::SetAttr(attr);
 }

@@ -111,6 +111,101 @@ pc::CursorShape ModeShape(bool insert) {
   return insert ? pc::CursorShape::kInsert : pc::CursorShape::kBlock;
 }
 
+FieldChange TypeInField(FieldEdit& field, char typed) {
+  std::string& t = field.text;
+  int& cur = field.cursor;
+  const int n = static_cast<int>(t.size());
+  if (field.insert) {
+    if (n >= field.length) return FieldChange::kBeep;
+    t.insert(static_cast<std::size_t>(cur - 1), 1, typed);
+  } else if (cur <= n) {
+    t[static_cast<std::size_t>(cur - 1)] = typed;
+  } else if (n >= field.length) {
+    return FieldChange::kBeep;
+  } else {
+    t += typed;
+  }
+  ++cur;
+  return FieldChange::kNone;
+}
+
+void MoveInField(FieldEdit& field, EditCommand command) {
+  const std::string& t = field.text;
+  int& cur = field.cursor;
+  const int n = static_cast<int>(t.size());
+  switch (command) {
+    case kToStart:
+      cur = 1;
+      break;
+    case kToEnd:
+      cur = n + 1;
+      break;
+    case kLeft:
+      if (cur > 1) --cur;
+      break;
+    case kRight:
+      if (cur <= n) ++cur;
+      break;
+    case kWordLeft:
+      if (cur > 1) {
+        --cur;
+        while (cur > 1 && (cur > n || Blank(t, cur))) --cur;
+        if (cur <= n && !Blank(t, cur)) {
+          while (cur > 1 && !Blank(t, cur - 1)) --cur;
+        }
+      }
+      break;
+    case kWordRight:
+      if (cur <= n) {
+        ++cur;
+        while (cur <= n && !Blank(t, cur)) ++cur;
+        while (cur <= n && Blank(t, cur)) ++cur;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DeleteInField(FieldEdit& field, EditCommand command) {
+  std::string& t = field.text;
+  int& cur = field.cursor;
+  const int n = static_cast<int>(t.size());
+  const auto at = static_cast<std::size_t>(cur - 1);
+  switch (command) {
+    case kDeleteLeft:
+      if (cur > 1) {
+        --cur;
+        t.erase(static_cast<std::size_t>(cur - 1), 1);
+      }
+      break;
+    case kDeleteHere:
+      if (cur <= n) t.erase(at, 1);
+      break;
+    case kDeleteToEnd:
+      if (cur <= n) t.resize(at);
+      break;
+    case kDeleteToStart:
+      t.erase(0, std::min(at, t.size()));
+      cur = 1;
+      break;
+    case kClear:
+      t.clear();
+      cur = 1;
+      break;
+    case kDeleteWord:
+      if (cur <= n) {
+        int end = cur;
+        while (end <= n && !Blank(t, end)) ++end;
+        while (end <= n && Blank(t, end)) ++end;
+        t.erase(at, static_cast<std::size_t>(end - cur));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 256> kKeyTable = BuildKeyTable();
@@ -160,109 +255,47 @@ FieldEdit BeginFieldEdit(const std::string& text, int length) {
 }
 
 FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch) {
-  std::string& t = field.text;
-  int& cur = field.cursor;
-  const int length = field.length;
   if (field.firstKey && command == kType) {
-    t.clear();
-    cur = 1;
+    field.text.clear();
+    field.cursor = 1;
   }
   field.firstKey = false;
 
   FieldChange change = FieldChange::kNone;
-  const int n = static_cast<int>(t.size());
-  const auto at = static_cast<std::size_t>(cur - 1);
   switch (command) {
-    case kType: {
-      const auto typed = static_cast<char>(ch);
-      if (field.insert) {
-        if (n >= length) {
-          change = FieldChange::kBeep;
-        } else {
-          t.insert(at, 1, typed);
-          ++cur;
-        }
-      } else if (cur <= n) {
-        t[at] = typed;
-        ++cur;
-      } else if (n >= length) {
-        change = FieldChange::kBeep;
-      } else {
-        t += typed;
-        ++cur;
-      }
+    case kType:
+      change = TypeInField(field, static_cast<char>(ch));
       break;
-    }
     case kAccept:
       change = FieldChange::kAccept;
       break;
     case kCancel:
-      t = field.entry;
+      field.text = field.entry;
       change = FieldChange::kCancel;
       break;
     case kHelp:
-      t = field.entry;
+      field.text = field.entry;
       change = FieldChange::kHelp;
       break;
     case kRestore:
-      t = field.entry;
-      cur = static_cast<int>(t.size()) + 1;
+      field.text = field.entry;
+      field.cursor = static_cast<int>(field.text.size()) + 1;
       break;
     case kToStart:
-      cur = 1;
-      break;
     case kToEnd:
-      cur = n + 1;
-      break;
     case kLeft:
-      if (cur > 1) --cur;
-      break;
     case kRight:
-      if (cur <= n) ++cur;
-      break;
     case kWordLeft:
-      if (cur > 1) {
-        --cur;
-        while (cur > 1 && (cur > n || Blank(t, cur))) --cur;
-        if (cur <= n && !Blank(t, cur)) {
-          while (cur > 1 && !Blank(t, cur - 1)) --cur;
-        }
-      }
-      break;
     case kWordRight:
-      if (cur <= n) {
-        ++cur;
-        while (cur <= n && !Blank(t, cur)) ++cur;
-        while (cur <= n && Blank(t, cur)) ++cur;
-      }
+      MoveInField(field, command);
       break;
     case kDeleteLeft:
-      if (cur > 1) {
-        --cur;
-        t.erase(static_cast<std::size_t>(cur - 1), 1);
-      }
-      break;
     case kDeleteHere:
-      if (cur <= n) t.erase(at, 1);
-      break;
     case kDeleteToEnd:
-      if (cur <= n) t.resize(at);
-      break;
     case kDeleteToStart:
-      t.erase(0, std::min(at, t.size()));
-      cur = 1;
-      break;
     case kClear:
-      t.clear();
-      cur = 1;
-      break;
     case kDeleteWord:
-      if (cur <= n) {
-        int end = cur;
-        while (end <= n && !Blank(t, end)) ++end;
-        while (end <= n && Blank(t, end)) ++end;
-        t.erase(at, static_cast<std::size_t>(end - cur));
-      }
+      DeleteInField(field, command);
       break;
     case kToggleInsert:
       field.insert = !field.insert;
@@ -272,7 +305,7 @@ FieldChange StepField(FieldEdit& field, EditCommand command, std::uint8_t ch) {
     case kLiteral:
       break;
   }
-  cur = std::min(cur, length + 1);
+  field.cursor = std::min(field.cursor, field.length + 1);
   return change;
 }
 

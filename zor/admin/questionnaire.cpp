@@ -244,6 +244,42 @@ unsigned RunTimer() {
   return elapsed;
 }
 
+struct AnswerKeys {
+  KeyCode yes = 0;
+  KeyCode no = 0;
+};
+
+// The answer keys of a resumed sheet, and those it lacks chosen now, each recorded once
+// chosen; false when the respondent stopped instead.
+bool ChooseAnswerKeys(const SheetResume* resume, Journal* journal, AnswerKeys& keys) {
+  if (resume != nullptr) {
+    keys = {resume->yesKey, resume->noKey};
+  }
+  if (keys.yes == 0) {
+    if (!ChooseAnswerKey("ДА"_cp, keys.yes, 0)) {
+      return false;
+    }
+    RecordKeys(journal, keys.yes, 0);
+  }
+  if (keys.no == 0) {
+    if (!ChooseAnswerKey("НЕТ"_cp, keys.no, keys.yes)) {
+      return false;
+    }
+    RecordKeys(journal, keys.yes, keys.no);
+  }
+  return true;
+}
+
+void ShowGivenAnswers(const Sheet& sheet, const char* answers, AnswerSymbols symbols) {
+  for (int q = 0; q < sheet.questions; ++q) {
+    if (answers[q] == '+') {
+      PutSymbol(sheet, q, symbols.yes);
+    } else if (answers[q] == '-') {
+      PutSymbol(sheet, q, symbols.no);
+    }
+  }
+}
+
 int FirstUnanswered(const char* answers, int count) {
   for (int q = 0; q < count; ++q) {
     if (answers[q] != '+' && answers[q] != '-') {
@@ -253,31 +289,105 @@ int FirstUnanswered(const char* answers, int count) {
   return count;
 }
 
+// A sheet on the screen with what its loop needs.
+struct SheetRun {
+  const Sheet& sheet;
+  const std::vector<QuestionLines>& texts;
+  AnswerKeys keys;
+  AnswerSymbols symbols;
+  char* answers;
+  Journal* journal;
+};
+
+// Enter: the sheet ends when every question is answered, or when the respondent chooses not to
+// go on; otherwise the first gap is shown next.
+bool FinishSheet(const SheetRun& run, int& next) {
+  const int gap = FirstUnanswered(run.answers, run.sheet.questions);
+  if (gap == run.sheet.questions) {
+    return true;
+  }
+  ShowMessage(12, "Необходимо заполнить все поля бланка !"_cp);
+  if (AskKey(12, "Продолжим ответы на вопросы (+/-) ?"_cp, "+-", '+') == '-') {
+    return true;
+  }
+  next = gap;
+  return false;
+}
+
+AnswersEnd RunSheet(const SheetRun& run, int q) {
+  for (;;) {
+    ShowQuestion(run.sheet, q, run.texts[static_cast<std::size_t>(q)]);
+    const unsigned seconds = RunTimer();
+    ClearRect(21, 32, 22, 50, scheme.questionGrid);
+    const SheetStep step =
+        StepSheet(q, run.sheet.questions, pc::WaitKey(), run.keys.yes, run.keys.no);
+    int next = step.question;
+    switch (step.action) {
+      case SheetAction::kAnswer:
+        PutSymbol(run.sheet, q, step.answer == '+' ? run.symbols.yes : run.symbols.no);
+        run.answers[q] = step.answer;
+        RecordAnswer(run.journal, q + 1, step.answer, seconds);
+        break;
+      case SheetAction::kMove:
+        Unmark(run.sheet, q);
+        break;
+      case SheetAction::kStop:
+        if (AskKey(12, kStopQuestion, "+-", '+') == '+') {
+          return AnswersEnd::kInterrupted;
+        }
+        break;
+      case SheetAction::kFinish:
+        Unmark(run.sheet, q);
+        if (FinishSheet(run, next)) {
+          return AnswersEnd::kDone;
+        }
+        break;
+      case SheetAction::kRefused:
+        PlaySignal(Signal::kChirp);
+        break;
+    }
+    q = next;
+  }
+}
+
 }  // namespace
+
+SheetStep StepSheet(int question, int count, KeyCode key, KeyCode yesKey, KeyCode noKey) {
+  const int last = count - 1;
+  if (key == yesKey || key == noKey) {
+    return {SheetAction::kAnswer, question < last ? question + 1 : question,
+            key == yesKey ? '+' : '-'};
+  }
+  switch (key) {
+    case pc::key::kUp:
+      return {SheetAction::kMove, question >= kRowCells ? question - kRowCells : question};
+    case pc::key::kLeft:
+      return {SheetAction::kMove, question > 0 ? question - 1 : question};
+    case pc::key::kDown:
+      return {SheetAction::kMove, question + kRowCells <= last ? question + kRowCells : question};
+    case pc::key::kRight:
+      return {SheetAction::kMove, question < last ? question + 1 : question};
+    case pc::key::kEsc:
+      return {SheetAction::kStop, question};
+    case pc::key::kEnter:
+      return {SheetAction::kFinish, question};
+    default:
+      return {SheetAction::kRefused, question};
+  }
+}
 
 AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal* journal,
                            const SheetResume* resume) {
   const Sheet& sheet = SheetOf(test);
-  const int last = sheet.questions - 1;
   if (newBlank) {
     std::fill(answers, answers + sheet.questions, ' ');
   }
   for (int row = 0; row < kGridRows; ++row) {
     PutText(row, 1, 78, scheme.questionGrid, sheet.grid[static_cast<std::size_t>(row)]);
   }
-  KeyCode yesKey = resume != nullptr ? resume->yesKey : 0;
-  KeyCode noKey = resume != nullptr ? resume->noKey : 0;
-  if (yesKey == 0) {
-    if (!ChooseAnswerKey("ДА"_cp, yesKey, 0)) {
-      return AnswersEnd::kInterrupted;
-    }
-    RecordKeys(journal, yesKey, 0);
-  }
-  if (noKey == 0) {
-    if (!ChooseAnswerKey("НЕТ"_cp, noKey, yesKey)) {
-      return AnswersEnd::kInterrupted;
-    }
-    RecordKeys(journal, yesKey, noKey);
+  AnswerKeys keys;
+  if (!ChooseAnswerKeys(resume, journal, keys)) {
+    return AnswersEnd::kInterrupted;
   }
   // A damaged settings file may hold any byte here.
   AnswerSymbols symbols =
@@ -287,80 +397,11 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal*
     return AnswersEnd::kInterrupted;
   }
   if (!newBlank) {
-    for (int q = 0; q <= last; ++q) {
-      if (answers[q] == '+') {
-        PutSymbol(sheet, q, symbols.yes);
-      } else if (answers[q] == '-') {
-        PutSymbol(sheet, q, symbols.no);
-      }
-    }
+    ShowGivenAnswers(sheet, answers, symbols);
   }
-  DrawFixedParts(yesKey, noKey, symbols);
-
-  int q = resume != nullptr ? std::clamp(resume->question, 0, last) : 0;
-  for (;;) {
-    ShowQuestion(sheet, q, texts[static_cast<std::size_t>(q)]);
-    const unsigned seconds = RunTimer();
-    ClearRect(21, 32, 22, 50, scheme.questionGrid);
-    KeyCode key = pc::WaitKey();
-    if (key == yesKey || key == noKey) {
-      bool yes = key == yesKey;
-      PutSymbol(sheet, q, yes ? symbols.yes : symbols.no);
-      answers[q] = yes ? '+' : '-';
-      RecordAnswer(journal, q + 1, answers[q], seconds);
-      if (q < last) {
-        ++q;
-      }
-      continue;
-    }
-    switch (key) {
-      case pc::key::kUp:
-        Unmark(sheet, q);
-        if (q >= kRowCells) {
-          q -= kRowCells;
-        }
-        break;
-      case pc::key::kLeft:
-        Unmark(sheet, q);
-        if (q > 0) {
-          --q;
-        }
-        break;
-      case pc::key::kDown:
-        Unmark(sheet, q);
-        if (q + kRowCells <= last) {
-          q += kRowCells;
-        }
-        break;
-      case pc::key::kRight:
-        Unmark(sheet, q);
-        if (q < last) {
-          ++q;
-        }
-        break;
-      case pc::key::kEsc:
-        if (AskKey(12, kStopQuestion, "+-", '+') == '+') {
-          return AnswersEnd::kInterrupted;
-        }
-        break;
-      case pc::key::kEnter: {
-        Unmark(sheet, q);
-        int gap = FirstUnanswered(answers, sheet.questions);
-        if (gap == sheet.questions) {
-          return AnswersEnd::kDone;
-        }
-        ShowMessage(12, "Необходимо заполнить все поля бланка !"_cp);
-        if (AskKey(12, "Продолжим ответы на вопросы (+/-) ?"_cp, "+-", '+') == '-') {
-          return AnswersEnd::kDone;
-        }
-        q = gap;
-        break;
-      }
-      default:
-        PlaySignal(Signal::kChirp);
-        break;
-    }
-  }
+  DrawFixedParts(keys.yes, keys.no, symbols);
+  const int first = resume != nullptr ? std::clamp(resume->question, 0, sheet.questions - 1) : 0;
+  return RunSheet({sheet, texts, keys, symbols, answers, journal}, first);
 }
 
 }  // namespace zor

@@ -22,6 +22,25 @@ struct SheetResume {
   int question = 0;
 };
 
+// What a key does on the sheet.
+enum class SheetAction {
+  kAnswer,   // the question takes the step's answer; the next one shows
+  kMove,     // the cursor leaves the question for the step's one (the same at an edge)
+  kStop,     // Esc: the respondent is asked whether to stop
+  kFinish,   // Enter: the sheet ends unless a question is still unanswered
+  kRefused,  // the key has no use here: the error chirp
+};
+
+struct SheetStep {
+  SheetAction action = SheetAction::kRefused;
+  int question = 0;   // the question to show next
+  char answer = ' ';  // '+' or '-' with kAnswer
+};
+
+// The effect of `key` on question `question` of `count`, the rows of the grid 30 cells wide.
+SheetStep StepSheet(int question, int count, pc::KeyCode key, pc::KeyCode yesKey,
+                    pc::KeyCode noKey);
+
 // `answers` holds one character per question of the test, '+' yes, '-' no, ' ' not answered:
 // 257 for kYampolsky, 128 for kLeary. A new blank starts with every answer ' '; a stored one
 // (and a resumed one) shows its answers. Only the answers change; on kInterrupted they hold

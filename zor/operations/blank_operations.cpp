@@ -11,7 +11,7 @@
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
-#include "zor/operations/blank_operations_steps.h"
+#include "zor/operations/operation_steps.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"

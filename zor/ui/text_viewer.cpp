@@ -24,7 +24,6 @@ struct Viewer {
   int Height() const { return bottom - top + 1; }
   int Width() const { return right - left + 1; }
   int Count() const { return static_cast<int>(lines.size()); }
-  int LastFirst() const { return std::max(0, Count() - Height()); }
 
   void DrawLine(int index, int row) const {
     const std::string& line = lines[static_cast<std::size_t>(index)];
@@ -72,87 +71,110 @@ bool IsExitKey(pc::KeyCode key, std::span<const pc::KeyCode> exitKeys) {
 
 }  // namespace
 
+ViewChange StepTextView(TextView& view, pc::KeyCode key) {
+  const bool above = view.first > 0;
+  const bool below = view.first < view.count - view.height;
+  const int lastFirst = std::max(0, view.count - view.height);
+  int first = view.first;
+  int offset = view.offset;
+  switch (key) {
+    case pc::key::kUp:
+      if (!above) {
+        return ViewChange::kStill;
+      }
+      --view.first;
+      return ViewChange::kLineAbove;
+    case pc::key::kDown:
+      if (!below) {
+        return ViewChange::kStill;
+      }
+      ++view.first;
+      return ViewChange::kLineBelow;
+    case pc::key::kPgUp:
+      if (above) {
+        first = std::max(0, view.first - view.height);
+      }
+      break;
+    case pc::key::kPgDn:
+      if (below) {
+        first = std::min(lastFirst, view.first + view.height);
+      }
+      break;
+    case pc::key::kCtrlPgUp:
+      if (above) {
+        first = 0;
+      }
+      break;
+    case pc::key::kCtrlPgDn:
+      if (below) {
+        first = lastFirst;
+      }
+      break;
+    case pc::key::kLeft:
+      if (view.offset > 0) {
+        offset = std::max(0, view.offset - kSideStep);
+      }
+      break;
+    case pc::key::kRight:
+      if (view.offset < view.lastOffset) {
+        offset = std::min(view.lastOffset, view.offset + kSideStep);
+      }
+      break;
+    case pc::key::kHome:
+      if (view.offset > 0) {
+        offset = 0;
+      }
+      break;
+    case pc::key::kEnd:
+      if (view.offset < view.lastOffset) {
+        offset = view.lastOffset;
+      }
+      break;
+    default:
+      break;
+  }
+  if (first == view.first && offset == view.offset) {
+    return ViewChange::kUnmoved;
+  }
+  view.first = first;
+  view.offset = offset;
+  return ViewChange::kRedraw;
+}
+
 pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const std::string> lines,
                      int maxWidth, std::string_view title, std::span<const pc::KeyCode> exitKeys) {
   DrawDoubleFrame(top - 1, left - 1, bottom + 1, right + 1, scheme.viewerFrame);
   PutTitle(top - 1, left - 1, right + 1, title, scheme.viewerTitle);
   Viewer v{top, left, bottom, right, lines};
-  const int lastOffset = maxWidth - v.Width() + 1;
+  TextView view{v.Height(), v.Count(), maxWidth - v.Width() + 1};
   // The frame has blanked the area; rows without a line keep its colours until a redraw.
   v.DrawLines();
   for (;;) {
     v.DrawMarks();
     const pc::KeyCode key = pc::WaitKey();
-    const bool above = v.first > 0;
-    const bool below = v.first < v.Count() - v.Height();
-    int first = v.first;
-    int offset = v.offset;
-    switch (key) {
-      case pc::key::kUp:
-        if (above) {
-          --v.first;
-          ScrollDown(top, left, bottom, right, 1, scheme.viewerText);
-          v.DrawLine(v.first, top);
-        }
-        continue;
-      case pc::key::kDown:
-        if (below) {
-          ++v.first;
-          ScrollUp(top, left, bottom, right, 1, scheme.viewerText);
-          v.DrawLine(v.first + v.Height() - 1, bottom);
-        }
-        continue;
-      case pc::key::kPgUp:
-        if (above) {
-          first = std::max(0, v.first - v.Height());
-        }
+    const ViewChange change = StepTextView(view, key);
+    v.first = view.first;
+    v.offset = view.offset;
+    switch (change) {
+      case ViewChange::kStill:
         break;
-      case pc::key::kPgDn:
-        if (below) {
-          first = std::min(v.LastFirst(), v.first + v.Height());
+      case ViewChange::kLineAbove:
+        ScrollDown(top, left, bottom, right, 1, scheme.viewerText);
+        v.DrawLine(v.first, top);
+        break;
+      case ViewChange::kLineBelow:
+        ScrollUp(top, left, bottom, right, 1, scheme.viewerText);
+        v.DrawLine(v.first + v.Height() - 1, bottom);
+        break;
+      case ViewChange::kRedraw:
+        v.Redraw();
+        break;
+      case ViewChange::kUnmoved:
+        if (IsExitKey(key, exitKeys)) {
+          return key;
         }
+        PlaySignal(Signal::kChirp);
         break;
-      case pc::key::kCtrlPgUp:
-        if (above) {
-          first = 0;
-        }
-        break;
-      case pc::key::kCtrlPgDn:
-        if (below) {
-          first = v.LastFirst();
-        }
-        break;
-      case pc::key::kLeft:
-        if (v.offset > 0) {
-          offset = std::max(0, v.offset - kSideStep);
-        }
-        break;
-      case pc::key::kRight:
-        if (v.offset < lastOffset) {
-          offset = std::min(lastOffset, v.offset + kSideStep);
-        }
-        break;
-      case pc::key::kHome:
-        if (v.offset > 0) {
-          offset = 0;
-        }
-        break;
-      case pc::key::kEnd:
-        if (v.offset < lastOffset) {
-          offset = lastOffset;
-        }
-        break;
-      default:
-        break;
-    }
-    if (first != v.first || offset != v.offset) {
-      v.first = first;
-      v.offset = offset;
-      v.Redraw();
-    } else if (IsExitKey(key, exitKeys)) {
-      return key;
-    } else {
-      PlaySignal(Signal::kChirp);
     }
   }
 }

@@ -612,4 +612,41 @@ TEST_F(Questionnaire, TheTimerStartsAgainForEveryQuestionShown) {
   EXPECT_EQ(SeenSpan(3, 22, 36, 6), std::string(6, ' '));
 }
 
+// The Leary sheet's 128 questions: four rows of 30 and a fifth of 8.
+TEST(SheetStep, EveryKeyAtTheEdgesOfTheGrid) {
+  using zor::SheetAction;
+  struct Case {
+    const char* what;
+    int question;
+    KeyCode key;
+    SheetAction action;
+    int next;
+    char answer;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"yes goes on",                 5,   kYes,          SheetAction::kAnswer,  6,   '+'},
+      {"no goes on",                  5,   kNo,           SheetAction::kAnswer,  6,   '-'},
+      {"an answer to the last stays", 127, kYes,          SheetAction::kAnswer,  127, '+'},
+      {"Up a row",                    40,  key::kUp,      SheetAction::kMove,    10,  ' '},
+      {"Up on the first row",         29,  key::kUp,      SheetAction::kMove,    29,  ' '},
+      {"Down a row",                  97,  key::kDown,    SheetAction::kMove,    127, ' '},
+      {"Down past the last",          98,  key::kDown,    SheetAction::kMove,    98,  ' '},
+      {"Left",                        30,  key::kLeft,    SheetAction::kMove,    29,  ' '},
+      {"Left at the first",           0,   key::kLeft,    SheetAction::kMove,    0,   ' '},
+      {"Right",                       29,  key::kRight,   SheetAction::kMove,    30,  ' '},
+      {"Right at the last",           127, key::kRight,   SheetAction::kMove,    127, ' '},
+      {"Esc",                         7,   key::kEsc,     SheetAction::kStop,    7,   ' '},
+      {"Enter",                       7,   key::kEnter,   SheetAction::kFinish,  7,   ' '},
+      {"another key",                 7,   key::kHome,    SheetAction::kRefused, 7,   ' '},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const zor::SheetStep step = zor::StepSheet(c.question, kLeary, c.key, kYes, kNo);
+    EXPECT_EQ(step.action, c.action) << c.what;
+    EXPECT_EQ(step.question, c.next) << c.what;
+    EXPECT_EQ(step.answer, c.answer) << c.what;
+  }
+}
+
 }  // namespace

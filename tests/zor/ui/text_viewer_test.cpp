@@ -153,4 +153,57 @@ TEST_F(Viewer, OtherKeysChirpUnlessTheyEndIt) {
   EXPECT_EQ(Chirps(), 2);
 }
 
+// A view of 10 lines, 3 high, with lines 13 columns wider than the area (lastOffset 14).
+TEST(TextViewStep, EveryKeyFromEveryEdge) {
+  struct Case {
+    const char* what;
+    int first, offset;
+    KeyCode key;
+    zor::ViewChange change;
+    int firstAfter, offsetAfter;
+  };
+  using zor::ViewChange;
+  // clang-format off
+  const Case cases[] = {
+      {"Up in the middle",          4, 0,  key::kUp,       ViewChange::kLineAbove, 3, 0},
+      {"Up at the top",             0, 0,  key::kUp,       ViewChange::kStill,     0, 0},
+      {"Down in the middle",        4, 0,  key::kDown,     ViewChange::kLineBelow, 5, 0},
+      {"Down on the last page",     7, 0,  key::kDown,     ViewChange::kStill,     7, 0},
+      {"PgUp a page",               5, 8,  key::kPgUp,     ViewChange::kRedraw,    2, 8},
+      {"PgUp stops at the top",     2, 0,  key::kPgUp,     ViewChange::kRedraw,    0, 0},
+      {"PgUp at the top",           0, 0,  key::kPgUp,     ViewChange::kUnmoved,   0, 0},
+      {"PgDn a page",               1, 0,  key::kPgDn,     ViewChange::kRedraw,    4, 0},
+      {"PgDn stops at the last",    5, 0,  key::kPgDn,     ViewChange::kRedraw,    7, 0},
+      {"PgDn on the last page",     7, 0,  key::kPgDn,     ViewChange::kUnmoved,   7, 0},
+      {"Ctrl+PgUp to the top",      6, 0,  key::kCtrlPgUp, ViewChange::kRedraw,    0, 0},
+      {"Ctrl+PgDn to the last",     1, 0,  key::kCtrlPgDn, ViewChange::kRedraw,    7, 0},
+      {"Right a step",              0, 0,  key::kRight,    ViewChange::kRedraw,    0, 8},
+      {"Right stops at the last",   0, 8,  key::kRight,    ViewChange::kRedraw,    0, 14},
+      {"Right at the last",         0, 14, key::kRight,    ViewChange::kUnmoved,   0, 14},
+      {"Left a step",               0, 14, key::kLeft,     ViewChange::kRedraw,    0, 6},
+      {"Left stops at the start",   0, 6,  key::kLeft,     ViewChange::kRedraw,    0, 0},
+      {"Left at the start",         0, 0,  key::kLeft,     ViewChange::kUnmoved,   0, 0},
+      {"Home",                      3, 6,  key::kHome,     ViewChange::kRedraw,    3, 0},
+      {"End",                       3, 6,  key::kEnd,      ViewChange::kRedraw,    3, 14},
+      {"another key",               3, 6,  key::kEnter,    ViewChange::kUnmoved,   3, 6},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    zor::TextView view{3, 10, 14, c.first, c.offset};
+    EXPECT_EQ(zor::StepTextView(view, c.key), c.change) << c.what;
+    EXPECT_EQ(view.first, c.firstAfter) << c.what;
+    EXPECT_EQ(view.offset, c.offsetAfter) << c.what;
+  }
+}
+
+// Lines no wider than the area leave no sideways room.
+TEST(TextViewStep, NarrowLinesDoNotMoveSideways) {
+  for (KeyCode k : {key::kRight, key::kEnd, key::kLeft, key::kHome}) {
+    zor::TextView view{3, 2, -5, 0, 0};
+    EXPECT_EQ(zor::StepTextView(view, k), zor::ViewChange::kUnmoved) << k;
+    EXPECT_EQ(view.offset, 0) << k;
+    EXPECT_EQ(view.first, 0) << k;
+  }
+}
+
 }  // namespace

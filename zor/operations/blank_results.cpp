@@ -1,4 +1,4 @@
-#include "zor/operations/blank_operations_screens.h"
+#include "zor/operations/blank_screens.h"
 #include "zor/results/leary_scoring.h"
 #include "zor/results/luscher_results.h"
 #include "zor/results/yampolsky_scoring.h"

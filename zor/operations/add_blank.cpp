@@ -8,8 +8,8 @@
 #include "platform/base/cp866.h"
 #include "zor/admin/instruction_screen.h"
 #include "zor/operations/blank_operations.h"
-#include "zor/operations/blank_operations_screens.h"
-#include "zor/operations/blank_operations_steps.h"
+#include "zor/operations/blank_screens.h"
+#include "zor/operations/operation_steps.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 

@@ -6,8 +6,8 @@
 #include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
-#include "zor/operations/blank_operations_screens.h"
-#include "zor/operations/blank_operations_steps.h"
+#include "zor/operations/blank_screens.h"
+#include "zor/operations/operation_steps.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/message_box.h"
 

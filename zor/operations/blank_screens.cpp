@@ -1,4 +1,4 @@
-#include "zor/operations/blank_operations_screens.h"
+#include "zor/operations/blank_screens.h"
 
 #include <algorithm>
 
