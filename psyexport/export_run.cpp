@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
@@ -21,8 +22,6 @@
 #include "psyexport/output_file.h"
 #include "psyexport/report_files.h"
 #include "psyexport/sav_writer.h"
-#include "zor/settings/settings.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 
@@ -40,10 +39,9 @@ std::string InFolder(const std::string& folder, const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
 }
 
-// A text folder of the settings, its blanks removed as zor removes them.
-std::string TextFolder(const std::string& folder, char* setting) {
-  zor::RemoveBlanks(setting);
-  return InFolder(folder, setting);
+// A folder of the settings as zor takes it, without its blanks.
+std::string SettingsFolder(const std::string& folder, const char (&setting)[zor::kFolderBuffer]) {
+  return InFolder(folder, zor::FolderPrefix(setting));
 }
 
 // Calls `each` with the number (from 0) and the bytes of every record the header counts, up
@@ -375,20 +373,19 @@ struct Export {
 
 int RunExport(const ExportOptions& options) {
   Export run{options};
-  if (!zor::ReadSettingsFile((options.folder + "/zor.ini").c_str())) {
-    zor::SetDefaultSettings();
-  }
+  zor::Settings settings = zor::DefaultSettings();
+  zor::ReadSettingsFile((options.folder + "/zor.ini").c_str(), settings);
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
   const std::string& folder = options.folder;
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
   const TestExport tests[] = {
-      YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky)),
-                      TextFolder(folder, zor::settings.tyaTextPath)),
-      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary)),
-                  TextFolder(folder, zor::settings.lyrTextPath)),
-      LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher)),
-                    TextFolder(folder, zor::settings.lusTextPath)),
+      YampolskyExport(SettingsFolder(folder, settings.tyaDbPath) + "tyatest.dbf",
+                      SettingsFolder(folder, settings.tyaTextPath)),
+      LearyExport(SettingsFolder(folder, settings.lyrDbPath) + "lyrtest.dbf",
+                  SettingsFolder(folder, settings.lyrTextPath)),
+      LuscherExport(SettingsFolder(folder, settings.lusDbPath) + "lustest.dbf",
+                    SettingsFolder(folder, settings.lusTextPath)),
       Vt3Export(vt3Dir + "/Vt3.dbf"),
   };
   for (const TestExport& test : tests) {

@@ -2,15 +2,15 @@
 // and the report show them, then the 257 answers.
 #include <string>
 
+#include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/reports/yampolsky_report.h"
+#include "core/scoring/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "zor/results/yampolsky_report.h"
-#include "zor/results/yampolsky_scoring.h"
-#include "zor/results/yampolsky_tables.h"
-#include "zor/storage/blank_database.h"
 
 namespace psyexport {
 
@@ -92,7 +92,7 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kFullName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
   zor::YampolskyBlank blank;
   zor::RecordToBlank(record, blank);
   const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);
@@ -108,7 +108,7 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out)
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder) {
   return {Columns(),
           database,
-          zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
+          {zor::DbfHeaderLength(zor::kYampolskyFields), r::kSize},
           {textFolder + std::string(zor::kYampolskyHighBank),
            textFolder + std::string(zor::kYampolskyLowBank)},
           nullptr,
