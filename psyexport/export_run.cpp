@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -111,7 +112,8 @@ unsigned BlocksAtOnce() {
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
               Block& block) {
   const std::size_t length = test.layout.recordLength;
-  const std::size_t cells = CellsOf(test.table);
+  const RowShape shape = ShapeOf(test.table);
+  const std::size_t cells = shape.cells;
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -145,6 +147,12 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     Row& row = block.rows.back();
     row.Clear();
     test.fillRow(record, block.first + i + 1, block.texts.back(), row);
+    if (!Fits(shape, row)) {
+      throw std::logic_error(
+          "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
+          " cells and " + std::to_string(row.answers.size()) + " answers for " +
+          std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+    }
     if (csv) {
       AppendRow(block.csv, layout, row);
     }
