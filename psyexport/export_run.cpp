@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/records/blank_database.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
@@ -40,8 +41,8 @@ std::string InFolder(const std::string& folder, const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
 }
 
-// A folder of the settings as zor takes it, without its blanks.
-std::string SettingsFolder(const std::string& folder, const char (&setting)[zor::kFolderBuffer]) {
+// A text folder of the settings as zor takes it, without its blanks.
+std::string TextFolder(const std::string& folder, const char (&setting)[zor::kFolderBuffer]) {
   return InFolder(folder, zor::FolderPrefix(setting));
 }
 
@@ -388,12 +389,12 @@ int RunExport(const ExportOptions& options) {
   const std::string& folder = options.folder;
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
   const TestExport tests[] = {
-      YampolskyExport(SettingsFolder(folder, settings.tyaDbPath) + "tyatest.dbf",
-                      SettingsFolder(folder, settings.tyaTextPath)),
-      LearyExport(SettingsFolder(folder, settings.lyrDbPath) + "lyrtest.dbf",
-                  SettingsFolder(folder, settings.lyrTextPath)),
-      LuscherExport(SettingsFolder(folder, settings.lusDbPath) + "lustest.dbf",
-                    SettingsFolder(folder, settings.lusTextPath)),
+      YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, settings)),
+                      TextFolder(folder, settings.tyaTextPath)),
+      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary, settings)),
+                  TextFolder(folder, settings.lyrTextPath)),
+      LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, settings)),
+                    TextFolder(folder, settings.lusTextPath)),
       Vt3Export(vt3Dir + "/Vt3.dbf"),
   };
   for (const TestExport& test : tests) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/records/blank_fields.h"
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "core/reports/leary_report.h"
 #include "core/scoring/leary_scoring.h"
@@ -126,7 +126,7 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
 TestExport LearyExport(const std::string& database, const std::string& textFolder) {
   return {Columns(),
           database,
-          {zor::DbfHeaderLength(zor::kLearyFields), r::kSize},
+          zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
           {textFolder + std::string(zor::kLearyBank), {}},
           nullptr,
           CheckRecord,

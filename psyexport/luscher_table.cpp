@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "core/records/blank_fields.h"
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "core/reports/luscher_report.h"
 #include "core/scoring/luscher_scoring.h"
@@ -103,7 +103,7 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
 TestExport LuscherExport(const std::string& database, const std::string& textFolder) {
   return {Columns(),
           database,
-          {zor::DbfHeaderLength(zor::kLuscherFields), r::kSize},
+          zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
           {textFolder + std::string(zor::kLuscherBank), {}},
           nullptr,
           CheckRecord,

@@ -1,18 +1,16 @@
 // The vt3 table: every result of Vt3.dbf with its fields under their own names (the file
 // keeps the surname in NAME and the first name in FAM) and the levels of the three scores, as
 // the indicator line under the map gives them.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
+#include "core/records/vt3_results.h"
 #include "core/records/vt3_run.h"
 #include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "vt3/flow/results_database.h"
 
 namespace psyexport {
 
@@ -51,16 +49,8 @@ Table Columns() {
   return table;
 }
 
-// The header of the nine fields and the records of vt3.
-constexpr zor::DbfLayout kLayout{32 * (vt3::kResultFieldCount + 1) + 1, vt3::kResultRecordLength};
-
 std::string CheckFile(zor::DbfTable& table) {
-  std::string head(32 * (vt3::kResultFieldCount + 1), '\0');
-  if (::pread(table.fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-      !vt3::IsResultTableHead(head)) {
-    return "поля не те, что записывает vt3";
-  }
-  return {};
+  return vt3::IsResultTable(table) ? std::string() : "поля не те, что записывает vt3";
 }
 
 std::string CheckRecord(const char* record) {
@@ -98,7 +88,8 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
 }  // namespace
 
 TestExport Vt3Export(const std::string& database) {
-  return {Columns(), database, kLayout, {}, CheckFile, CheckRecord, FillRow, nullptr, nullptr};
+  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow,
+          nullptr,   nullptr};
 }
 
 }  // namespace psyexport

@@ -2,7 +2,7 @@
 // and the report show them, then the 257 answers.
 #include <string>
 
-#include "core/records/blank_fields.h"
+#include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "core/reports/yampolsky_report.h"
 #include "core/scoring/yampolsky_scoring.h"
@@ -108,7 +108,7 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder) {
   return {Columns(),
           database,
-          {zor::DbfHeaderLength(zor::kYampolskyFields), r::kSize},
+          zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
           {textFolder + std::string(zor::kYampolskyHighBank),
            textFolder + std::string(zor::kYampolskyLowBank)},
           nullptr,

@@ -21,7 +21,7 @@
 #include "bench/support/yampolsky_database.h"
 #include "core/records/blank_fields.h"
 #include "platform/headless/headless.h"
-#include "vt3/flow/results_database.h"
+#include "core/records/vt3_results.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void MakeOtherDatabases(const fs::path& folder) {
     std::fclose(f);
   }
   fs::remove(folder / "Vt3.dbf");
-  vt3::AppendResult(folder.string() + "/", vt3::TestRun{});
+  vt3::AppendRunRecord((folder / vt3::kResultsFileName).string(), vt3::TestRun{}, nullptr);
 }
 
 }  // namespace

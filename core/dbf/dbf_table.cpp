@@ -92,15 +92,28 @@ std::size_t RecordsPerBlock(const DbfHeader& h) {
   return n == 0 ? 1 : n;
 }
 
-// Reads the header; false when it is not the layout's. `st` is the file's status now.
+void SetFault(DbfTable& table, DbfStep step, int err) {
+  table.fault = {step, err};
+}
+
+// Reads the header; false, with the fault, when it is not the layout's. `st` is the file's
+// status now.
 bool LoadHeader(DbfTable& table, const struct stat& st) {
+  if (st.st_size == 0 && table.mayBeEmpty) {
+    table.header = {};
+    table.size = 0;
+    return true;
+  }
   std::uint8_t bytes[kDbfHeaderSize];
+  errno = 0;
   if (!ReadAt(table.fd, bytes, sizeof bytes, 0)) {
+    SetFault(table, DbfStep::kRead, errno);
     return false;
   }
   const DbfHeader header = DecodeDbfHeader(bytes);
   if (header.headerLength != table.layout.headerLength ||
       header.recordLength != table.layout.recordLength || header.recordLength == 0) {
+    SetFault(table, DbfStep::kRead, 0);
     return false;
   }
   table.header = header;
@@ -121,6 +134,7 @@ DbfHold Hold(DbfTable& table, core::LockKind kind) {
     return DbfHold::kHeld;
   }
   if (kind == core::LockKind::kExclusive && !DbfOpenForWriting(table)) {
+    SetFault(table, DbfStep::kOpen, errno);
     return DbfHold::kOpenFailed;
   }
   std::function<bool()> ask;
@@ -135,6 +149,7 @@ DbfHold Hold(DbfTable& table, core::LockKind kind) {
       case core::LockResult::kBusy:
         return DbfHold::kBusy;
       case core::LockResult::kFailed:
+        SetFault(table, DbfStep::kOpen, errno);
         return DbfHold::kOpenFailed;
     }
     if (NamesOpenFile(table.fd, table.path, st)) {
@@ -146,6 +161,7 @@ DbfHold Hold(DbfTable& table, core::LockKind kind) {
     const int fd =
         OpenFile(table.path.c_str(), table.access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
     if (fd < 0) {
+      SetFault(table, DbfStep::kOpen, errno);
       return DbfHold::kOpenFailed;
     }
     ::close(table.fd);
@@ -180,6 +196,14 @@ void SyncFolderOf(const std::string& path) {
   }
   fsync(fd);
   ::close(fd);
+}
+
+// Writes the header, and the table's code page byte when it has one.
+bool WriteHeader(const DbfTable& table, int fd, const DbfHeader& header) {
+  std::uint8_t bytes[kDbfHeaderSize];
+  EncodeDbfHeader(header, bytes);
+  return WriteAt(fd, bytes, sizeof bytes, 0) &&
+         (table.codePage == 0 || WriteAt(fd, &table.codePage, 1, kDbfCodePageByte));
 }
 
 // Copies the header and every live record into `out`, then the marker and the new header.
@@ -225,35 +249,48 @@ bool WritePacked(DbfTable& table, int out, DbfHeader& header) {
 
   header.recordCount = kept;
   StampToday(header);
-  std::uint8_t bytes[kDbfHeaderSize];
-  EncodeDbfHeader(header, bytes);
-  return WriteAt(out, bytes, sizeof bytes, 0);
+  return WriteHeader(table, out, header);
 }
 
-// Puts a file back as it was before an append that failed: its length, the bytes from `at` on
-// (the end marker) and the header.
-void CutBack(int fd, std::int64_t length, std::int64_t at, const std::vector<std::uint8_t>& tail,
-             const std::uint8_t head[kDbfHeaderSize]) {
-  g_ops->truncate(fd, static_cast<off_t>(length));
-  if (!tail.empty()) {
-    WriteAt(fd, tail.data(), tail.size(), at);
+// What an append covers of the file, to put it back as it was when the append fails: its
+// length, the bytes from the new record's place on (the end marker), the header and the code
+// page byte.
+struct Covered {
+  std::int64_t length = 0;
+  std::int64_t at = 0;
+  std::vector<std::uint8_t> tail;
+  DbfHeader header;
+  std::uint8_t codePage = 0;
+};
+
+void CutBack(const DbfTable& table, const Covered& old) {
+  const int fd = table.fd;
+  g_ops->truncate(fd, static_cast<off_t>(old.length));
+  if (!old.tail.empty()) {
+    WriteAt(fd, old.tail.data(), old.tail.size(), old.at);
   }
-  WriteAt(fd, head, kDbfHeaderSize, 0);
+  std::uint8_t head[kDbfHeaderSize];
+  EncodeDbfHeader(old.header, head);
+  WriteAt(fd, head, sizeof head, 0);
+  if (table.codePage != 0) {
+    WriteAt(fd, &old.codePage, 1, kDbfCodePageByte);
+  }
   g_ops->sync(fd);
 }
 
 int AppendHeld(DbfTable& table, const void* record) {
   if (!DbfCanAppend(table)) {
+    SetFault(table, DbfStep::kRead, 0);
     return 1;
   }
   const DbfHeader& h = table.header;
   const std::uint32_t held = DbfRecordsHeld(table);
-  const std::int64_t at = RecordOffset(h, held);
-  // What the new record covers: the end marker and any piece of a record cut short.
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(table.size - at));
-  std::uint8_t oldHead[kDbfHeaderSize];
-  EncodeDbfHeader(h, oldHead);
-  if (!ReadAt(table.fd, tail.data(), tail.size(), at)) {
+  Covered old{table.size, RecordOffset(h, held), {}, h, 0};
+  old.tail.resize(static_cast<std::size_t>(table.size - old.at));
+  errno = 0;
+  if (!ReadAt(table.fd, old.tail.data(), old.tail.size(), old.at) ||
+      (table.codePage != 0 && !ReadAt(table.fd, &old.codePage, 1, kDbfCodePageByte))) {
+    SetFault(table, DbfStep::kRead, errno);
     return 1;
   }
 
@@ -263,15 +300,14 @@ int AppendHeld(DbfTable& table, const void* record) {
   DbfHeader updated = h;
   updated.recordCount = held + 1;
   StampToday(updated);
-  std::uint8_t newHead[kDbfHeaderSize];
-  EncodeDbfHeader(updated, newHead);
-  if (!WriteAt(table.fd, bytes.data(), bytes.size(), at) ||
-      !WriteAt(table.fd, newHead, sizeof newHead, 0) || g_ops->sync(table.fd) != 0) {
-    CutBack(table.fd, table.size, at, tail, oldHead);
+  if (!WriteAt(table.fd, bytes.data(), bytes.size(), old.at) ||
+      !WriteHeader(table, table.fd, updated) || g_ops->sync(table.fd) != 0) {
+    SetFault(table, DbfStep::kWrite, errno);
+    CutBack(table, old);
     return 1;
   }
   table.header = updated;
-  table.size = at + static_cast<std::int64_t>(bytes.size());
+  table.size = old.at + static_cast<std::int64_t>(bytes.size());
   return 0;
 }
 
@@ -380,6 +416,7 @@ DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess acces
   table.layout = layout;
   table.access = access;
   table.holds = 0;
+  table.mayBeEmpty = false;
   table.fd = OpenFile(path.c_str(), access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY, 0);
   if (table.fd < 0) {
     return DbfOpenResult::kOpenFailed;
@@ -399,12 +436,47 @@ DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess acces
   return DbfOpenResult::kOpenFailed;
 }
 
-void DbfClose(DbfTable& table) {
-  if (table.fd >= 0) {
-    ::close(table.fd);
+bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table) {
+  table.path = path;
+  table.layout = layout;
+  table.access = DbfAccess::kReadWrite;
+  table.holds = 0;
+  table.mayBeEmpty = true;
+  table.fd = OpenFile(path.c_str(), O_RDWR | O_CREAT, 0666);
+  if (table.fd < 0) {
+    SetFault(table, DbfStep::kCreate, errno);
+    return false;
+  }
+  return true;
+}
+
+DbfOpenResult DbfOpenUnheld(const std::string& path, DbfLayout layout, DbfTable& table) {
+  table.path = path;
+  table.layout = layout;
+  table.access = DbfAccess::kRead;
+  table.holds = 0;
+  table.mayBeEmpty = false;
+  table.fd = OpenFile(path.c_str(), O_RDONLY, 0);
+  if (table.fd < 0) {
+    return DbfOpenResult::kOpenFailed;
+  }
+  struct stat st {};
+  if (fstat(table.fd, &st) != 0 || !LoadHeader(table, st)) {
+    DbfClose(table);
+    return DbfOpenResult::kReadFailed;
+  }
+  return DbfOpenResult::kOk;
+}
+
+int DbfClose(DbfTable& table) {
+  int result = 0;
+  if (table.fd >= 0 && ::close(table.fd) != 0) {
+    SetFault(table, DbfStep::kWrite, errno);
+    result = 1;
   }
   table.fd = -1;
   table.holds = 0;
+  return result;
 }
 
 DbfHold DbfHoldForReading(DbfTable& table) {
@@ -481,6 +553,33 @@ int DbfUnmarkDeleted(DbfTable& table, std::uint32_t n) {
 
 int DbfAppendRecord(DbfTable& table, const void* record) {
   return Changed(table, [&] { return AppendHeld(table, record); });
+}
+
+int DbfMakeTable(DbfTable& table, const std::string& head) {
+  DbfHeader header = DecodeDbfHeader(reinterpret_cast<const std::uint8_t*>(head.data()));
+  if (!WriteAt(table.fd, head.data(), head.size(), 0)) {
+    SetFault(table, DbfStep::kWrite, errno);
+    return 1;
+  }
+  table.header = header;
+  table.size = static_cast<std::int64_t>(head.size());
+  return 0;
+}
+
+void DbfUnmakeTable(DbfTable& table) {
+  if (g_ops->truncate(table.fd, 0) == 0) {
+    g_ops->sync(table.fd);
+  }
+  table.header = {};
+  table.size = 0;
+}
+
+bool DbfReadHead(const DbfTable& table, std::string& head) {
+  if (table.header.headerLength == 0) {
+    return false;
+  }
+  head.assign(table.header.headerLength - std::size_t{1}, '\0');
+  return ReadAt(table.fd, head.data(), head.size(), 0);
 }
 
 int DbfCountHeld(DbfTable& table) {

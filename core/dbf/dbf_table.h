@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kDbfLiveFlag = 0x20;
 inline constexpr std::uint8_t kDbfDeletedFlag = 0x2A;
 inline constexpr std::uint8_t kDbfEndMarker = 0x1A;
 inline constexpr std::size_t kDbfHeaderSize = 12;
+// The language driver byte of the header: the code page of the records' text.
+inline constexpr std::size_t kDbfCodePageByte = 29;
 
 // The leading 12 bytes of the file, kept in memory while the file is open.
 struct DbfHeader {
@@ -38,6 +40,13 @@ struct DbfLayout {
 
 enum class DbfAccess { kRead, kReadWrite };
 
+// What the last failed operation on a table failed at, for a caller that reports it.
+enum class DbfStep { kCreate, kOpen, kRead, kWrite };
+struct DbfFault {
+  DbfStep step = DbfStep::kRead;
+  int err = 0;  // errno; 0 for a file that does not hold what it must
+};
+
 // An open database file with its header. The caller that opened it closes it.
 struct DbfTable {
   int fd = -1;
@@ -50,6 +59,11 @@ struct DbfTable {
   // without it the wait goes on in the kernel. DbfOpen leaves it as it finds it.
   bool (*waitOn)(const DbfTable& table) = nullptr;
   int holds = 0;  // how deep this table holds the file
+  // Set by DbfOpenCreating: an empty file is held with an empty header, to be made a table.
+  bool mayBeEmpty = false;
+  // When not 0, every header an append or a pack writes gives the code page byte this value.
+  std::uint8_t codePage = 0;
+  DbfFault fault;
 };
 
 void EncodeDbfHeader(const DbfHeader& header, std::uint8_t out[kDbfHeaderSize]);
@@ -60,7 +74,14 @@ enum class DbfOpenResult { kOk, kOpenFailed, kReadFailed };
 // Opens the file and reads its header. A header that cannot be read whole, or whose header or
 // record length is not the layout's, is a reading failure; the file is then closed again.
 DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess access, DbfTable& table);
-void DbfClose(DbfTable& table);
+// Opens the file for writing, creating it empty where there is none, without holding it;
+// false, with the fault, when it cannot be opened.
+bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table);
+// Opens the file for reading and reads its header without waiting for a station that holds
+// it: a look that may find an append half made. Fails as DbfOpen does.
+DbfOpenResult DbfOpenUnheld(const std::string& path, DbfLayout layout, DbfTable& table);
+// Closes the file; 1, with the fault, when the close reports a failed write.
+int DbfClose(DbfTable& table);
 // Opens a table opened for reading anew for writing, as a change needs it; false when the file
 // cannot be written (the table stays open for reading).
 bool DbfOpenForWriting(DbfTable& table);
@@ -76,6 +97,7 @@ enum class DbfHold {
   kOpenFailed,  // the file cannot be opened (for writing, for a change) or locked
   kReadFailed,  // its header is no longer the layout's
 };
+// The hold's failures set the table's fault.
 DbfHold DbfHoldForReading(DbfTable& table);
 DbfHold DbfHoldForChange(DbfTable& table);
 void DbfEndHold(DbfTable& table);
@@ -102,8 +124,18 @@ int DbfUnmarkDeleted(DbfTable& table, std::uint32_t n);
 // Writes the record after the last whole record the file holds, then the end marker, and sets
 // the count to the records the file then holds, with today's date, in the file and in the
 // header. Nothing stored is overwritten; a file missing records its count promises takes none.
-// On any failure (a full disk) the file is cut back to what it was, end marker included.
+// On any failure (a full disk) the file is cut back to what it was, end marker included, and
+// the fault says why.
 int DbfAppendRecord(DbfTable& table, const void* record);
+// Writes `head` (the header, the descriptors and the terminator) into the empty file a hold
+// found, which then holds no records; the file must be held already. 0 or 1, with the fault.
+int DbfMakeTable(DbfTable& table, const std::string& head);
+// Empties a file that DbfMakeTable made, as a later failure leaves it: the next one to open
+// it makes it anew.
+void DbfUnmakeTable(DbfTable& table);
+// The header and field descriptors of the file, without the terminator; false when the file
+// is too short to hold them.
+bool DbfReadHead(const DbfTable& table, std::string& head);
 // Sets the count in the file and in the header to the whole records the file holds, as an
 // append stopped before its header would have.
 int DbfCountHeld(DbfTable& table);

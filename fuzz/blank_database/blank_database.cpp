@@ -3,7 +3,7 @@
 // stored and read again; opened for a change, a blank is added where the file can take one,
 // another stored as a correction (its old record flagged, the file packed), a listed blank
 // flagged and the file packed, and the list opened again.
-#include "zor/storage/blank_database.h"
+#include "core/records/blank_database.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 #include "fuzz/harness_support.h"
 #include "platform/headless/headless.h"
 #include "zor/operations/blank_operations.h"
-#include "zor/storage/blank_list.h"
+#include "core/records/blank_list.h"
 
 namespace {
 

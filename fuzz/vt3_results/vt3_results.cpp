@@ -1,16 +1,15 @@
 // Vt3.dbf as a user may hand it over, damaged in any way: a test run is appended to it. Either
 // the run is stored as the table's last record, after which the table reads back whole, or the
-// program ends with the I/O error and the file is as it was.
+// append fails (the program ends with the I/O error) and the file is as it was.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/harness_support.h"
 #include "platform/base/cp866.h"
+#include "core/records/vt3_results.h"
+#include "core/records/vt3_run.h"
 #include "platform/headless/headless.h"
-#include "platform/machine/console.h"
-#include "vt3/flow/results_database.h"
-#include "vt3/flow/run_state.h"
 
 namespace {
 
@@ -72,16 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view before = fuzz::Bytes(data, size);
   fuzz::WriteFile("Vt3.dbf", before);
   headless::Install(headless::Script());
-  pc::con::SetWindow(1, 1, 80, 25);
   const vt3::TestRun run = Run();
-  bool stored = false;
-  const int status = headless::Run([&] { stored = vt3::AppendResult("", run); });
+  const vt3::ResultAppend result = vt3::AppendRunRecord("Vt3.dbf", run, nullptr).result;
   const std::string after = fuzz::ReadFile("Vt3.dbf");
-  if (status == -1) {
-    Check(stored, "a run not stored, with no other station holding the table");
+  Check(result != vt3::ResultAppend::kBusy,
+        "a run not stored, with no other station holding the table");
+  if (result == vt3::ResultAppend::kStored) {
     CheckStored(after, run);
   } else {
-    Check(after == before, "a run that ended with the I/O error changed the file");
+    Check(after == before, "a run that failed changed the file");
   }
   return 0;
 }

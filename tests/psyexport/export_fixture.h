@@ -15,6 +15,7 @@
 
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
 #include "vt3/flow/results_database.h"
 #include "vt3/flow/run_state.h"

@@ -21,8 +21,8 @@
 #include "core/records/blank_records.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
-#include "vt3/flow/results_database.h"
-#include "zor/storage/blank_list.h"
+#include "core/records/blank_list.h"
+#include "core/records/vt3_results.h"
 
 namespace {
 
@@ -169,13 +169,17 @@ int Read(const char* path, const char* stop) {
 }
 
 int Vt3(const char* folder, int worker, int n) {
-  vt3::SetResultsWaitQuestion(nullptr);
   for (int i = 0; i < n; ++i) {
     vt3::TestRun run;
     run.respondent = {"W" + std::to_string(worker), std::to_string(i), "", "", vt3::kMale, 75};
     run.scores = {static_cast<std::int16_t>(i % 25), static_cast<std::int16_t>(worker),
                   static_cast<std::int16_t>(i % 10)};
-    vt3::AppendResult(std::string(folder) + "/", run);
+    const vt3::ResultAppendOutcome outcome =
+        vt3::AppendRunRecord(std::string(folder) + "/" + vt3::kResultsFileName, run, nullptr);
+    if (outcome.result != vt3::ResultAppend::kStored) {
+      return Fail("result " + std::to_string(i) + " not stored, errno " +
+                  std::to_string(outcome.fault.err));
+    }
   }
   std::printf("worker %d appended %d results\n", worker, n);
   return 0;

@@ -17,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
 #include "vt3/flow/questionnaire.h"
+#include "core/records/vt3_results.h"
 #include "vt3/flow/results_database.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/files/file_lock.h"
+#include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"

@@ -8,6 +8,7 @@
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "platform/machine/platform.h"
+#include "core/records/vt3_results.h"
 #include "vt3/flow/question_texts.h"
 #include "vt3/flow/respondent_form.h"
 #include "vt3/flow/results_database.h"

@@ -1,7 +1,5 @@
 #include "zor/storage/blank_database.h"
 
-#include "core/records/blank_fields.h"
-#include "core/records/blank_records.h"
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
 #include "zor/settings/settings.h"
@@ -9,26 +7,9 @@
 
 namespace zor {
 
-BlankDatabase BlankDatabaseOf(TestKind test) {
-  switch (test) {
-    case TestKind::kYampolsky:
-      return {"tyatest.dbf",
-              {DbfHeaderLength(kYampolskyFields), yampolsky_record::kSize},
-              settings.tyaDbPath};
-    case TestKind::kLeary:
-      return {
-          "lyrtest.dbf", {DbfHeaderLength(kLearyFields), leary_record::kSize}, settings.lyrDbPath};
-    case TestKind::kLuscher:
-      break;
-  }
-  return {
-      "lustest.dbf", {DbfHeaderLength(kLuscherFields), luscher_record::kSize}, settings.lusDbPath};
-}
-
 std::string BlankDatabasePath(TestKind test) {
-  BlankDatabase db = BlankDatabaseOf(test);
-  RemoveBlanks(db.folder);
-  return std::string(db.folder) + db.fileName;
+  RemoveBlanks(settings.*BlankDatabaseOf(test).folder);
+  return BlankDatabasePath(test, settings);
 }
 
 namespace {

@@ -1,24 +1,17 @@
-// The database file of each test and its opening for a blank operation.
+// The opening of a test's database for a blank operation, with its questions and messages on
+// the screen.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "core/dbf/dbf_table.h"
+#include "core/records/blank_database.h"
 #include "core/records/test_kind.h"
 
 namespace zor {
 
-struct BlankDatabase {
-  const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
-  DbfLayout layout;      // the header of the test's fields, the test's records
-  char* folder;          // the test's database folder in the settings
-};
-
-BlankDatabase BlankDatabaseOf(TestKind test);
-
-// The file's name: the test's folder, its blanks removed in the settings themselves, and the
-// file name.
+// The file's name, as the core gives it for the settings; the blanks of the test's folder are
+// removed in the settings themselves, so that they are saved without them.
 std::string BlankDatabasePath(TestKind test);
 
 // Asked when another station has held the database for a while: whether to wait on.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/list_marks.h"
 #include "zor/ui/screen.h"
 
 namespace zor {
@@ -17,9 +18,6 @@ namespace zor {
 using ListEntry = std::function<std::string_view(std::uint32_t index)>;
 // The entries of a list held in memory.
 ListEntry EntriesOf(std::span<const std::string_view> lines);
-
-// One mark per entry.
-using ListMarks = std::vector<bool>;
 
 // A framed list of `count` entries shown in rows top..bottom, columns left..right. With a
 // heading the frame starts two rows above `top`; `filler` is drawn on the rows past the last

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/blank_fields.h"
+#include "core/dbf/dbf_fields.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"
 #include "tests/support/small_disk.h"

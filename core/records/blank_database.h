@@ -1,0 +1,23 @@
+// The database file of each test: its name, its layout and the setting of its folder.
+#pragma once
+
+#include <string>
+
+#include "core/dbf/dbf_table.h"
+#include "core/records/test_kind.h"
+#include "core/settings/settings.h"
+
+namespace zor {
+
+struct BlankDatabase {
+  const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
+  DbfLayout layout;      // the header of the test's fields, the test's records
+  char (Settings::*folder)[kFolderBuffer];  // the setting of the test's database folder
+};
+
+BlankDatabase BlankDatabaseOf(TestKind test);
+
+// The file's name: the test's folder of the settings without its blanks, and the file name.
+std::string BlankDatabasePath(TestKind test, const Settings& settings);
+
+}  // namespace zor
