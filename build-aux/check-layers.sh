@@ -40,7 +40,7 @@ stack_rules platform/base -- "${core_stack[@]}"
 stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin zor/results \
   zor/operations zor/shell
 stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
-allowed[psyexport]="${core_below[*]} ${allowed[zor/shell]} zor/shell vt3/windows vt3/flow"
+allowed[psyexport]="${core_below[*]}"
 
 status=0
 for folder in "${!allowed[@]}"; do
