@@ -6,7 +6,7 @@ cd "${1:-$(dirname "$0")/..}" || exit 2
 
 # The layers bottom to top; a folder of a stack may include the folders before it.
 platform_stack=(platform/base platform/machine)
-core_stack=(core/text core/files core/settings core/dbf core/records core/journal core/store core/banks core/scoring)
+core_stack=(core/text core/files core/settings core/dbf core/records core/journal core/store core/banks core/scoring core/reports)
 core_below=(platform/base "${core_stack[@]}")
 machine_below=(platform/base platform/machine "${core_stack[@]}")
 
@@ -40,7 +40,7 @@ stack_rules platform/base -- "${core_stack[@]}"
 stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin zor/results \
   zor/operations zor/shell
 stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
-allowed[psyexport]="${core_below[*]} ${allowed[zor/shell]} zor/shell vt3/windows vt3/flow"
+allowed[psyexport]="${core_below[*]}"
 
 status=0
 for folder in "${!allowed[@]}"; do

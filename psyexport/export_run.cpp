@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "core/dbf/dbf_table.h"
 #include "core/records/blank_database.h"
+#include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
@@ -22,7 +24,6 @@
 #include "psyexport/output_file.h"
 #include "psyexport/report_files.h"
 #include "psyexport/sav_writer.h"
-#include "zor/settings/settings.h"
 
 namespace psyexport {
 
@@ -40,10 +41,9 @@ std::string InFolder(const std::string& folder, const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
 }
 
-// A text folder of the settings, its blanks removed as zor removes them.
-std::string TextFolder(const std::string& folder, char* setting) {
-  zor::RemoveBlanks(setting);
-  return InFolder(folder, setting);
+// A text folder of the settings as zor takes it, without its blanks.
+std::string TextFolder(const std::string& folder, const char (&setting)[zor::kFolderBuffer]) {
+  return InFolder(folder, zor::FolderPrefix(setting));
 }
 
 // Calls `each` with the number (from 0) and the bytes of every record the header counts, up
@@ -113,7 +113,8 @@ unsigned BlocksAtOnce() {
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
               Block& block) {
   const std::size_t length = test.layout.recordLength;
-  const std::size_t cells = CellsOf(test.table);
+  const RowShape shape = ShapeOf(test.table);
+  const std::size_t cells = shape.cells;
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -147,6 +148,12 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     Row& row = block.rows.back();
     row.Clear();
     test.fillRow(record, block.first + i + 1, block.texts.back(), row);
+    if (!Fits(shape, row)) {
+      throw std::logic_error(
+          "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
+          " cells and " + std::to_string(row.answers.size()) + " answers for " +
+          std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+    }
     if (csv) {
       AppendRow(block.csv, layout, row);
     }
@@ -375,22 +382,19 @@ struct Export {
 
 int RunExport(const ExportOptions& options) {
   Export run{options};
-  if (!zor::ReadSettingsFile((options.folder + "/zor.ini").c_str())) {
-    zor::SetDefaultSettings();
-  }
+  zor::Settings settings = zor::DefaultSettings();
+  zor::ReadSettingsFile((options.folder + "/zor.ini").c_str(), settings);
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
   const std::string& folder = options.folder;
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
   const TestExport tests[] = {
-      YampolskyExport(
-          InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, zor::settings)),
-          TextFolder(folder, zor::settings.tyaTextPath)),
-      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary, zor::settings)),
-                  TextFolder(folder, zor::settings.lyrTextPath)),
-      LuscherExport(
-          InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, zor::settings)),
-          TextFolder(folder, zor::settings.lusTextPath)),
+      YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, settings)),
+                      TextFolder(folder, settings.tyaTextPath)),
+      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary, settings)),
+                  TextFolder(folder, settings.lyrTextPath)),
+      LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, settings)),
+                    TextFolder(folder, settings.lusTextPath)),
       Vt3Export(vt3Dir + "/Vt3.dbf"),
   };
   for (const TestExport& test : tests) {

@@ -9,8 +9,8 @@
 
 #include "core/banks/text_bank.h"
 #include "core/dbf/dbf_table.h"
+#include "core/reports/report_stream.h"
 #include "psyexport/table.h"
-#include "zor/results/report_output.h"
 
 namespace psyexport {
 
@@ -34,10 +34,10 @@ struct TestExport {
   void (*fillRow)(const char* record, std::uint32_t rec, RowTexts& texts, Row& row);
   // The name a report file carries, and the report itself (CP866, as printed to a file).
   std::string (*reportName)(const char* record);
-  void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportOutput& out);
+  void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportStream& out);
 };
 
-// Each reads its database and its comment banks where the settings and the folders name them.
+// Each reads its database and its comment banks where the folders name them.
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder);
 TestExport LearyExport(const std::string& database, const std::string& textFolder);
 TestExport LuscherExport(const std::string& database, const std::string& textFolder);

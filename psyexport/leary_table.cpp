@@ -5,14 +5,13 @@
 
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
+#include "core/reports/leary_report.h"
+#include "core/scoring/leary_scoring.h"
+#include "core/scoring/leary_tables.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "zor/results/leary_report.h"
-#include "zor/results/leary_results.h"
-#include "zor/results/leary_scoring.h"
-#include "zor/results/leary_tables.h"
 
 namespace psyexport {
 
@@ -113,7 +112,7 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kRatedName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
   const zor::LearyScores scores = zor::ScoreLearyRecord(record);
   zor::CommentLines lines;
   if (banks[0].file) {

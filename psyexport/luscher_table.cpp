@@ -5,12 +5,12 @@
 
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
+#include "core/reports/luscher_report.h"
+#include "core/scoring/luscher_scoring.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "zor/results/luscher_interpretation.h"
-#include "zor/results/luscher_results.h"
 
 namespace psyexport {
 
@@ -88,7 +88,7 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kFullName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
   zor::LuscherBlank blank;
   zor::RecordToBlank(record, blank);
   zor::CommentLines lines;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/reports/report_stream.h"
 #include "platform/base/cp866.h"
 #include "psyexport/output_file.h"
 #include "psyexport/text_fields.h"
@@ -24,7 +25,7 @@ std::optional<std::string> ReportText(const TestExport& test, const char* record
   if (memory == nullptr) {
     return std::nullopt;
   }
-  zor::ReportOutput out{memory, false, {}, {}};
+  zor::ReportStream out{memory, false};
   zor::BeginReport(out);
   test.writeReport(record, banks, out);
   zor::WriteFormFeed(out);

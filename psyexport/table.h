@@ -45,7 +45,8 @@ struct Cell {
 };
 
 // The cells of one row in the order of the columns, filled anew for every record into room
-// made once for all of them; the answers, one stored byte per column, after the cells.
+// made once for all of them; the answers, one stored byte per column, after the cells. A row
+// filled with more cells than it has room for counts them all but keeps the first.
 struct Row {
   std::vector<Cell> cells;
   std::size_t size = 0;
@@ -56,19 +57,37 @@ struct Row {
     size = 0;
     answers = {};
   }
-  void Number(std::int32_t value) { cells[size++] = {false, value, {}}; }
-  void Missing() { cells[size++] = {true, 0, {}}; }
-  void Text(std::string_view value) { cells[size++] = {false, 0, value}; }
+  void Number(std::int32_t value) { Put({false, value, {}}); }
+  void Missing() { Put({true, 0, {}}); }
+  void Text(std::string_view value) { Put({false, 0, value}); }
   void Answers(std::string_view stored) { answers = stored; }
+  void Put(const Cell& cell) {
+    if (size < cells.size()) {
+      cells[size] = cell;
+    }
+    ++size;
+  }
 };
 
-// The cells of a row of the table: one a column, but for the answers.
-inline std::size_t CellsOf(const Table& table) {
+// What a row of the table holds: a cell for each column before the answers, and an answer
+// for each answer column.
+struct RowShape {
   std::size_t cells = 0;
+  std::size_t answers = 0;
+};
+
+inline RowShape ShapeOf(const Table& table) {
+  RowShape shape;
   for (const Column& column : table.columns) {
-    cells += column.kind == Kind::kAnswer ? 0 : 1;
+    ++(column.kind == Kind::kAnswer ? shape.answers : shape.cells);
   }
-  return cells;
+  return shape;
+}
+
+// Whether a filled row is one of the table's: a table whose columns and filling disagree is
+// caught on its first row, before anything of it is written.
+inline bool Fits(const RowShape& shape, const Row& row) {
+  return row.size == shape.cells && row.answers.size() == shape.answers;
 }
 
 }  // namespace psyexport

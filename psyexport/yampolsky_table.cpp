@@ -4,13 +4,13 @@
 
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
+#include "core/reports/yampolsky_report.h"
+#include "core/scoring/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
-#include "zor/results/yampolsky_report.h"
-#include "zor/results/yampolsky_scoring.h"
-#include "zor/results/yampolsky_tables.h"
 
 namespace psyexport {
 
@@ -92,7 +92,7 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kFullName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportOutput& out) {
+void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
   zor::YampolskyBlank blank;
   zor::RecordToBlank(record, blank);
   const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);

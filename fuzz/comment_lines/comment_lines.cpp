@@ -9,13 +9,14 @@
 
 #include "core/banks/bank_format.h"
 #include "core/records/blank_records.h"
+#include "core/scoring/luscher_scoring.h"
+#include "core/scoring/yampolsky_scoring.h"
 #include "fuzz/harness_support.h"
 #include "platform/headless/headless.h"
 #include "platform/machine/platform.h"
 #include "zor/results/leary_results.h"
-#include "zor/results/luscher_interpretation.h"
+#include "zor/results/luscher_results.h"
 #include "zor/results/yampolsky_report.h"
-#include "zor/results/yampolsky_scoring.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 

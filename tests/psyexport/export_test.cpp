@@ -10,7 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "core/scoring/leary_scoring.h"
+#include "core/scoring/leary_tables.h"
 #include "core/scoring/vt3_scoring.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "export_fixture.h"
 #include "leary_fixture.h"
 #include "luscher_fixture.h"
@@ -26,12 +29,9 @@
 #include "yampolsky_fixture.h"
 #include "zor/results/leary_report.h"
 #include "zor/results/leary_results.h"
-#include "zor/results/leary_scoring.h"
-#include "zor/results/leary_tables.h"
 #include "zor/results/luscher_results.h"
 #include "zor/results/yampolsky_report.h"
 #include "zor/results/yampolsky_results.h"
-#include "zor/results/yampolsky_tables.h"
 #include "zor/settings/settings.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST_F(ExportTest, YampolskyScoresAreThoseOfTheWindowAndTheReport) {
     zor::YampolskyBlank blank;
     zor::RecordToBlank(record.data(), blank);
     const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);
-    ShowNumbers([&] { zor::ShowYampolskyResults(blank, result); });
+    ShowNumbers([&] { zor::RunYampolskyResultsWindow(blank, result); });
     for (int s = 0; s < 25; ++s) {
       // The overview: scales 0-10 left, 11-20 right, 21-24 below.
       int r = s <= 10 ? 6 + s : s <= 20 ? s - 5 : s - 3;
@@ -194,7 +194,7 @@ TEST_F(ExportTest, LearyScoresAreThoseOfTheNumbersScreenAndTheReport) {
   for (const auto& row : rows) {
     const std::string& record = records[std::stoul(row.at("rec")) - 1];
     const zor::LearyScores scores = zor::ScoreLearyRecord(record.data());
-    ShowNumbers([&] { zor::ShowLearyResults(scores); });
+    ShowNumbers([&] { zor::RunLearyResultsWindow(scores); });
     for (int s = 0; s < 16; ++s) {
       char name[8];
       std::snprintf(name, sizeof name, "sec%02d", s + 1);

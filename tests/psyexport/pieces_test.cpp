@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "psyexport/command_line.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/table.h"
 #include "psyexport/text_fields.h"
 
 namespace {
@@ -94,6 +96,40 @@ TEST(Csv, ARowByTheKindsOfItsColumns) {
   EXPECT_EQ(
       out,
       "n,z,z2,d,t,m\r\n-13,-0.5,1.2,1964-07-12,\"a, much longer text than its column says\",\r\n");
+}
+
+TEST(Rows, ARowFitsItsTableOnlyWithACellForEveryColumnAndEveryAnswer) {
+  const psyexport::Table table{
+      "t",
+      {Column("n", psyexport::Kind::kInteger), Column("t", psyexport::Kind::kText, 4),
+       Column("a1", psyexport::Kind::kAnswer), Column("a2", psyexport::Kind::kAnswer)}};
+  const psyexport::RowShape shape = psyexport::ShapeOf(table);
+  EXPECT_EQ(shape.cells, 2U);
+  EXPECT_EQ(shape.answers, 2U);
+  struct Case {
+    int cells;
+    std::string_view answers;
+    bool fits;
+  };
+  const Case cases[] = {
+      {2, "+-", true}, {1, "+-", false},  {3, "+-", false},
+      {2, "+", false}, {2, "+--", false}, {0, "", false},
+  };
+  for (const Case& c : cases) {
+    psyexport::Row row(shape.cells);
+    for (int i = 0; i < c.cells; ++i) {
+      row.Number(i);
+    }
+    row.Answers(c.answers);
+    EXPECT_EQ(psyexport::Fits(shape, row), c.fits) << c.cells << " " << c.answers;
+    EXPECT_EQ(row.size, static_cast<std::size_t>(c.cells));
+  }
+  // An overfilled row keeps its first cells as they were.
+  psyexport::Row row(1);
+  row.Number(7);
+  row.Number(8);
+  EXPECT_EQ(row.cells.size(), 1U);
+  EXPECT_EQ(row.cells[0].number, 7);
 }
 
 TEST(TextFields, Cp866WithoutControlBytesAndPadding) {

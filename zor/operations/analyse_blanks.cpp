@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "core/records/blank_records.h"
+#include "core/scoring/leary_scoring.h"
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
 #include "zor/operations/operation_steps.h"
-#include "zor/results/leary_scoring.h"
+#include "zor/results/leary_results.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -87,7 +88,7 @@ bool AnalyseLeary() {
           kGroup.copy(scores.raterName, kGroup.size());
           scores.sex = 'u';
         }
-        ScoreLeary(scores);
+        ShowLearyResults(scores);
       });
 }
 

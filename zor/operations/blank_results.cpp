@@ -1,12 +1,13 @@
+#include "core/scoring/leary_scoring.h"
 #include "zor/operations/blank_screens.h"
-#include "zor/results/leary_scoring.h"
+#include "zor/results/leary_results.h"
 #include "zor/results/luscher_results.h"
-#include "zor/results/yampolsky_scoring.h"
+#include "zor/results/yampolsky_results.h"
 
 namespace zor {
 
 void ShowBlankResults(const YampolskyBlank& blank, const char* /*record*/) {
-  ScoreYampolsky(blank);
+  ShowYampolskyResults(blank);
 }
 
 void ShowBlankResults(const LuscherBlank& blank, const char* /*record*/) {
@@ -14,7 +15,7 @@ void ShowBlankResults(const LuscherBlank& blank, const char* /*record*/) {
 }
 
 void ShowBlankResults(const LearyBlank& /*blank*/, const char* record) {
-  ScoreLeary(ScoreLearyRecord(record));
+  ShowLearyResults(ScoreLearyRecord(record));
 }
 
 }  // namespace zor

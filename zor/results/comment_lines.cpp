@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/banks/bank_format.h"
 #include "core/text/fields.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -40,22 +39,6 @@ int BuildFromBank(char (&folder)[kFolderBuffer], std::string_view fileName,
   CloseTextBank(bank);
   CloseWaitBox(2, std::move(wait));
   return static_cast<int>(lines.size());
-}
-
-void AddCommentLine(CommentLines& lines, std::string line) {
-  if (lines.size() < kMaxCommentLines) {
-    lines.push_back(std::move(line));
-  }
-}
-
-void AddCommentText(CommentLines& lines, TextBank& bank, int k) {
-  if (lines.size() >= kMaxCommentLines) {
-    return;
-  }
-  int room = static_cast<int>(kMaxCommentLines - lines.size());
-  for (std::string& line : ReadText(bank, k, kCommentChars, room)) {
-    lines.push_back(std::move(line));
-  }
 }
 
 pc::KeyCode ShowCommentText(const CommentLines& lines, std::span<const pc::KeyCode> exitKeys) {

@@ -1,24 +1,18 @@
-// The interpretation text of a result: lines read from the comment banks, rebuilt each time a
-// text screen or a report needs it, and dropped by that user when it is done.
+// The comment banks opened for a text screen or a report, under the wait window, and the text
+// screen of the interpretation.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/banks/text_bank.h"
+#include "core/reports/comment_lines.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/platform.h"
 #include "zor/settings/settings.h"
 
 namespace zor {
-
-// At most kMaxCommentLines lines of at most kCommentChars characters (CP866).
-using CommentLines = std::vector<std::string>;
-inline constexpr std::size_t kMaxCommentLines = 400;
 
 // The wait window's text while the comments are read.
 inline constexpr std::string_view kPreparingText = "Готовится текстовая информация по тесту."_cp;
@@ -34,11 +28,6 @@ bool OpenCommentBank(TextBank& bank, char (&folder)[kFolderBuffer], std::string_
 int BuildFromBank(char (&folder)[kFolderBuffer], std::string_view fileName,
                   std::string_view openError, CommentLines& lines,
                   const std::function<void(TextBank&)>& add);
-
-// Appends a line; a full list drops it.
-void AddCommentLine(CommentLines& lines, std::string line);
-// Appends the lines of text k of the bank, as many as the list has room for.
-void AddCommentText(CommentLines& lines, TextBank& bank, int k);
 
 // The text screen of every results window: the viewing hint over the bottom frame line, the
 // lines in the viewer until one of `exitKeys` (ended by a 0 or by the span's end), then the

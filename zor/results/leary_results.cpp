@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "core/banks/text_bank.h"
+#include "core/reports/leary_report.h"
+#include "core/scoring/leary_scoring.h"
+#include "core/scoring/leary_tables.h"
 #include "platform/base/cp866.h"
+#include "zor/results/comment_lines.h"
 #include "zor/results/leary_report.h"
-#include "zor/results/leary_tables.h"
-#include "zor/results/report_output.h"
 #include "zor/results/results_window.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
@@ -19,7 +21,6 @@ namespace {
 
 namespace key = pc::key;
 
-constexpr int kLearyComments = 8;
 constexpr int kRaterWidth = 36;
 
 // The viewer's exit keys; a non-expert's list ends after F10.
@@ -58,28 +59,14 @@ void DrawWindow(const LearyScores& s) {
 
 }  // namespace
 
-std::string_view RatingKindText(char ratingKind) {
-  return ratingKind == '0' ? "Реальная оценка"_cp : "Оценка идеала  "_cp;
+void ShowLearyResults(LearyScores scores) {
+  CompleteLearyScores(scores);
+  SavedRect whole = SaveRect(0, 0, 24, 79);
+  RunLearyResultsWindow(scores);
+  RestoreRect(std::move(whole), 0, 0, 24, 79);
 }
 
-std::string CountLine(std::string_view label, int count) {
-  return FormatLine("%s│%2u│"_cp, std::string(label).c_str(), static_cast<unsigned>(count));
-}
-
-std::string IndexLine(const LearyScores& s, int which) {
-  switch (which) {
-    case 0:
-      return FormatLine("DOM= %4i  │  %4i │"_cp, s.dominance, s.normDominance);
-    case 1:
-      return FormatLine("LOV= %4i  │  %4i │"_cp, s.love, s.normLove);
-    case 2:
-      return FormatLine("AIN= %4i  │   --  │"_cp, s.meanIntensity);
-    default:
-      return FormatLine("NIC= %4i  │   --  │"_cp, s.agreedCount);
-  }
-}
-
-void ShowLearyResults(const LearyScores& scores) {
+void RunLearyResultsWindow(const LearyScores& scores) {
   DrawWindow(scores);
   RunResultsMenu({[&] { return ShowLearyText(scores); }, [&] { PrintLearyReport(scores); },
                   [&](int) { ShowLearyNumbers(scores); }, 3});
@@ -112,16 +99,6 @@ void ShowLearyNumbers(const LearyScores& s) {
   for (int i = 0; i < kIndexLines; ++i) {
     PutText(18 + i, 45, 0, scheme.viewerText, IndexLine(s, i));
   }
-}
-
-void AddLearyComments(int octant, TextBank& bank, bool expert, CommentLines& lines) {
-  ReadIndex(bank, kLearyComments);
-  AddCommentLine(lines, "");
-  if (expert) {
-    AddCommentLine(lines, FormatLine("  %s", std::string(OctantLabel(octant)).c_str()));
-    AddCommentLine(lines, "");
-  }
-  AddCommentText(lines, bank, octant);
 }
 
 int BuildLearyComments(int octant, CommentLines& lines) {

@@ -5,9 +5,11 @@
 #include <span>
 #include <utility>
 
+#include "core/banks/text_bank.h"
+#include "core/reports/luscher_report.h"
+#include "core/scoring/luscher_scoring.h"
 #include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
-#include "zor/results/luscher_interpretation.h"
 #include "zor/results/report_output.h"
 #include "zor/results/results_window.h"
 #include "zor/settings/settings.h"
@@ -45,20 +47,10 @@ void ShowChoiceCode(const LuscherBlank& blank) {
   PutText(10, 36, 0, scheme.viewerText, FormatChoiceCode(blank));
 }
 
-void WriteLuscherReport(ReportOutput& out, const LuscherBlank& blank, CommentLines& lines,
-                        bool expert) {
-  int page = 1;
-  auto header = [&blank](ReportOutput& o, int number) {
-    WritePageHeader(o, number, blank.fullName, blank.birthDate, blank.fillDate);
-  };
-  header(out, page);
-  if (expert) {
-    WriteLine(out, FormatLine("    Строка кода выбора : %s"_cp, FormatChoiceCode(blank).c_str()));
-    WriteLine(out);
-  }
-  WriteLine(out, kTextPageTitle);
-  WriteLine(out);
-  WriteCommentPages(out, lines, page, header);
+int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
+  return BuildFromBank(settings.lusTextPath, kLuscherBank,
+                       "Ошибка при открытии файла текстов (LUSCOMM.MBT)."_cp, lines,
+                       [&](TextBank& bank) { AddLuscherComments(blank, bank, IsExpert(), lines); });
 }
 
 void PrintLuscherReport(const LuscherBlank& blank) {
@@ -69,7 +61,7 @@ void PrintLuscherReport(const LuscherBlank& blank) {
   }
   CommentLines lines;
   BuildLuscherComments(blank, lines);
-  WriteLuscherReport(*out, blank, lines, IsExpert());
+  WriteLuscherReport(out->report, blank, lines, IsExpert());
   CloseReportOutput(std::move(*out));
 }
 

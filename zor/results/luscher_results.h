@@ -3,9 +3,8 @@
 #pragma once
 
 #include "core/records/blank_records.h"
+#include "core/reports/comment_lines.h"
 #include "platform/machine/platform.h"
-#include "zor/results/comment_lines.h"
-#include "zor/results/report_output.h"
 
 namespace zor {
 
@@ -16,10 +15,11 @@ void ShowLuscherResults(const LuscherBlank& blank);
 pc::KeyCode ShowLuscherText(const LuscherBlank& blank);
 // The choice code string in the work area.
 void ShowChoiceCode(const LuscherBlank& blank);
-// The report after its first line end, up to its closing form feed: the header, an expert's
-// code string, then the text pages with the lines, which it uses up.
-void WriteLuscherReport(ReportOutput& out, const LuscherBlank& blank, CommentLines& lines,
-                        bool expert);
+
+// Appends the five blocks of the choice's text (with headings at the expert level) and
+// returns the number of lines; 0 when luscomm.mbt cannot be opened (the user has been told).
+int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines);
+
 // The report, unless it is declined or its output cannot be opened.
 void PrintLuscherReport(const LuscherBlank& blank);
 

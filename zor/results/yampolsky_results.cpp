@@ -1,15 +1,15 @@
 #include "zor/results/yampolsky_results.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <span>
+#include <utility>
 
+#include "core/reports/report_stream.h"
+#include "core/reports/yampolsky_report.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
 #include "zor/results/comment_lines.h"
-#include "zor/results/report_output.h"
 #include "zor/results/results_window.h"
 #include "zor/results/yampolsky_report.h"
-#include "zor/results/yampolsky_tables.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/screen.h"
 
@@ -72,13 +72,6 @@ constexpr void (*kTables[])(const YampolskyResult&) = {ShowYampolskyOverview, Sh
 
 }  // namespace
 
-std::string ZText(int z) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%1u.%1u", z < 0 ? '-' : ' ',
-                static_cast<unsigned>(std::abs(z / 10)), static_cast<unsigned>(std::abs(z % 10)));
-  return text;
-}
-
 std::string ScoreCell(const YampolskyResult& r, int scale) {
   return FormatLine("│%3i│%3i│%s║"_cp, r.rawScores[scale], r.percents[scale],
                     ZText(r.zScores[scale]).c_str());
@@ -133,7 +126,14 @@ void ShowRankedByZGroups(const YampolskyResult& r) {
   PutDescending(r.orderLevel3, 0, 4, 15, 49, r, 18);
 }
 
-void ShowYampolskyResults(const YampolskyBlank& blank, const YampolskyResult& result) {
+void ShowYampolskyResults(const YampolskyBlank& blank) {
+  const YampolskyResult result = ComputeYampolskyResult(blank);
+  SavedRect saved = SaveRect(0, 0, 24, 79);
+  RunYampolskyResultsWindow(blank, result);
+  RestoreRect(std::move(saved), 0, 0, 24, 79);
+}
+
+void RunYampolskyResultsWindow(const YampolskyBlank& blank, const YampolskyResult& result) {
   DrawResultsFrame(Labels());
   PutRespondentRows("Результаты теста ЯМПОЛЬСКОГО."_cp, blank.fullName, blank.birthDate,
                     blank.fillDate);

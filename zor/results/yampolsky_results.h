@@ -5,13 +5,17 @@
 #include <string>
 
 #include "core/records/blank_records.h"
+#include "core/scoring/yampolsky_scoring.h"
 #include "platform/machine/platform.h"
-#include "zor/results/yampolsky_scoring.h"
 
 namespace zor {
 
+// Scores the blank and runs the results window over the saved screen, which it then puts
+// back as it was.
+void ShowYampolskyResults(const YampolskyBlank& blank);
+
 // Runs the window until it is left; draws over the whole screen and leaves it so.
-void ShowYampolskyResults(const YampolskyBlank& blank, const YampolskyResult& result);
+void RunYampolskyResultsWindow(const YampolskyBlank& blank, const YampolskyResult& result);
 
 // The interpretation text in the viewer; returns the key that ended it, Esc when there is no
 // text.
@@ -25,7 +29,5 @@ void ShowRankedByZGroups(const YampolskyResult& result);
 
 // The 14 characters of a scale's values in the tables: raw score, percentage, Z score.
 std::string ScoreCell(const YampolskyResult& result, int scale);
-// A Z score in tenths as a sign character (blank or '-'), a digit, a point and a digit.
-std::string ZText(int z);
 
 }  // namespace zor

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "core/scoring/leary_scoring.h"
 #include "tests/support/files.h"
-#include "zor/results/leary_scoring.h"
 #include "zor/settings/settings.h"
 
 namespace learytest {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/scoring/leary_tables.h"
 #include "leary_fixture.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
-#include "zor/results/leary_tables.h"
 #include "zor/settings/settings.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/scoring/leary_scoring.h"
+#include "core/scoring/leary_tables.h"
 #include "leary_fixture.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "zor/results/leary_scoring.h"
-#include "zor/results/leary_tables.h"
 #include "zor/settings/settings.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST_F(LearyResults, WindowRowsCutTheRaterTo36Characters) {
   ASSERT_EQ(pc::ToCp866(rater40).size(), 40U);
   zor::LearyScores s = learytest::DeResult(rater40.c_str());
   s.ratingKind = '1';
-  zor::ShowLearyResults(s);
+  zor::RunLearyResultsWindow(s);
   EXPECT_EQ(headless::RowSpan(0, 29, 23), " Результаты теста ЛИРИ ");
   EXPECT_EQ(headless::Attr(0, 30), zor::scheme.title);
   EXPECT_EQ(headless::RowSpan(1, 5, 20), "Фамилия И.О. кто   :");
@@ -55,7 +55,7 @@ TEST_F(LearyResults, WindowRowsCutTheRaterTo36Characters) {
 
 TEST_F(LearyResults, TheExpertSeesTheOctantLabelAboveItsComment) {
   Start(headless::Script().Key(key::kEsc), 1);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_EQ(headless::RowSpan(5, 6, 10), "          ");
   EXPECT_EQ(headless::RowSpan(6, 6, 37), "  DE агрессивность и враждебность    ");
   EXPECT_EQ(headless::RowSpan(7, 6, 10), "          ");
@@ -66,7 +66,7 @@ TEST_F(LearyResults, TheExpertSeesTheOctantLabelAboveItsComment) {
 TEST_F(LearyResults, ANonExpertGetsTextPrintingAndExitOnly) {
   // Digit 3 and F3 do not end the viewer; Esc does.
   Start(headless::Script().Keys({key::Ascii('3'), key::F(3), key::kEsc}), 0);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_EQ(headless::Row(23),
             "1Текст  2Печать 3       4       5       6       7       8       9       0Выход  ");
   EXPECT_EQ(headless::RowSpan(6, 6, 24), "Комментарий к октанту 2.");
@@ -75,7 +75,7 @@ TEST_F(LearyResults, ANonExpertGetsTextPrintingAndExitOnly) {
 
 TEST_F(LearyResults, TheNumbersScreen) {
   Start(headless::Script().Keys({key::Ascii('3'), key::Ascii('x'), key::kEnter, key::kEsc}), 1);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(headless::RowSpan(4, 25, 28), "  Числовые характеристики.  ");
   EXPECT_EQ(headless::Attr(4, 25), zor::scheme.screen);
@@ -105,14 +105,14 @@ TEST_F(LearyResults, TheNumbersScreen) {
 
 TEST_F(LearyResults, AKeyOutsideTheMenuIsRefusedOnTheNumbersScreen) {
   Start(headless::Script().Keys({key::Ascii('3'), key::Ascii('5'), key::kEsc}), 1, 1);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(zortest::ToneHz(), (std::vector<int>{523, 587}));
 }
 
 TEST_F(LearyResults, FromTheNumbersBackToTheText) {
   Start(headless::Script().Keys({key::F(3), key::F(1), key::kEsc}), 1);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_EQ(headless::RowSpan(8, 6, 24), "Комментарий к октанту 2.");
   EXPECT_EQ(headless::RowSpan(18, 45, 4), "    ");
   EXPECT_TRUE(headless::ScriptDone());
@@ -120,7 +120,7 @@ TEST_F(LearyResults, FromTheNumbersBackToTheText) {
 
 TEST_F(LearyResults, ThePrintoutIsFollowedByTheText) {
   Start(headless::Script().Keys({key::Ascii('2'), key::Ascii('+'), key::Ascii('3'), key::kEsc}), 1);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_TRUE(std::filesystem::exists("lyrprn.txt"));
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(headless::RowSpan(18, 45, 4), "DOM=");
@@ -128,7 +128,7 @@ TEST_F(LearyResults, ThePrintoutIsFollowedByTheText) {
 
 TEST_F(LearyResults, ADeclinedReportAlsoReturnsToTheText) {
   Start(headless::Script().Keys({key::F(2), key::Ascii('-'), key::Ascii('0')}), 0);
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_FALSE(std::filesystem::exists("lyrprn.txt"));
   EXPECT_EQ(headless::RowSpan(6, 6, 24), "Комментарий к октанту 2.");
   EXPECT_TRUE(headless::ScriptDone());
@@ -138,7 +138,7 @@ TEST_F(LearyResults, AMissingCommentBankClosesTheWindow) {
   Start(headless::Script().After(200).Key(key::Ascii('x')), 1);
   std::filesystem::remove("texts/lyrcomm.mbt");
   zortest::ArmGlimpse();
-  zor::ShowLearyResults(learytest::DeResult());
+  zor::RunLearyResultsWindow(learytest::DeResult());
   EXPECT_NE(
       zortest::GlimpseSpan(3, 11, 58).find("Ошибка при открытии файла текстов (LYRCOMM.MBT)."),
       std::string::npos);
@@ -154,7 +154,7 @@ TEST_F(LearyResults, ScoringAGroupShowsItsResultAndPutsTheScreenBack) {
   s.normLove = 0;
   s.pointOctant = 7;
   zortest::ArmGlimpse(350);
-  zor::ScoreLeary(s);
+  zor::ShowLearyResults(s);
   EXPECT_EQ(zortest::GlimpseSpan(1, 26, 16), "Группа товарищей");
   // The group norms of the real rating, columns 8 and 10; point T stays in DE.
   EXPECT_EQ(zortest::GlimpseSpan(18, 45, 20), "DOM=    0  │    50 │");

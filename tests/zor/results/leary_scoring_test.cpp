@@ -1,4 +1,4 @@
-#include "zor/results/leary_scoring.h"
+#include "core/scoring/leary_scoring.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "zor/results/leary_tables.h"
+#include "core/scoring/leary_tables.h"
 
 namespace {
 

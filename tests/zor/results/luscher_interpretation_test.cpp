@@ -1,5 +1,3 @@
-#include "zor/results/luscher_interpretation.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/scoring/luscher_scoring.h"
 #include "luscher_fixture.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "zor/results/luscher_results.h"
 #include "zor/settings/settings.h"
 
 namespace {

@@ -41,8 +41,8 @@ class Report : public ::testing::Test {
     std::optional<zor::ReportOutput> out = zor::OpenReportOutput(
         "report.txt", zor::ReportTitle("Тест ЛИРИ"_cp, "  Иванов  "_cp.data()));
     if (!out) return;
-    zor::WritePageHeader(*out, 1, "Иванов"_cp.data(), "01.02.80", "03.04.26");
-    zor::WriteLine(*out, "строка"_cp);
+    zor::WritePageHeader(out->report, 1, "Иванов"_cp.data(), "01.02.80", "03.04.26");
+    zor::WriteLine(out->report, "строка"_cp);
     zor::CloseReportOutput(std::move(*out));
   }
 };
@@ -68,7 +68,7 @@ TEST_F(Report, ControlCodesOfAStoredNameGoAsBlanks) {
   std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   ASSERT_TRUE(out);
   const std::string name(pc::ToCp866("\x1b[2J\aИв\x7f\f"));
-  zor::WritePageHeader(*out, 1, name.c_str(), "01.02.80", "03.04.26");
+  zor::WritePageHeader(out->report, 1, name.c_str(), "01.02.80", "03.04.26");
   zor::CloseReportOutput(std::move(*out));
   EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")),
             "\r\n"
@@ -128,7 +128,7 @@ void WriteLongReport() {
   std::optional<zor::ReportOutput> out = zor::OpenReportOutput("report.txt", "t");
   if (!out) return;
   for (int i = 0; i < 2000; ++i) {
-    zor::WriteLine(*out, "строка отчета, которой не хватит места на диске"_cp);
+    zor::WriteLine(out->report, "строка отчета, которой не хватит места на диске"_cp);
   }
   zor::CloseReportOutput(std::move(*out));
 }
@@ -286,7 +286,7 @@ TEST_F(Report, CommentPagesBreakAfterEvery51stLine) {
   zor::CommentLines lines;
   for (int i = 1; i <= 120; ++i) lines.push_back("L" + std::to_string(i));
   int page = 1;
-  zor::WriteCommentPages(*out, lines, page, [](zor::ReportOutput& o, int p) {
+  zor::WriteCommentPages(out->report, lines, page, [](zor::ReportStream& o, int p) {
     zor::WriteLine(o, "header " + std::to_string(p));
   });
   EXPECT_TRUE(lines.empty());

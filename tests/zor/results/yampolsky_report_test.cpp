@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/scoring/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "yampolsky_fixture.h"
-#include "zor/results/yampolsky_scoring.h"
-#include "zor/results/yampolsky_tables.h"
 #include "zor/settings/settings.h"
 
 namespace {

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "core/reports/yampolsky_report.h"
+#include "core/scoring/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "yampolsky_fixture.h"
-#include "zor/results/yampolsky_scoring.h"
-#include "zor/results/yampolsky_tables.h"
 #include "zor/settings/settings.h"
 
 namespace {
@@ -59,7 +60,7 @@ class YampolskyWindow : public ::testing::Test {
     zortest::StartScreen(script, 1);
     zor::settings.userLevel = static_cast<std::uint8_t>(level);
     zortest::ArmGlimpse(seenAt);
-    zor::ShowYampolskyResults(blank_, result_);
+    zor::RunYampolskyResultsWindow(blank_, result_);
     EXPECT_TRUE(headless::ScriptDone());
   }
   static std::string Seen(int row, int col, int count) {
@@ -76,7 +77,7 @@ TEST_F(YampolskyWindow, ScoringPutsBackTheScreen) {
   zortest::StartScreen(headless::Script().Key(key::kEsc));
   zortest::FillPattern();
   zortest::Snapshot before = zortest::TakeSnapshot();
-  zor::ScoreYampolsky(blank_);
+  zor::ShowYampolskyResults(blank_);
   zortest::ExpectRestored(before);
 }
 
@@ -191,7 +192,7 @@ TEST_F(YampolskyWindow, AMissingBankClosesTheWindow) {
   zortest::FillPattern();
   zortest::Snapshot before = zortest::TakeSnapshot();
   zortest::ArmGlimpse();
-  zor::ScoreYampolsky(blank_);
+  zor::ShowYampolskyResults(blank_);
   EXPECT_NE(Seen(3, 11, 58).find("Ошибка при открытии файла текстов (TYACOMMH.MBT)."),
             std::string::npos);
   zortest::ExpectRestored(before);
@@ -201,7 +202,7 @@ TEST_F(YampolskyWindow, NoCommentClosesTheWindow) {
   yampolsky_fixture::WriteCommentBanks();
   zortest::StartScreen(headless::Script());
   for (std::int16_t& z : result_.zScores) z = 0;
-  zor::ShowYampolskyResults(blank_, result_);
+  zor::RunYampolskyResultsWindow(blank_, result_);
   EXPECT_TRUE(headless::ScriptDone());
 }
 

@@ -1,4 +1,4 @@
-#include "zor/results/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_scoring.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
-#include "zor/results/yampolsky_tables.h"
 
 namespace {
 

@@ -4,15 +4,11 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
-#include "core/banks/text_bank.h"
 #include "core/records/blank_records.h"
-#include "zor/results/comment_lines.h"
 
 namespace zor {
 
-inline constexpr std::string_view kLuscherBank = "luscomm.mbt";
 inline constexpr int kLuscherPairs = 5;
 
 // Ordered pairs of two different colours 0-7, numbered 0-55: (0,1), (0,2), ..., (7,6).
@@ -24,15 +20,5 @@ std::string FormatChoiceCode(const LuscherBlank& blank);
 // The texts of luscomm.mbt the five pairs of the card order choose, 0-279, in the order of
 // the interpretation; -1 for a pair of a damaged order that is not two different colours.
 std::array<int, kLuscherPairs> LuscherTextNumbers(const LuscherBlank& blank);
-
-// Appends the five blocks of the choice's text from the open bank, an expert's with their
-// headings.
-void AddLuscherComments(const LuscherBlank& blank, TextBank& bank, bool expert,
-                        CommentLines& lines);
-
-// Appends the five blocks of the choice's text (with headings at the expert level) and
-// returns the number of lines; 0 when luscomm.mbt cannot be opened (the user has been told).
-// A pair of a damaged order that is not two different colours gets no text.
-int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines);
 
 }  // namespace zor

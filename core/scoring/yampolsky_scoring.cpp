@@ -1,13 +1,11 @@
-#include "zor/results/yampolsky_scoring.h"
+#include "core/scoring/yampolsky_scoring.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
 
-#include "zor/results/yampolsky_results.h"
-#include "zor/results/yampolsky_tables.h"
-#include "zor/ui/screen.h"
+#include "core/scoring/yampolsky_tables.h"
 
 namespace zor {
 
@@ -139,13 +137,6 @@ YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank) {
   Rank(r.zScores, 11, r.orderLevel2);
   Rank(r.zScores, 21, r.orderLevel3);
   return r;
-}
-
-void ScoreYampolsky(YampolskyBlank blank) {
-  const YampolskyResult result = ComputeYampolskyResult(blank);
-  SavedRect saved = SaveRect(0, 0, 24, 79);
-  ShowYampolskyResults(blank, result);
-  RestoreRect(std::move(saved), 0, 0, 24, 79);
 }
 
 }  // namespace zor

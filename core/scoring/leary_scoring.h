@@ -1,6 +1,6 @@
 // The Leary scoring: the agreed statements of one blank, or of a group of blanks, become the
 // counts of the sectors and octants, DOM, LOV, AIN and NIC; the norms, the octant of point T
-// and the adaptive form complete the scores, which the results window then shows.
+// and the adaptive form complete the scores.
 #pragma once
 
 #include <array>
@@ -38,9 +38,5 @@ void CompleteLearyScores(LearyScores& scores);
 // The complete scores of one stored blank, its personal fields included: what its results
 // window and report show.
 LearyScores ScoreLearyRecord(const char* record);
-
-// Completes the scores and runs the results window over the whole screen, which is put back
-// afterwards.
-void ScoreLeary(LearyScores scores);
 
 }  // namespace zor

@@ -24,10 +24,6 @@ YampolskyResult ComputeYampolskyResult(const YampolskyBlank& blank);
 // Its raw scores, percentages and Z scores alone, without the rankings.
 YampolskyResult ComputeYampolskyScores(const YampolskyBlank& blank);
 
-// Scores the blank and runs the results window over the saved screen, which it then puts
-// back as it was.
-void ScoreYampolsky(YampolskyBlank blank);
-
 // Sorts values[first..last] ascending and makes every exchange in order[first..last] too.
 // The order of equal values is that of this very quicksort: the rankings depend on it.
 void SortWithIndex(std::int16_t* values, std::int16_t* order, int first, int last);

@@ -1,13 +1,10 @@
-#include "zor/results/leary_scoring.h"
+#include "core/scoring/leary_scoring.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
-#include "zor/results/leary_results.h"
-#include "zor/results/leary_tables.h"
-#include "zor/ui/screen.h"
+#include "core/scoring/leary_tables.h"
 
 namespace zor {
 
@@ -148,13 +145,6 @@ LearyScores ScoreLearyRecord(const char* record) {
   ComputeLearyScores(std::span(&answers, 1), scores);
   CompleteLearyScores(scores);
   return scores;
-}
-
-void ScoreLeary(LearyScores scores) {
-  CompleteLearyScores(scores);
-  SavedRect whole = SaveRect(0, 0, 24, 79);
-  ShowLearyResults(scores);
-  RestoreRect(std::move(whole), 0, 0, 24, 79);
 }
 
 }  // namespace zor
