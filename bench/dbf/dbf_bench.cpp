@@ -168,23 +168,39 @@ struct ListFigures {
   long peakKb, addedKb;
 };
 
-}  // namespace
+// One size of the list table: the file made, read by cat and dbview, and the list opened.
+ListFigures MeasureList(const Plan& plan, const std::string& path, std::uint32_t n, bool dbview) {
+  benchdb::MakeYampolskyDatabase(path, n, Agreed);
+  ListFigures f{n, static_cast<double>(fs::file_size(path)) / 1e6, 0, -1, 0, 0, 0};
+  f.cat = Shell(plan.runs, "cat '" + path + "' > /dev/null");
+  if (dbview) {
+    f.dbview = Shell(plan.runs, "dbview -b '" + path + "' > /dev/null");
+  }
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(plan.runs));
+  for (int run = 0; run < plan.runs; ++run) {
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    times.push_back(Seconds([&] { OpenList(path, n); }));
+    const long peak = StatusKb("VmHWM:");
+    f.peakKb = std::max(f.peakKb, peak);
+    f.addedKb = std::max(f.addedKb, peak - before);
+  }
+  std::sort(times.begin(), times.end());
+  f.open = times[times.size() / 2];
+  std::printf("%10u %9.1f %9.4f ", n, f.mb, f.cat);
+  if (f.dbview >= 0) {
+    std::printf("%11.4f ", f.dbview);
+  } else {
+    std::printf("%11s ", "(none)");
+  }
+  std::printf("%12.6f %9.4f %10.1f %10ld\n", f.open, f.open / f.cat,
+              static_cast<double>(f.peakKb) / 1024, f.addedKb);
+  return f;
+}
 
-int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
-  const int folderArg = quick ? 2 : 1;
-  const Plan plan = quick ? Plan{{10, 1000}, 1000, 1, 2, 1000}
-                          : Plan{{10, 100000, 1000000, 4000000}, 1000000, 5, 200, 1000000};
-  const bool scratch = argc <= folderArg;
-  const fs::path folder =
-      scratch ? fs::temp_directory_path() / ("dbf.bench." + std::to_string(getpid()))
-              : fs::path(argv[folderArg]);
-  fs::create_directories(folder);
-  headless::Install(headless::Script());  // the clock of the records and the wait window
-  zor::SetDefaultSettings();
+void MeasureLists(const Plan& plan, const std::string& path) {
   const bool dbview = Have("dbview");
-  const std::string path = (folder / "tyatest.dbf").string();
-
   std::printf(
       "Opening the blank list (file, list, first page), median of %d runs, the file in "
       "the page cache\n",
@@ -193,33 +209,7 @@ int main(int argc, char** argv) {
               "list open s", "list/cat", "peak MB", "added KB");
   std::vector<ListFigures> figures;
   for (std::uint32_t n : plan.sizes) {
-    benchdb::MakeYampolskyDatabase(path, n, Agreed);
-    ListFigures f{n, static_cast<double>(fs::file_size(path)) / 1e6, 0, -1, 0, 0, 0};
-    f.cat = Shell(plan.runs, "cat '" + path + "' > /dev/null");
-    if (dbview) {
-      f.dbview = Shell(plan.runs, "dbview -b '" + path + "' > /dev/null");
-    }
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(plan.runs));
-    for (int run = 0; run < plan.runs; ++run) {
-      const long before = StatusKb("VmRSS:");
-      ResetPeak();
-      times.push_back(Seconds([&] { OpenList(path, n); }));
-      const long peak = StatusKb("VmHWM:");
-      f.peakKb = std::max(f.peakKb, peak);
-      f.addedKb = std::max(f.addedKb, peak - before);
-    }
-    std::sort(times.begin(), times.end());
-    f.open = times[times.size() / 2];
-    std::printf("%10u %9.1f %9.4f ", n, f.mb, f.cat);
-    if (f.dbview >= 0) {
-      std::printf("%11.4f ", f.dbview);
-    } else {
-      std::printf("%11s ", "(none)");
-    }
-    std::printf("%12.6f %9.4f %10.1f %10ld\n", f.open, f.open / f.cat,
-                static_cast<double>(f.peakKb) / 1024, f.addedKb);
-    figures.push_back(f);
+    figures.push_back(MeasureList(plan, path, n, dbview));
   }
   const ListFigures& small = figures.front();
   const ListFigures& large = figures.back();
@@ -232,7 +222,9 @@ int main(int argc, char** argv) {
   if (!dbview) {
     std::printf("(dbview is not installed: apt-get install dbview)\n");
   }
+}
 
+void MeasurePack(const Plan& plan, const fs::path& folder, const std::string& path) {
   benchdb::MakeYampolskyDatabase(path, plan.packAt, Agreed);
   const std::string copy = (folder / "copy.dbf").string();
   std::string copying = "cp '" + path + "' '";
@@ -254,6 +246,26 @@ int main(int argc, char** argv) {
       "\npacking %u blanks, one flagged: %.3f s; cp + sync %.3f s; pack / (cp + sync) = "
       "%.2f (bar 2)\n",
       plan.packAt, pack, cp, pack / cp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
+  const int folderArg = quick ? 2 : 1;
+  const Plan plan = quick ? Plan{{10, 1000}, 1000, 1, 2, 1000}
+                          : Plan{{10, 100000, 1000000, 4000000}, 1000000, 5, 200, 1000000};
+  const bool scratch = argc <= folderArg;
+  const fs::path folder =
+      scratch ? fs::temp_directory_path() / ("dbf.bench." + std::to_string(getpid()))
+              : fs::path(argv[folderArg]);
+  fs::create_directories(folder);
+  headless::Install(headless::Script());  // the clock of the records and the wait window
+  zor::SetDefaultSettings();
+  const std::string path = (folder / "tyatest.dbf").string();
+
+  MeasureLists(plan, path);
+  MeasurePack(plan, folder, path);
 
   std::printf("\nlist browser, End/Home/PgDn:\n");
   for (std::uint32_t n : {10u, plan.longList}) {
