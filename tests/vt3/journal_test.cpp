@@ -51,7 +51,7 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing) 
     vt3::RecordStoring(&j, 0);
   }
   std::string path = j.log.path;
-  vt3::CloseJournal(j);
+  core::CloseJournal(j);
   return path;
 }
 

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> WriteYampolskyRun(int answers, bool storing) {
     zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'));
   }
   const std::string path = j.log.path;
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   return FileBytes(path);
 }
 
@@ -182,7 +182,7 @@ TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
     c.add(&j);
     zor::RecordAnswer(&j, 2, '+', 1);
     const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
-    zor::RetireJournal(j);
+    core::RetireJournal(j);
     zor::ReplayedRun run;
     std::size_t whole = 0;
     ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun) << c.what;
@@ -207,7 +207,7 @@ TEST_F(JournalTest, CorrectionNamesItsStoredRecord) {
       zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 4, record}, j));
   zor::RecordCards(&j, "765");
   const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
 
   zor::ReplayedRun run;
   std::size_t whole = 0;
@@ -232,15 +232,15 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kDatabaseAdd, 0, {}}, left));
   zor::RecordPersonal(&left, std::vector<std::string>{"1", "Иванова", "Иванова", "", "", "w"});
   zor::RecordAnswer(&left, 60, '-', 3);
-  zor::CloseJournal(left);
+  core::CloseJournal(left);
   zor::Journal idle;  // began, recorded nothing
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kSimpleRun, 0, {}}, idle));
   const std::string idlePath = idle.log.path;
-  zor::CloseJournal(idle);
+  core::CloseJournal(idle);
   std::ofstream("zor-9.jnl") << "";  // empty: caught being made, or cut before its magic
   std::ofstream("zor-8.jnl") << "not a journal";
 
-  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].journal.log.path, "zor-2.jnl");
   EXPECT_EQ(found[0].check, zor::JournalCheck::kRun);
@@ -253,15 +253,15 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   EXPECT_TRUE(std::filesystem::exists(held.log.path));
 
   // The one set aside keeps its records under a dated name; the journal is closed.
-  ASSERT_TRUE(zor::SetJournalAside(found[0].journal, 1797163200));
+  ASSERT_TRUE(core::SetJournalAside(found[0].journal, 1797163200));
   EXPECT_TRUE(std::filesystem::exists("zor-aside-20261213-120000.jnl"));
   EXPECT_FALSE(std::filesystem::exists("zor-2.jnl"));
   zor::ReplayedRun run;
   std::size_t whole = 0;
   EXPECT_EQ(zor::ReplayJournal(FileBytes("zor-aside-20261213-120000.jnl"), run, whole),
             zor::JournalCheck::kRun);
-  zor::CloseJournal(found[1].journal);
-  zor::CloseJournal(held);
+  core::CloseJournal(found[1].journal);
+  core::CloseJournal(held);
 }
 
 // A journal taken up again goes on after its last whole record, the torn one dropped.
@@ -269,13 +269,13 @@ TEST_F(JournalTest, ContinuedJournalDropsItsTornTail) {
   std::vector<std::uint8_t> bytes = WriteYampolskyRun(10, false);
   bytes.resize(bytes.size() - 3);
   WriteFile("zor.jnl", bytes);
-  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 1U);
   EXPECT_TRUE(found[0].run.damaged);
   EXPECT_EQ(zor::AnswersGiven(found[0].run), 9);
-  ASSERT_TRUE(zor::ContinueJournal(found[0]));
+  ASSERT_TRUE(core::ContinueJournal(found[0]));
   zor::RecordAnswer(&found[0].journal, 10, '-', 2);
-  zor::CloseJournal(found[0].journal);
+  core::CloseJournal(found[0].journal);
   zor::ReplayedRun run;
   std::size_t whole = 0;
   ASSERT_EQ(zor::ReplayJournal(FileBytes("zor.jnl"), run, whole), zor::JournalCheck::kRun);
