@@ -53,11 +53,21 @@ void SetRunAside(Journal& journal, AsideReason reason, const InterruptedRunScree
 // What a program does with the runs of its journals.
 template <typename Run>
 struct InterruptedRunSteps {
+  // The heading, the respondent and the progress; the times and the damage are the run's own.
   std::function<InterruptedRun(const Run&)> describe;
   std::function<void(FoundJournal<Run>&)> finishStore;
   std::function<void(FoundJournal<Run>&)> resume;
   bool oneRun = false;  // after one run is finished or taken up, the rest wait for the next start
 };
+
+template <typename Run>
+InterruptedRun Describe(const InterruptedRunSteps<Run>& steps, const Run& run) {
+  InterruptedRun described = steps.describe(run);
+  described.startedAt = run.startedAt;
+  described.lastAt = run.lastAt;
+  described.damaged = run.damaged;
+  return described;
+}
 
 // Each journal found, in turn. Returns whether a run was finished or taken up.
 template <typename Run>
@@ -73,7 +83,7 @@ bool TakeUpInterruptedRuns(std::vector<FoundJournal<Run>>& found,
     } else if (f.run.storing) {
       steps.finishStore(f);
       taken = true;
-    } else if (OfferRun(steps.describe(f.run), screens)) {
+    } else if (OfferRun(Describe(steps, f.run), screens)) {
       steps.resume(f);
       taken = true;
     } else {

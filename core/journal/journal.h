@@ -100,6 +100,7 @@ int QuestionCount(TestKind test);
 // The answers (Yampolsky, Leary) or cards (Lüscher) given.
 int AnswersGiven(const ReplayedRun& run);
 
+// Taken up, set aside or closed as run_journal.h says.
 using FoundJournal = core::FoundJournal<ReplayedRun>;
 
 // Every journal of the working folder that no other process holds.

@@ -56,6 +56,7 @@ struct ReplayedTest {
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedTest& test,
                            std::size_t& wholeBytes);
 
+// Taken up, set aside or closed as run_journal.h says.
 using FoundJournal = core::FoundJournal<ReplayedTest>;
 
 // Every journal in the data directory that no other process holds; those that recorded

@@ -33,9 +33,6 @@ core::InterruptedRun Describe(const ReplayedTest& test) {
   if (test.fieldsDone > 0) run.respondent = r.surname + " " + r.firstName + " " + r.patronymic;
   run.done = test.answered;
   run.total = kQuestionCount;
-  run.startedAt = test.startedAt;
-  run.lastAt = test.lastAt;
-  run.damaged = test.damaged;
   return run;
 }
 

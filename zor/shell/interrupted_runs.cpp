@@ -50,9 +50,6 @@ core::InterruptedRun Describe(const ReplayedRun& run) {
   }
   r.done = AnswersGiven(run);
   r.total = QuestionCount(run.start.test);
-  r.startedAt = run.startedAt;
-  r.lastAt = run.lastAt;
-  r.damaged = run.damaged;
   return r;
 }
 
