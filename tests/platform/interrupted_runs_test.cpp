@@ -31,20 +31,14 @@ struct NumberedRun {
 
 core::JournalCheck Replay(std::span<const std::uint8_t> bytes, NumberedRun& run,
                           std::size_t& wholeBytes) {
-  run = {};
-  const core::JournalReading reading = core::ReadJournal(
-      bytes, kLayout,
-      [&run](core::JournalRecord& begin) {
-        run.startedAt = begin.at;
-        run.number = begin.fields.U8();
-        run.storing = begin.fields.U8() != 0;
-        return begin.fields.Done();
-      },
-      [](core::JournalRecord&) { return false; });
+  const auto begin = [&run](core::JournalRecord& rec) {
+    run = {.number = rec.fields.U8(), .storing = rec.fields.U8() != 0};
+    return rec.fields.Done();
+  };
+  const core::JournalReading reading =
+      core::ReadJournal(bytes, kLayout, begin, [](core::JournalRecord&) { return false; });
   wholeBytes = reading.wholeBytes;
-  if (!reading.known) {
-    return core::JournalCheck::kUnknown;
-  }
+  if (!reading.known) return core::JournalCheck::kUnknown;
   return run.number == 0 ? core::JournalCheck::kNothing : core::JournalCheck::kRun;
 }
 

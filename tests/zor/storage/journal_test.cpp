@@ -14,6 +14,7 @@
 #include "core/records/blank_records.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/journal_layout.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -81,6 +82,42 @@ TEST_F(JournalTest, RunReadsBackAsRecorded) {
   EXPECT_EQ(blank.sex, 'm');
   EXPECT_EQ(std::string(blank.answers, 3), "+-+");
   EXPECT_EQ(blank.answers[256], ' ');
+}
+
+// The file as laid out: the magic, then each record framed, its payload after the time.
+TEST_F(JournalTest, FileHoldsTheRecordsInTheirLayout) {
+  constexpr std::int64_t kAt = 1797163200;
+  const testsupport::StoppedCalendar stopped(kAt);
+  testsupport::LaidOutJournal want("ZOR-JNL1", kAt);
+  want.Add(1, [](core::PayloadWriter& w) {
+    w.U8(0);
+    w.U8(0);
+  });
+  want.Add(2, [](core::PayloadWriter& w) {
+    w.U8(4);
+    for (const std::string& f : kPersonal) w.Text(f);
+  });
+  want.Add(6, [](core::PayloadWriter& w) { w.U8(1); });
+  want.Add(3, [](core::PayloadWriter& w) {
+    w.U16(pc::key::Ascii('y'));
+    w.U16(pc::key::Ascii('n'));
+  });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U16(1);
+    w.U8('+');
+    w.U32(1);
+  });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U16(2);
+    w.U8('-');
+    w.U32(2);
+  });
+  want.Add(7, [](core::PayloadWriter& w) {
+    w.U32(3);
+    w.Blob(std::string(zor::yampolsky_record::kSize, 'r'));
+  });
+  EXPECT_EQ(WriteYampolskyRun(2, true), want.bytes);
+  EXPECT_TRUE(std::filesystem::exists("zor.jnl"));
 }
 
 TEST_F(JournalTest, StoringRecordEndsTheRun) {
