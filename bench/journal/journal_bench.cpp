@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
                      .count());
   }
   const bool failed = journal.failed;
-  zor::RetireJournal(journal);
+  core::RetireJournal(journal);
   fs::current_path(previous);
   if (scratch) {
     fs::remove_all(folder);

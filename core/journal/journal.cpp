@@ -9,12 +9,13 @@ namespace zor {
 
 namespace {
 
-constexpr std::string_view kMagic = "ZOR-JNL1";
 constexpr const char* kStem = "zor";
-constexpr std::string_view kExtension = "jnl";
 
 // The record types, as journal.h lists them.
 enum class Rec : std::uint8_t { kBegin = 1, kPersonal, kKeys, kAnswer, kCards, kStage, kStoring };
+
+constexpr core::JournalLayout kLayout = {"ZOR-JNL1", static_cast<std::uint8_t>(Rec::kBegin),
+                                         static_cast<std::uint8_t>(Rec::kStoring)};
 
 // The personal fields of each test's blank: their widths, and for one-character fields the
 // characters they may hold.
@@ -44,28 +45,6 @@ std::size_t RecordSizeOf(TestKind test) {
       break;
   }
   return luscher_record::kSize;
-}
-
-core::PayloadWriter Stamped() {
-  core::PayloadWriter w;
-  w.U64(static_cast<std::uint64_t>(pc::CalendarSeconds()));
-  return w;
-}
-
-bool Put(Journal* journal, Rec type, const core::PayloadWriter& w) {
-  if (journal == nullptr || journal->log.fd < 0) {
-    return false;
-  }
-  if (core::AppendLog(journal->log, static_cast<std::uint8_t>(type), w.bytes)) {
-    return true;
-  }
-  if (!journal->failed) {
-    journal->failed = true;
-    if (journal->onFailure) {
-      journal->onFailure();
-    }
-  }
-  return false;
 }
 
 bool FieldsFit(TestKind test, std::span<const std::string> fields) {
@@ -101,7 +80,6 @@ bool IsCardChoice(std::string_view digits) {
 }
 
 bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
-  run.startedAt = static_cast<std::int64_t>(r.U64());
   const std::uint8_t test = r.U8();
   const std::uint8_t kind = r.U8();
   if (test > static_cast<std::uint8_t>(TestKind::kLuscher) ||
@@ -126,9 +104,9 @@ bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
 }
 
 // One record after the first; false for a record that cannot belong to the run.
-bool Apply(const core::LogRecord& rec, ReplayedRun& run) {
-  core::PayloadReader r{rec.payload};
-  const auto at = static_cast<std::int64_t>(r.U64());
+bool Apply(core::JournalRecord& rec, ReplayedRun& run) {
+  core::PayloadReader& r = rec.fields;
+  const std::int64_t at = rec.at;
   switch (static_cast<Rec>(rec.type)) {
     case Rec::kPersonal: {
       const std::size_t n = r.U8();
@@ -197,83 +175,74 @@ bool RecordedAnything(const ReplayedRun& run) {
 }  // namespace
 
 bool BeginJournal(const RunStart& start, Journal& journal) {
-  if (!core::CreateLog(kStem, kExtension, kMagic, journal.log)) {
-    return false;
-  }
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U8(static_cast<std::uint8_t>(start.test));
   w.U8(static_cast<std::uint8_t>(start.kind));
   if (start.kind == RunKind::kCorrection) {
     w.U32(start.storedIndex);
     w.Blob(start.storedRecord);
   }
-  if (!Put(&journal, Rec::kBegin, w)) {
-    core::RemoveLog(journal.log);
-    return false;
-  }
-  return true;
+  return core::BeginJournal(kLayout, kStem, w, journal);
 }
 
 void RecordPersonal(Journal* journal, std::span<const std::string> fields) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U8(static_cast<std::uint8_t>(fields.size()));
   for (const std::string& f : fields) {
     w.Text(f);
   }
-  Put(journal, Rec::kPersonal, w);
+  core::PutRecord(journal, Rec::kPersonal, w);
 }
 
 void RecordKeys(Journal* journal, pc::KeyCode yes, pc::KeyCode no) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U16(yes);
   w.U16(no);
-  Put(journal, Rec::kKeys, w);
+  core::PutRecord(journal, Rec::kKeys, w);
 }
 
 void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U16(static_cast<std::uint16_t>(number));
   w.U8(static_cast<std::uint8_t>(answer));
   w.U32(seconds);
-  Put(journal, Rec::kAnswer, w);
+  core::PutRecord(journal, Rec::kAnswer, w);
 }
 
 void RecordCards(Journal* journal, std::string_view chosen) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.Text(chosen);
-  Put(journal, Rec::kCards, w);
+  core::PutRecord(journal, Rec::kCards, w);
 }
 
 void RecordStage(Journal* journal, RunStage stage) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U8(static_cast<std::uint8_t>(stage));
-  Put(journal, Rec::kStage, w);
+  core::PutRecord(journal, Rec::kStage, w);
 }
 
 bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record) {
-  core::PayloadWriter w = Stamped();
+  core::PayloadWriter w = core::StampedPayload();
   w.U32(countBefore);
   w.Blob(record);
-  return Put(&journal, Rec::kStoring, w);
+  return core::PutRecord(&journal, Rec::kStoring, w);
 }
 
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run,
                            std::size_t& wholeBytes) {
   run = {};
-  // The begin record first; nothing follows the record of the store, which ends the run.
-  const core::TakenRecords taken =
-      core::TakeRecords(bytes, kMagic, [&run](const core::LogRecord& rec, std::size_t index) {
-        if (index == 0) {
-          core::PayloadReader begin{rec.payload};
-          return static_cast<Rec>(rec.type) == Rec::kBegin && ReadBegin(begin, run);
-        }
-        return !run.storing && Apply(rec, run);
-      });
-  wholeBytes = taken.wholeBytes;
-  if (!taken.layoutKnown || (taken.taken == 0 && taken.dropped)) {
+  const core::JournalReading reading = core::ReadJournal(
+      bytes, kLayout,
+      [&run](core::JournalRecord& begin) {
+        run.startedAt = begin.at;
+        return ReadBegin(begin.fields, run);
+      },
+      [&run](core::JournalRecord& rec) { return Apply(rec, run); });
+  wholeBytes = reading.wholeBytes;
+  if (!reading.known) {
     return JournalCheck::kUnknown;
   }
-  run.damaged = taken.dropped;
+  run.damaged = reading.damaged;
   return RecordedAnything(run) ? JournalCheck::kRun : JournalCheck::kNothing;
 }
 
@@ -297,38 +266,8 @@ int AnswersGiven(const ReplayedRun& run) {
                                         [](char a) { return a == '+' || a == '-'; }));
 }
 
-std::vector<FoundJournal> TakeLeftJournals() {
-  std::vector<FoundJournal> found;
-  for (core::LeftLog& left : core::TakeLeftLogs(kStem, kExtension)) {
-    FoundJournal f;
-    f.journal.log = std::move(left.log);
-    if (left.read) {
-      f.check = ReplayJournal(left.bytes, f.run, f.wholeBytes);
-    }
-    // A run that recorded nothing holds nothing to lose.
-    if (f.check == JournalCheck::kNothing) {
-      core::RemoveLog(f.journal.log);
-      continue;
-    }
-    found.push_back(std::move(f));
-  }
-  return found;
-}
-
-bool ContinueJournal(FoundJournal& found) {
-  return core::CutLog(found.journal.log, found.wholeBytes);
-}
-
-bool SetJournalAside(Journal& journal, std::int64_t when) {
-  return core::SetLogAside(journal.log, kStem, kExtension, when);
-}
-
-bool RetireJournal(Journal& journal) {
-  return core::RemoveLog(journal.log);
-}
-
-void CloseJournal(Journal& journal) {
-  core::CloseLog(journal.log);
+std::vector<FoundJournal> TakeInterruptedJournals() {
+  return core::TakeInterruptedJournals<ReplayedRun>(kStem, ReplayJournal);
 }
 
 }  // namespace zor

@@ -4,9 +4,9 @@
 //
 // One file per run in the working folder: zor.jnl, or zor-2.jnl, zor-3.jnl, ... beside one
 // that another zor holds; a journal set aside becomes zor-aside-YYYYMMDD-HHMMSS.jnl. The file
-// is a record log (platform/record_log.h) with the magic "ZOR-JNL1". Every record's payload
-// starts with the calendar time it was written (8 bytes), then, integers little-endian, texts
-// and blobs after their lengths (1 and 2 bytes):
+// is a run's journal (run_journal.h) with the magic "ZOR-JNL1". Every record's payload starts
+// with the calendar time it was written (8 bytes), then, integers little-endian, texts and
+// blobs after their lengths (1 and 2 bytes):
 //   1 begin     test (0 Yampolsky, 1 Leary, 2 Lüscher), RunKind; a correction also the stored
 //               record's index (4 bytes) and its bytes (blob)
 //   2 personal  the number of fields, then each field as a text (JournalFields)
@@ -20,13 +20,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/journal/record_log.h"
+#include "core/journal/run_journal.h"
 #include "core/records/test_kind.h"
 #include "platform/base/clock.h"
 #include "platform/base/key_code.h"
@@ -44,13 +43,8 @@ enum class RunStage : std::uint8_t {
   kAnswersDone,  // the answers are final, or a correction keeps the stored ones
 };
 
-// An open journal, locked. A record that cannot be written is reported once through
-// `onFailure`; the run goes on and later records are tried all the same.
-struct Journal {
-  core::RecordLog log;
-  bool failed = false;
-  std::function<void()> onFailure;
-};
+using Journal = core::Journal;
+using JournalCheck = core::JournalCheck;
 
 struct RunStart {
   TestKind test = TestKind::kYampolsky;
@@ -97,12 +91,6 @@ struct ReplayedRun {
   bool damaged = false;  // records after the damage were dropped
 };
 
-enum class JournalCheck {
-  kRun,      // a run to take up, or a store to finish
-  kNothing,  // a run that recorded nothing worth keeping
-  kUnknown,  // another layout, or no whole record at all
-};
-
 // Reads a journal's bytes; no content can make it fail otherwise. `wholeBytes` is where its
 // whole records end.
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run,
@@ -112,23 +100,10 @@ int QuestionCount(TestKind test);
 // The answers (Yampolsky, Leary) or cards (Lüscher) given.
 int AnswersGiven(const ReplayedRun& run);
 
-// A journal that no running program holds, opened and locked by this one.
-struct FoundJournal {
-  Journal journal;
-  JournalCheck check = JournalCheck::kUnknown;
-  ReplayedRun run;
-  std::size_t wholeBytes = 0;
-};
+// Taken up, set aside or closed as run_journal.h says.
+using FoundJournal = core::FoundJournal<ReplayedRun>;
 
 // Every journal of the working folder that no other process holds.
-std::vector<FoundJournal> TakeLeftJournals();
-// Makes a found journal the journal of its run again: records go on after the whole ones.
-bool ContinueJournal(FoundJournal& found);
-// Keeps the journal under a dated name, zor-aside-YYYYMMDD-HHMMSS.jnl, and closes it.
-bool SetJournalAside(Journal& journal, std::int64_t when);
-// The run is stored: the journal goes.
-bool RetireJournal(Journal& journal);
-// The run ends unstored: the journal stays for the next start.
-void CloseJournal(Journal& journal);
+std::vector<FoundJournal> TakeInterruptedJournals();
 
 }  // namespace zor

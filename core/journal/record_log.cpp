@@ -402,10 +402,10 @@ std::vector<std::string> FindLogs(const std::string& stem, std::string_view ext)
   return found;
 }
 
-std::vector<LeftLog> TakeLeftLogs(const std::string& stem, std::string_view ext) {
-  std::vector<LeftLog> left;
+std::vector<InterruptedLog> TakeInterruptedLogs(const std::string& stem, std::string_view ext) {
+  std::vector<InterruptedLog> left;
   for (const std::string& path : FindLogs(stem, ext)) {
-    LeftLog l;
+    InterruptedLog l;
     if (OpenLog(path, l.log) != LogOpen::kOpened) {
       continue;
     }

@@ -1,7 +1,7 @@
 // Append-only files of small records that outlive a crash at any moment. Each record is
 // framed with its length and a CRC-32, so a torn or damaged tail is recognised and dropped,
 // and each is on the disk (fdatasync) when its append returns. The program that works with a
-// log holds an OFD lock on it (platform/file_lock.h), so no other process takes it over while
+// log holds an OFD lock on it (core/files/file_lock.h), so no other process takes it over while
 // it runs. What the records say is the business of each program; this is only their file.
 //
 // The file: an 8-byte magic naming its layout, then the records, each
@@ -122,14 +122,14 @@ void CloseLog(RecordLog& log);
 std::vector<std::string> FindLogs(const std::string& stem, std::string_view ext);
 
 // A log that no other process holds, opened and locked by this one, with its bytes.
-struct LeftLog {
+struct InterruptedLog {
   RecordLog log;
   bool read = false;  // the bytes could be read
   std::vector<std::uint8_t> bytes;
 };
 // Every log of FindLogs that no other process holds. An empty file holds nothing to lose (a
 // log caught being made, or cut before its magic): it is removed.
-std::vector<LeftLog> TakeLeftLogs(const std::string& stem, std::string_view ext);
+std::vector<InterruptedLog> TakeInterruptedLogs(const std::string& stem, std::string_view ext);
 // Keeps a log under the first free name of stem-aside-YYYYMMDD-HHMMSS.ext (the local time of
 // `when`), and closes it.
 bool SetLogAside(RecordLog& log, const std::string& stem, std::string_view ext, std::int64_t when);

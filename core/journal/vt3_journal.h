@@ -4,9 +4,9 @@
 //
 // One file per run in the data directory (its prefix put in front, as for Vt3.dbf):
 // vt3.jnl, or vt3-2.jnl, ... beside one that another vt3 holds; a journal set aside becomes
-// vt3-aside-YYYYMMDD-HHMMSS.jnl. The file is a record log (platform/record_log.h) with the
-// magic "VT3-JNL1". Every record's payload starts with the calendar time it was written (8
-// bytes), then, integers little-endian and texts after a length byte:
+// vt3-aside-YYYYMMDD-HHMMSS.jnl. The file is a run's journal (run_journal.h) with the magic
+// "VT3-JNL1". Every record's payload starts with the calendar time it was written (8 bytes),
+// then, integers little-endian and texts after a length byte:
 //   1 begin       nothing more
 //   2 respondent  the fields done (0-6), surname, first name, patronymic and workplace (texts),
 //                 the sex (the CP866 letter), the year of birth - 1900 (2 bytes)
@@ -20,17 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "core/journal/record_log.h"
+#include "core/journal/run_journal.h"
 #include "core/records/vt3_run.h"
 
 namespace vt3 {
 
 inline constexpr int kRespondentFields = 6;
 
-// An open journal, locked. A record that cannot be written leaves the run without it.
-struct Journal {
-  core::RecordLog log;
-};
+// A record that cannot be written leaves the run without it.
+using Journal = core::Journal;
+using JournalCheck = core::JournalCheck;
 
 // A new run's journal under a free name; false when none can be made.
 bool BeginJournal(const std::string& dataDir, Journal& journal);
@@ -54,32 +53,14 @@ struct ReplayedTest {
   bool damaged = false;  // records after the damage were dropped
 };
 
-enum class JournalCheck {
-  kRun,      // a run to take up, or a store to finish
-  kNothing,  // a run that recorded nothing worth keeping
-  kUnknown,  // another layout, or no whole record at all
-};
-
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedTest& test,
                            std::size_t& wholeBytes);
 
-// A journal that no running program holds, opened and locked by this one.
-struct FoundJournal {
-  Journal journal;
-  JournalCheck check = JournalCheck::kUnknown;
-  ReplayedTest test;
-  std::size_t wholeBytes = 0;
-};
+// Taken up, set aside or closed as run_journal.h says.
+using FoundJournal = core::FoundJournal<ReplayedTest>;
 
 // Every journal in the data directory that no other process holds; those that recorded
 // nothing are removed.
-std::vector<FoundJournal> TakeLeftJournals(const std::string& dataDir);
-// Records go on after the whole ones.
-bool ContinueJournal(FoundJournal& found);
-// Keeps the journal under a dated name and closes it; the new name is in journal.log.path.
-bool SetJournalAside(Journal& journal, const std::string& dataDir, std::int64_t when);
-// The run is stored: the journal goes.
-void RetireJournal(Journal& journal);
-void CloseJournal(Journal& journal);
+std::vector<FoundJournal> TakeInterruptedJournals(const std::string& dataDir);
 
 }  // namespace vt3

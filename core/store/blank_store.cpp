@@ -22,7 +22,7 @@ constexpr StoreOps kRealOps = {
     .sync = SyncTable,
     .markDeleted = DbfMarkDeleted,
     .pack = DbfPack,
-    .retire = RetireJournal,
+    .retire = core::RetireJournal,
 };
 
 const StoreOps* g_ops = &kRealOps;

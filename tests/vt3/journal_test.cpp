@@ -15,6 +15,7 @@
 #include "run_keys.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
+#include "tests/support/journal_layout.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
 #include "vt3/flow/questionnaire.h"
@@ -52,7 +53,7 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing) 
     vt3::RecordStoring(&j, 0);
   }
   std::string path = j.log.path;
-  vt3::CloseJournal(j);
+  core::CloseJournal(j);
   return path;
 }
 
@@ -76,6 +77,35 @@ TEST_F(Vt3Journal, RunReadsBackAsRecorded) {
   EXPECT_EQ(test.answers[1], vt3::kNo);
   EXPECT_EQ(test.answers[40], 0);
   EXPECT_FALSE(test.storing);
+}
+
+// The file as laid out: the magic, then each record framed, its payload after the time.
+TEST_F(Vt3Journal, FileHoldsTheRecordsInTheirLayout) {
+  constexpr std::int64_t kAt = 1797163200;
+  const testsupport::StoppedCalendar stopped(kAt);
+  testsupport::LaidOutJournal want("VT3-JNL1", kAt);
+  want.Add(1, [](core::PayloadWriter&) {});
+  const vt3::RespondentData r = Respondent();
+  for (int field = 1; field <= vt3::kRespondentFields; ++field) {
+    want.Add(2, [&r, field](core::PayloadWriter& w) {
+      w.U8(static_cast<std::uint8_t>(field));
+      for (const std::string* text : {&r.surname, &r.firstName, &r.patronymic, &r.workplace}) {
+        w.Text(*text);
+      }
+      w.U8(r.respondentSex);
+      w.U16(75);
+    });
+  }
+  want.Add(3, [](core::PayloadWriter& w) {
+    w.U8(1);
+    w.U8(1);
+  });
+  want.Add(3, [](core::PayloadWriter& w) {
+    w.U8(2);
+    w.U8(2);
+  });
+  want.Add(4, [](core::PayloadWriter& w) { w.U32(0); });
+  EXPECT_EQ(Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 2, true))), want.bytes);
 }
 
 // Cut anywhere or damaged anywhere, a journal gives back a part of the run as it was

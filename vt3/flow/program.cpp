@@ -4,7 +4,7 @@
 #include "platform/machine/platform.h"
 #include "vt3/flow/command_line.h"
 #include "vt3/flow/interpretation_viewer.h"
-#include "vt3/flow/left_run.h"
+#include "vt3/flow/interrupted_run.h"
 #include "vt3/flow/modes_menu.h"
 #include "vt3/flow/questionnaire.h"
 #include "vt3/flow/report.h"
@@ -49,7 +49,7 @@ int Vt3Main(int argc, char** argv) {
   // A run left unfinished and finished now is this session's test run, under /AUTO too; it
   // goes on in the colours the menu would have handed it.
   if (!state.autoMode) pc::con::SetAttr(kModeAttr);
-  if (TakeUpLeftRun(state.dataDir, run)) {
+  if (TakeUpInterruptedRun(state.dataDir, run)) {
     state.tested = true;
     state.testedMark = true;
     if (state.autoMode) state.autoStep = 1;

@@ -107,7 +107,7 @@ void RunTest(const std::string& dataDir, TestRun& run) {
 
 void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
   ContinueJournal(found);
-  const ReplayedTest& test = found.test;
+  const ReplayedTest& test = found.run;
   run.respondent = test.respondent;
   run.answers = test.answers;
   RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
@@ -129,7 +129,7 @@ void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
   // The record went in after those the file held then; should it have lost some since, the
   // record would be its last.
   const std::uint32_t held = ResultsHeld(dataDir);
-  const std::uint32_t from = std::min(found.test.recordsBefore, held == 0 ? 0 : held - 1);
+  const std::uint32_t from = std::min(found.run.recordsBefore, held == 0 ? 0 : held - 1);
   if (ResultStored(dataDir, from, run) || AppendResult(dataDir, run)) {
     RetireJournal(found.journal);
   } else {

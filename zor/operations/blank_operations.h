@@ -24,7 +24,7 @@ bool ResumeAdd(FoundJournal& found);
 bool ResumeCorrection(FoundJournal& found);
 // A run whose journal had begun to store its blank: the store is finished, and a simple
 // run's results are shown. A store that fails again keeps the journal for the next start.
-void FinishLeftStore(FoundJournal& found);
+void FinishInterruptedStore(FoundJournal& found);
 // Lists the test's blanks, and deletes the marked ones, or the one under the cursor.
 bool DeleteBlanks(TestKind test);
 

@@ -19,7 +19,7 @@ constexpr std::string_view kStoreFinished = "Запись прерванного
 
 }  // namespace
 
-void FinishLeftStore(FoundJournal& found) {
+void FinishInterruptedStore(FoundJournal& found) {
   const ReplayedRun& run = found.run;
   const TestKind test = run.start.test;
   const BlankDatabase db = BlankDatabaseOf(test);

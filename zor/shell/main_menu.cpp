@@ -9,7 +9,7 @@
 #include "zor/settings/settings.h"
 #include "zor/settings/settings_dialog.h"
 #include "zor/shell/exit_screen.h"
-#include "zor/shell/left_runs.h"
+#include "zor/shell/interrupted_runs.h"
 #include "zor/shell/main_screen.h"
 #include "zor/shell/title_screen.h"
 #include "zor/ui/menu.h"
@@ -128,7 +128,7 @@ int ZorMain() {
   ShowTitleScreen();
   int selection = 0;
   SetCursorShape(pc::CursorShape::kHidden);
-  TakeUpLeftRuns();
+  TakeUpInterruptedRuns();
 
   MenuItem items[kItemCount];
   for (int i = 0; i < kItemCount; ++i) {

@@ -72,7 +72,7 @@ class RunJournal : public ::testing::Test {
     zortest::StartScreen(script);
     ASSERT_TRUE(zor::BeginJournal({test, zor::RunKind::kDatabaseAdd, 0, {}}, journal_));
   }
-  void TearDown() override { zor::CloseJournal(journal_); }
+  void TearDown() override { core::CloseJournal(journal_); }
   testsupport::WorkInTempFolder folder_;
   zor::Journal journal_;
 };

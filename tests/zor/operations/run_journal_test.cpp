@@ -80,13 +80,13 @@ TEST_F(RunJournalOperations, InterruptedRunKeepsItsJournal) {
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, false));
   EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
   EXPECT_EQ(StoredCount(), 0U);
-  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 1U);
   EXPECT_EQ(found[0].run.start.kind, zor::RunKind::kDatabaseAdd);
   EXPECT_TRUE(found[0].run.cardsRecorded);
   EXPECT_EQ(found[0].run.cards, "");
   EXPECT_EQ(found[0].run.stage, zor::RunStage::kFormDone);
-  zor::CloseJournal(found[0].journal);
+  core::CloseJournal(found[0].journal);
   EXPECT_TRUE(headless::ScriptDone());
 }
 

@@ -227,14 +227,14 @@ void Store(zor::RunKind kind, zor::Journal* j, zor::DbfTable& table) {
 // The next start: a journal left with its store begun is finished; one whose store had not
 // begun is taken up and stored as the resumed run stores it.
 void NextStart() {
-  for (zor::FoundJournal& found : zor::TakeLeftJournals()) {
+  for (zor::FoundJournal& found : zor::TakeInterruptedJournals()) {
     ASSERT_EQ(found.check, zor::JournalCheck::kRun);
     if (found.run.storing) {
       EXPECT_EQ(zor::FinishStore(found.journal, found.run, kPath, kLayout),
                 zor::StoreResult::kStored);
       continue;
     }
-    ASSERT_TRUE(zor::ContinueJournal(found));
+    ASSERT_TRUE(core::ContinueJournal(found));
     zor::LuscherBlank blank;
     zor::RestoreBlank(found.run, blank);
     std::string record(kSize, ' ');
@@ -392,7 +392,7 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kNotAppended);
   zor::SetStoreOps(&kStoppingOps);
   zor::DbfClose(table);
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   EXPECT_EQ(Stored(), g_before);
   NextStart();
   ExpectStoredOnce(zor::RunKind::kDatabaseAdd, "after a failed append");
@@ -408,7 +408,7 @@ TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
             zor::DbfOpenResult::kOk);
   ASSERT_TRUE(zor::RecordStoring(j, table.header.recordCount, g_new));
   zor::DbfClose(table);
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   WriteDatabase({g_before[0], g_before[2]});
   NextStart();
   EXPECT_EQ(Stored(), (std::vector<std::string>{g_before[0], g_before[2], g_new}));

@@ -14,6 +14,7 @@
 #include "core/records/blank_records.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/journal_layout.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::vector<std::uint8_t> WriteYampolskyRun(int answers, bool storing) {
     zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'));
   }
   const std::string path = j.log.path;
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   return FileBytes(path);
 }
 
@@ -81,6 +82,42 @@ TEST_F(JournalTest, RunReadsBackAsRecorded) {
   EXPECT_EQ(blank.sex, 'm');
   EXPECT_EQ(std::string(blank.answers, 3), "+-+");
   EXPECT_EQ(blank.answers[256], ' ');
+}
+
+// The file as laid out: the magic, then each record framed, its payload after the time.
+TEST_F(JournalTest, FileHoldsTheRecordsInTheirLayout) {
+  constexpr std::int64_t kAt = 1797163200;
+  const testsupport::StoppedCalendar stopped(kAt);
+  testsupport::LaidOutJournal want("ZOR-JNL1", kAt);
+  want.Add(1, [](core::PayloadWriter& w) {
+    w.U8(0);
+    w.U8(0);
+  });
+  want.Add(2, [](core::PayloadWriter& w) {
+    w.U8(4);
+    for (const std::string& f : kPersonal) w.Text(f);
+  });
+  want.Add(6, [](core::PayloadWriter& w) { w.U8(1); });
+  want.Add(3, [](core::PayloadWriter& w) {
+    w.U16(pc::key::Ascii('y'));
+    w.U16(pc::key::Ascii('n'));
+  });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U16(1);
+    w.U8('+');
+    w.U32(1);
+  });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U16(2);
+    w.U8('-');
+    w.U32(2);
+  });
+  want.Add(7, [](core::PayloadWriter& w) {
+    w.U32(3);
+    w.Blob(std::string(zor::yampolsky_record::kSize, 'r'));
+  });
+  EXPECT_EQ(WriteYampolskyRun(2, true), want.bytes);
+  EXPECT_TRUE(std::filesystem::exists("zor.jnl"));
 }
 
 TEST_F(JournalTest, StoringRecordEndsTheRun) {
@@ -182,7 +219,7 @@ TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
     c.add(&j);
     zor::RecordAnswer(&j, 2, '+', 1);
     const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
-    zor::RetireJournal(j);
+    core::RetireJournal(j);
     zor::ReplayedRun run;
     std::size_t whole = 0;
     ASSERT_EQ(zor::ReplayJournal(bytes, run, whole), zor::JournalCheck::kRun) << c.what;
@@ -207,7 +244,7 @@ TEST_F(JournalTest, CorrectionNamesItsStoredRecord) {
       zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 4, record}, j));
   zor::RecordCards(&j, "765");
   const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
 
   zor::ReplayedRun run;
   std::size_t whole = 0;
@@ -232,15 +269,15 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kDatabaseAdd, 0, {}}, left));
   zor::RecordPersonal(&left, std::vector<std::string>{"1", "Иванова", "Иванова", "", "", "w"});
   zor::RecordAnswer(&left, 60, '-', 3);
-  zor::CloseJournal(left);
+  core::CloseJournal(left);
   zor::Journal idle;  // began, recorded nothing
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kSimpleRun, 0, {}}, idle));
   const std::string idlePath = idle.log.path;
-  zor::CloseJournal(idle);
+  core::CloseJournal(idle);
   std::ofstream("zor-9.jnl") << "";  // empty: caught being made, or cut before its magic
   std::ofstream("zor-8.jnl") << "not a journal";
 
-  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].journal.log.path, "zor-2.jnl");
   EXPECT_EQ(found[0].check, zor::JournalCheck::kRun);
@@ -253,15 +290,15 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   EXPECT_TRUE(std::filesystem::exists(held.log.path));
 
   // The one set aside keeps its records under a dated name; the journal is closed.
-  ASSERT_TRUE(zor::SetJournalAside(found[0].journal, 1797163200));
+  ASSERT_TRUE(core::SetJournalAside(found[0].journal, 1797163200));
   EXPECT_TRUE(std::filesystem::exists("zor-aside-20261213-120000.jnl"));
   EXPECT_FALSE(std::filesystem::exists("zor-2.jnl"));
   zor::ReplayedRun run;
   std::size_t whole = 0;
   EXPECT_EQ(zor::ReplayJournal(FileBytes("zor-aside-20261213-120000.jnl"), run, whole),
             zor::JournalCheck::kRun);
-  zor::CloseJournal(found[1].journal);
-  zor::CloseJournal(held);
+  core::CloseJournal(found[1].journal);
+  core::CloseJournal(held);
 }
 
 // A journal taken up again goes on after its last whole record, the torn one dropped.
@@ -269,13 +306,13 @@ TEST_F(JournalTest, ContinuedJournalDropsItsTornTail) {
   std::vector<std::uint8_t> bytes = WriteYampolskyRun(10, false);
   bytes.resize(bytes.size() - 3);
   WriteFile("zor.jnl", bytes);
-  std::vector<zor::FoundJournal> found = zor::TakeLeftJournals();
+  std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 1U);
   EXPECT_TRUE(found[0].run.damaged);
   EXPECT_EQ(zor::AnswersGiven(found[0].run), 9);
-  ASSERT_TRUE(zor::ContinueJournal(found[0]));
+  ASSERT_TRUE(core::ContinueJournal(found[0]));
   zor::RecordAnswer(&found[0].journal, 10, '-', 2);
-  zor::CloseJournal(found[0].journal);
+  core::CloseJournal(found[0].journal);
   zor::ReplayedRun run;
   std::size_t whole = 0;
   ASSERT_EQ(zor::ReplayJournal(FileBytes("zor.jnl"), run, whole), zor::JournalCheck::kRun);

@@ -1,4 +1,4 @@
-#include "zor/shell/left_runs.h"
+#include "zor/shell/interrupted_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ std::vector<std::string> StoredLuscher() {
   return stored;
 }
 
-class LeftRuns : public ::testing::Test {
+class InterruptedRuns : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Install(headless::Script());
@@ -82,32 +82,32 @@ class LeftRuns : public ::testing::Test {
         &j, std::vector<std::string>{pc::ToCp866("Кузнецов Иван"), "  .  .  ", "13.12.26", "m"});
     zor::RecordStage(&j, zor::RunStage::kFormDone);
     zor::RecordCards(&j, cards);
-    zor::CloseJournal(j);
+    core::CloseJournal(j);
   }
   testsupport::WorkInTempFolder folder_;
   zortest::Snapshot before_;
 };
 
 // With no journal, or only journals that another zor holds, nothing is drawn or asked.
-TEST_F(LeftRuns, NothingToTakeUpLeavesTheScreenAlone) {
+TEST_F(InterruptedRuns, NothingToTakeUpLeavesTheScreenAlone) {
   Start(headless::Script());
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_EQ(zortest::TakeSnapshot(), before_);
 
   zor::Journal held;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kSimpleRun, 0, {}}, held));
   zor::RecordCards(&held, "012");
   Start(headless::Script());
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_EQ(zortest::TakeSnapshot(), before_);
   EXPECT_TRUE(fs::exists(held.log.path));
-  zor::CloseJournal(held);
+  core::CloseJournal(held);
 }
 
-TEST_F(LeftRuns, UnreadableJournalIsSetAside) {
+TEST_F(InterruptedRuns, UnreadableJournalIsSetAside) {
   std::ofstream("zor.jnl") << "not a journal of zor";
   Start(headless::Script().Key(kEnter));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen(std::string("Журнал не читается, он в ") + kAside));
   EXPECT_FALSE(fs::exists("zor.jnl"));
   std::ifstream in(kAside);
@@ -118,10 +118,10 @@ TEST_F(LeftRuns, UnreadableJournalIsSetAside) {
 }
 
 // "-" asks once more; "-" to that goes back to the offer; "-" and "+" set the run aside.
-TEST_F(LeftRuns, RunIsSetAsideOnlyWhenThatIsConfirmed) {
+TEST_F(InterruptedRuns, RunIsSetAsideOnlyWhenThatIsConfirmed) {
   LeaveLuscherRun("035");
   Start(headless::Script().Keys({Ascii('-'), Ascii('-'), Ascii('-'), Ascii('+'), kEnter}));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Прерванное тестирование"));
   EXPECT_TRUE(Seen("Тест ЛЮШЕРА, заполнение бланка"));
   EXPECT_TRUE(Seen("Испытуемый: Кузнецов Иван"));
@@ -138,7 +138,7 @@ TEST_F(LeftRuns, RunIsSetAsideOnlyWhenThatIsConfirmed) {
 
 // "+" goes on in the database menu with the cards chosen before; the blank is stored and the
 // journal goes.
-TEST_F(LeftRuns, RunTakenUpIsFinishedAndStored) {
+TEST_F(InterruptedRuns, RunTakenUpIsFinishedAndStored) {
   LeaveLuscherRun("03571");
   // Two cards more, the last goes down by itself; the choice confirmed; the menu left.
   Start(headless::Script()
@@ -147,7 +147,7 @@ TEST_F(LeftRuns, RunTakenUpIsFinishedAndStored) {
             .Keys({kEnter, kEnter, Ascii('+')})
             .Gap(100)
             .Keys({kEsc, Ascii('+')}));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Меню работы с базами."));
   EXPECT_TRUE(Seen("Выбор карточек."));
   EXPECT_EQ(StoredLuscher(), std::vector<std::string>{LuscherRecord("Кузнецов Иван", "03571246")});
@@ -155,26 +155,26 @@ TEST_F(LeftRuns, RunTakenUpIsFinishedAndStored) {
   EXPECT_TRUE(headless::ScriptDone());
 }
 
-TEST_F(LeftRuns, DamagedJournalSaysWhatItRecovered) {
+TEST_F(InterruptedRuns, DamagedJournalSaysWhatItRecovered) {
   LeaveLuscherRun("0357");
   std::ofstream("zor.jnl", std::ios::app) << "\x05\x0b";  // a record torn in its frame
   Start(headless::Script().Keys({Ascii('-'), Ascii('+'), kEnter}));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Журнал был поврежден, восстановлено ответов: 4"));
   EXPECT_TRUE(Seen("Выбрано карточек: 4 из 8"));
   EXPECT_TRUE(headless::ScriptDone());
 }
 
 // A store that had begun is finished without a question.
-TEST_F(LeftRuns, BegunStoreIsFinished) {
+TEST_F(InterruptedRuns, BegunStoreIsFinished) {
   zor::Journal j;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, j));
   zor::RecordCards(&j, "76543210");
   const std::string record = LuscherRecord("Сидорова Анна", "76543210");
   ASSERT_TRUE(zor::RecordStoring(j, 0, record));
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   Start(headless::Script().Key(kEnter));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Запись прерванного бланка в базу завершена."));
   EXPECT_EQ(StoredLuscher(), std::vector<std::string>{record});
   EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
@@ -182,15 +182,15 @@ TEST_F(LeftRuns, BegunStoreIsFinished) {
 }
 
 // A correction whose stored blank has gone from the file is set aside, not stored.
-TEST_F(LeftRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
+TEST_F(InterruptedRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
   zor::Journal j;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 0,
                                  LuscherRecord("Сидорова Анна", "76543210")},
                                 j));
   zor::RecordCards(&j, "765");
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   Start(headless::Script().Keys({Ascii('+'), kEnter, kEsc, Ascii('+')}));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Тест ЛЮШЕРА, исправление бланка"));
   EXPECT_TRUE(Seen("Испытуемый: Сидорова Анна"));
   EXPECT_TRUE(Seen("Исправляемый бланк в базе изменен или удален !"));
@@ -201,7 +201,7 @@ TEST_F(LeftRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
 
 // A correction taken up again: the card screen with the cards kept so far, the rest chosen
 // anew, and the corrected blank stored in place of the one it started from.
-TEST_F(LeftRuns, CorrectionTakenUpReplacesItsStoredBlank) {
+TEST_F(InterruptedRuns, CorrectionTakenUpReplacesItsStoredBlank) {
   const std::string first = LuscherRecord("Первый", "01234567");
   const std::string corrected = LuscherRecord("Сидорова Анна", "76543210");
   const std::string last = LuscherRecord("Третий", "12345670");
@@ -219,7 +219,7 @@ TEST_F(LeftRuns, CorrectionTakenUpReplacesItsStoredBlank) {
   zor::RecordStage(&j, zor::RunStage::kFormDone);
   zor::RecordStage(&j, zor::RunStage::kSheetOpened);
   zor::RecordCards(&j, "765");
-  zor::CloseJournal(j);
+  core::CloseJournal(j);
   // Four cards from the left, the last by itself; the choice and the correction confirmed.
   Start(headless::Script()
             .Key(Ascii('+'))
@@ -227,7 +227,7 @@ TEST_F(LeftRuns, CorrectionTakenUpReplacesItsStoredBlank) {
             .Keys({kEnter, kEnter, kEnter, kEnter, Ascii('+'), Ascii('+')})
             .Gap(100)
             .Keys({kEsc, Ascii('+')}));
-  zor::TakeUpLeftRuns();
+  zor::TakeUpInterruptedRuns();
   EXPECT_TRUE(Seen("Исправление выбора карточек."));
   EXPECT_TRUE(Seen("Запишем исправления (+/-) ?"));
   EXPECT_EQ(StoredLuscher(),

@@ -14,6 +14,6 @@ namespace vt3 {
 // stopped (+) or is set aside under a dated name (- and +); a journal that cannot be read is
 // set aside. Returns whether a test run was finished, its results in `run`. Draws nothing
 // when there is no journal.
-bool TakeUpLeftRun(const std::string& dataDir, TestRun& run);
+bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run);
 
 }  // namespace vt3

@@ -8,6 +8,6 @@ namespace zor {
 // offered with its respondent, test and answers, and taken up again where it stopped (+) or
 // set aside under a dated name (- and a second -); a journal that cannot be read is set aside.
 // Does nothing, and draws nothing, when there is none.
-void TakeUpLeftRuns();
+void TakeUpInterruptedRuns();
 
 }  // namespace zor
