@@ -1,6 +1,7 @@
+#include "core/scoring/vt3_scoring.h"
+
 #include <gtest/gtest.h>
 
-#include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
 
 namespace {

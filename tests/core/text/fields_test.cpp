@@ -1,8 +1,9 @@
+#include "core/text/fields.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/text/fields.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 
