@@ -1,4 +1,6 @@
 // The heads a layout takes: its own, or any well-formed dBase III head of its records.
+#include "tests/support/dbf_heads.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "core/dbf/dbf_fields.h"
 #include "core/dbf/dbf_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/dbf_heads.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,8 +38,8 @@ std::string With(std::string bytes, std::size_t at, char byte) {
 }
 
 bool WellFormed(const std::string& head, std::uint16_t recordLength = kRecordLength) {
-  return zor::IsWellFormedHead(
-      {reinterpret_cast<const std::uint8_t*>(head.data()), head.size()}, recordLength);
+  return zor::IsWellFormedHead({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()},
+                               recordLength);
 }
 
 TEST(WellFormedHead, TakesEveryDivisionOfTheRecordAndNothingElse) {
