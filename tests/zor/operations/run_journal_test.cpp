@@ -47,6 +47,18 @@ headless::Script& LuscherRun(headless::Script& s, int cards) {
   return s;
 }
 
+// Log writes that find the disk full.
+const core::LogFileOps& FullDisk() {
+  static const core::LogFileOps kFull = {
+      .write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+      },
+      .datasync = core::RealLogFileOps().datasync,
+  };
+  return kFull;
+}
+
 class RunJournalOperations : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,14 +106,7 @@ TEST_F(RunJournalOperations, InterruptedRunKeepsItsJournal) {
 
 // Where no journal can be written, the run says so once and goes on: the blank is stored.
 TEST_F(RunJournalOperations, RunWithoutAJournalIsToldAndGoesOn) {
-  static const core::LogFileOps kFull = {
-      .write = [](int, const void*, std::size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-      },
-      .datasync = core::RealLogFileOps().datasync,
-  };
-  core::SetLogFileOps(&kFull);
+  core::SetLogFileOps(&FullDisk());
   headless::Script s;
   s.Key(kEnter);
   Start(LuscherRun(s, 7).Key(Ascii('+')));
@@ -114,14 +119,7 @@ TEST_F(RunJournalOperations, RunWithoutAJournalIsToldAndGoesOn) {
 
 // Without a journal nothing is kept, and the message says the answers are lost.
 TEST_F(RunJournalOperations, InterruptedRunWithoutAJournalLosesItsAnswers) {
-  static const core::LogFileOps kFull = {
-      .write = [](int, const void*, std::size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-      },
-      .datasync = core::RealLogFileOps().datasync,
-  };
-  core::SetLogFileOps(&kFull);
+  core::SetLogFileOps(&FullDisk());
   headless::Script s;
   s.Key(kEnter);
   Start(LuscherRun(s, 3).Keys({kEsc, kEsc, kEsc, kEsc, Ascii('+'), kEnter}));
