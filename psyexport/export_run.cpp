@@ -200,7 +200,7 @@ struct Export {
              left);
         return false;
       case zor::DbfOpenResult::kReadFailed:
-        Skip("база " + path + " не прочитана: её заголовок не говорит о записях по " +
+        Skip("база " + path + " не прочитана: её заголовок не описывает записи по " +
              std::to_string(test.layout.recordLength) + " байт" + left);
         return false;
     }
@@ -213,11 +213,13 @@ struct Export {
     return true;
   }
 
-  // The rows the table will have: what the SPSS file must declare before its first row.
-  long CountRows(const TestExport& test, zor::DbfTable& table, std::uint32_t& readable) {
+  // The rows the table will have of its first `records`: what the SPSS file must declare
+  // before its first row.
+  long CountRows(const TestExport& test, zor::DbfTable& table, std::uint32_t records,
+                 std::uint32_t& readable) {
     long rows = 0;
     std::string why;
-    readable = ForEachRecord(table, table.header.recordCount, [&](std::uint32_t, const char* r) {
+    readable = ForEachRecord(table, records, [&](std::uint32_t, const char* r) {
       rows += StateOf(test, r, why) == RecordState::kLive ? 1 : 0;
     });
     return rows;
@@ -311,14 +313,30 @@ struct Export {
     }
   }
 
+  // Where the records read, `done`, and the header's count differ: records missing from the
+  // file are a fault, records beyond the count only a note.
+  void TellCounted(const TestExport& test, std::uint32_t count, std::uint32_t done) {
+    const std::string records = test.database + ", записи с " +
+                                std::to_string(std::min(count, done) + 1) + " по " +
+                                std::to_string(std::max(count, done));
+    if (done < count) {
+      Skip(records + ": файл кончается раньше, чем говорит его заголовок; записи пропущены");
+    } else if (done > count) {
+      Tell(records + ": файл держит больше записей, чем говорит его заголовок; записи прочитаны");
+    }
+  }
+
   void Table(const TestExport& test) {
     zor::DbfTable table;
     if (!Open(test, table)) {
       return;
     }
+    // Every record the file holds whole is read, counted by its header or not, as zor appends
+    // after them and counts them; a header counting more is read as far as the file goes.
     const std::uint32_t count = table.header.recordCount;
-    std::uint32_t readable = count;
-    const long rows = options.sav ? CountRows(test, table, readable) : 0;
+    const std::uint32_t records = std::max(count, zor::DbfRecordsHeld(table));
+    std::uint32_t readable = records;
+    const long rows = options.sav ? CountRows(test, table, records, readable) : 0;
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
@@ -367,11 +385,7 @@ struct Export {
       while (!pending.empty()) {
         takeOldest();
       }
-      if (done < count) {
-        Skip(test.database + ", записи с " + std::to_string(done + 1) + " по " +
-             std::to_string(count) +
-             ": файл кончается раньше, чем говорит его заголовок; записи пропущены");
-      }
+      TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
     }
     zor::DbfClose(table);

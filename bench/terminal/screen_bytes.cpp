@@ -5,6 +5,7 @@
 // The programs run on the headless machine with scripted keys; every screen they show goes
 // through the terminal backend's painter (for TERM=xterm-256color) into a pipe, once as it
 // paints with the terminal's scrolling and once as it paints without (rewriting every cell).
+// An animated answer (the glide of a chosen card) is counted to its last frame.
 //   bench_screen_bytes
 // It prints a line per interaction: bytes, floor, bytes / floor (goal: at most 1.10), and the
 // bytes of the rewriting painter. A script that no longer reaches the screen it measures ends
@@ -128,6 +129,10 @@ struct Mark {
   std::size_t bytes = 0, rewritten = 0, floor = 0;
   int presents = 0;
   bool seen = false;
+  // An animated answer must have ended this long before the next event, so that every frame
+  // of it is counted.
+  std::uint64_t quietMs = 0;
+  std::uint64_t lastPresentMs = 0;
 };
 
 // Paints every screen shown, into the pipe, and adds the figures to the mark of its time.
@@ -177,6 +182,7 @@ struct Recorder {
         m.rewritten += plain.size();
         m.floor += least;
         ++m.presents;
+        m.lastPresentMs = now;
         m.seen = m.seen || headless::ScreenText().find(m.expect) != std::string::npos;
       }
     }
@@ -207,6 +213,16 @@ struct Session {
     marks.push_back({std::move(label), script.events().back().atMs, 0, std::move(expect)});
     return *this;
   }
+  // A key whose answer is animated: measured until the animation ends, which it must within
+  // `boundMs`, followed by a second of quiet before the next event.
+  Session& MeasureAnimated(std::string label, pc::KeyCode k, std::string expect,
+                           std::uint64_t boundMs) {
+    constexpr std::uint64_t kQuietMs = 1000;
+    Measure(std::move(label), k, std::move(expect));
+    marks.back().quietMs = kQuietMs;
+    script.After(boundMs + kQuietMs);
+    return *this;
+  }
   // Runs `program` with the keys; the figures go into the marks.
   void Run(const std::function<void()>& program) {
     for (Mark& m : marks) {
@@ -232,6 +248,11 @@ struct Session {
       if (m.presents == 0 || !m.seen) {
         std::fprintf(stderr, "bench_screen_bytes: \"%s\" did not show \"%s\"\n%s", m.label.c_str(),
                      m.expect.c_str(), headless::ScreenText().c_str());
+        std::exit(1);
+      }
+      if (m.quietMs != 0 && m.lastPresentMs + m.quietMs > m.untilMs) {
+        std::fprintf(stderr, "bench_screen_bytes: \"%s\" was still drawing at the next key\n",
+                     m.label.c_str());
         std::exit(1);
       }
     }
@@ -358,9 +379,13 @@ void MeasureGrids(double& worst) {
 // zor: the Lüscher cards.
 void MeasureCards(double& worst) {
   Session cards;
+  // The chosen card glides to its place in frames of 20 ms: well under two seconds.
   cards.Measure("Lüscher cards: Right", key::kRight, "Ваш выбор")
-      .Measure("Lüscher cards: a card chosen", key::kEnter, "Ваш выбор")
-      .Keys({key::kEsc, key::kEsc, key::Ascii('+')});
+      .MeasureAnimated("Lüscher cards: a card chosen, to the glide's end", key::kEnter, "Ваш выбор",
+                       2000)
+      .Keys({key::kLeft, key::kLeft})  // the cursor wraps to the last card
+      .MeasureAnimated("  the last card chosen, to the glide's end", key::kEnter, "Ваш выбор", 2000)
+      .Keys({key::kEsc, key::kEsc, key::kEsc, key::Ascii('+')});
   cards.Run([] {
     StartZor();
     char order[zor::kLuscherCards] = {};

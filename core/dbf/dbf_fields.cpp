@@ -51,6 +51,34 @@ std::string MakeEmptyDbf(std::span<const DbfField> fields, int year, int month, 
   return out;
 }
 
+bool IsWellFormedHead(std::span<const std::uint8_t> head, std::uint16_t recordLength) {
+  if (head.size() < kDbfHeaderSize) {
+    return false;
+  }
+  const DbfHeader header = DecodeDbfHeader(head.data());
+  if (header.headerLength != head.size() || header.recordLength != recordLength) {
+    return false;
+  }
+  // The terminator takes the place of the descriptor after the last one.
+  std::size_t terminator = head.size() - 1;
+  if (terminator % kDbfDescriptorSize != 0 && head[terminator] == 0x00) {
+    --terminator;
+  }
+  if (terminator < 2 * kDbfDescriptorSize || terminator % kDbfDescriptorSize != 0 ||
+      head[terminator] != kDbfHeadTerminator) {
+    return false;
+  }
+  std::uint32_t length = 1;
+  for (std::size_t at = kDbfDescriptorSize; at < terminator; at += kDbfDescriptorSize) {
+    // A reader of the descriptors would stop at a terminator in their place.
+    if (head[at] == kDbfHeadTerminator) {
+      return false;
+    }
+    length += head[at + kLengthByte];
+  }
+  return length == recordLength;
+}
+
 bool DescribesField(std::span<const std::uint8_t, kDbfDescriptorSize> descriptor,
                     const DbfField& field, std::uint32_t offset) {
   std::uint8_t name[kNameBytes] = {};

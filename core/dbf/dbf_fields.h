@@ -48,6 +48,12 @@ std::string DbfHeadBytes(std::span<const DbfField> fields, DbfHeader header,
 // A database with the fields and no records, dated as given: its head and the end marker.
 std::string MakeEmptyDbf(std::span<const DbfField> fields, int year, int month, int day);
 
+// Whether `head`, the first header length bytes of a file, is a well-formed dBase III head of
+// records of `recordLength`: the 32 header bytes giving both lengths, one descriptor or more,
+// the terminator (possibly followed by a 0x00, as some writers put it), and descriptors whose
+// lengths add up to the record less its deletion flag.
+bool IsWellFormedHead(std::span<const std::uint8_t> head, std::uint16_t recordLength);
+
 // Whether a descriptor names the field with its type and length, and its offset in the record.
 bool DescribesField(std::span<const std::uint8_t, kDbfDescriptorSize> descriptor,
                     const DbfField& field, std::uint32_t offset);

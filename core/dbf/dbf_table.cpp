@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/dbf/dbf_fields.h"
 #include "platform/base/clock.h"
 
 namespace zor {
@@ -96,6 +97,24 @@ void SetFault(DbfTable& table, DbfStep step, int err) {
   table.fault = {step, err};
 }
 
+// Whether the layout takes the file's header, and its head where any well-formed one does; a
+// head that cannot be read is not taken, errno telling why.
+bool TakesHead(const DbfTable& table, const DbfHeader& header, std::int64_t size) {
+  const DbfLayout& layout = table.layout;
+  if (header.recordLength != layout.recordLength || header.recordLength == 0) {
+    return false;
+  }
+  if (layout.heads == DbfHeads::kOwn) {
+    return header.headerLength == layout.headerLength;
+  }
+  if (header.headerLength > size) {
+    return false;
+  }
+  std::vector<std::uint8_t> head(header.headerLength);
+  return ReadAt(table.fd, head.data(), head.size(), 0) &&
+         IsWellFormedHead(head, layout.recordLength);
+}
+
 // Reads the header; false, with the fault, when it is not the layout's. `st` is the file's
 // status now.
 bool LoadHeader(DbfTable& table, const struct stat& st) {
@@ -111,9 +130,8 @@ bool LoadHeader(DbfTable& table, const struct stat& st) {
     return false;
   }
   const DbfHeader header = DecodeDbfHeader(bytes);
-  if (header.headerLength != table.layout.headerLength ||
-      header.recordLength != table.layout.recordLength || header.recordLength == 0) {
-    SetFault(table, DbfStep::kRead, 0);
+  if (!TakesHead(table, header, st.st_size)) {
+    SetFault(table, DbfStep::kRead, errno);
     return false;
   }
   table.header = header;

@@ -32,10 +32,16 @@ struct DbfHeader {
   std::uint16_t recordLength = 0;  // deletion flag included
 };
 
+// Which heads a layout takes: only its own header length, or any well-formed dBase III head of
+// its record length, however its descriptors name and divide the record (other installations
+// and database programs make the same records under other descriptors).
+enum class DbfHeads { kOwn, kWellFormed };
+
 // The header and record lengths of the records a caller works with.
 struct DbfLayout {
-  std::uint16_t headerLength = 0;
+  std::uint16_t headerLength = 0;  // of the layout's own head
   std::uint16_t recordLength = 0;
+  DbfHeads heads = DbfHeads::kOwn;
 };
 
 enum class DbfAccess { kRead, kReadWrite };
@@ -71,8 +77,9 @@ DbfHeader DecodeDbfHeader(const std::uint8_t in[kDbfHeaderSize]);
 
 enum class DbfOpenResult { kOk, kOpenFailed, kReadFailed };
 
-// Opens the file and reads its header. A header that cannot be read whole, or whose header or
-// record length is not the layout's, is a reading failure; the file is then closed again.
+// Opens the file and reads its header. A header that cannot be read whole, whose record length
+// is not the layout's, or whose head the layout does not take, is a reading failure; the file
+// is then closed again.
 DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess access, DbfTable& table);
 // Opens the file for writing, creating it empty where there is none, without holding it;
 // false, with the fault, when it cannot be opened.

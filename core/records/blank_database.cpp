@@ -9,17 +9,17 @@ BlankDatabase BlankDatabaseOf(TestKind test) {
   switch (test) {
     case TestKind::kYampolsky:
       return {"tyatest.dbf",
-              {DbfHeaderLength(kYampolskyFields), yampolsky_record::kSize},
+              {DbfHeaderLength(kYampolskyFields), yampolsky_record::kSize, DbfHeads::kWellFormed},
               &Settings::tyaDbPath};
     case TestKind::kLeary:
       return {"lyrtest.dbf",
-              {DbfHeaderLength(kLearyFields), leary_record::kSize},
+              {DbfHeaderLength(kLearyFields), leary_record::kSize, DbfHeads::kWellFormed},
               &Settings::lyrDbPath};
     case TestKind::kLuscher:
       break;
   }
   return {"lustest.dbf",
-          {DbfHeaderLength(kLuscherFields), luscher_record::kSize},
+          {DbfHeaderLength(kLuscherFields), luscher_record::kSize, DbfHeads::kWellFormed},
           &Settings::lusDbPath};
 }
 

@@ -10,8 +10,9 @@
 namespace zor {
 
 struct BlankDatabase {
-  const char* fileName;                     // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
-  DbfLayout layout;                         // the header of the test's fields, the test's records
+  const char* fileName;  // "tyatest.dbf", "lyrtest.dbf" or "lustest.dbf"
+  // The test's records under any well-formed head; the head of the test's own fields its own.
+  DbfLayout layout;
   char (Settings::*folder)[kFolderBuffer];  // the setting of the test's database folder
 };
 

@@ -30,7 +30,7 @@ tmux_keys Enter
 # Two answers of three yes: schizoid traits rank highest on the first level.
 tmux_wait_for "Результаты теста ЯМПОЛЬСКОГО."
 tmux_wait_for "Текст по анализируемому тесту."
-tmux_wait_for "Показатель шизоидности выше среднего."
+tmux_wait_for "У человека, по-видимому, своеобразный внутренний мир и большая,"
 tmux_expect_line 2 "Фамилия Имя Отчество : Сидоров Иван"
 tmux_expect_line 23 "1Текст  2Печать 3       4       5       6"
 
@@ -38,13 +38,13 @@ tmux_keys 2
 tmux_wait_for "Будете выводить текст в файл (+/-) ?"
 tmux_text "+"
 tmux_wait_gone "Будете выводить текст в файл (+/-) ?"
-tmux_wait_for "Показатель шизоидности выше среднего."
+tmux_wait_for "У человека, по-видимому, своеобразный внутренний мир и большая,"
 report="$dir/tyaprn.txt"
 [ -s "$report" ] || e2e_fail "no report in $report"
 text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
 grep -q "Страница номер :   1" <<<"$text" || e2e_fail "the report has no page header"
 grep -q "Текст по анализируемому тесту." <<<"$text" || e2e_fail "the report has no text title"
-grep -q "Показатель шизоидности выше среднего." <<<"$text" || e2e_fail "the report has no comment"
+grep -q "У человека, по-видимому, своеобразный внутренний мир и большая," <<<"$text" || e2e_fail "the report has no comment"
 [ "$(head -c 4 "$report" | od -An -tx1 | tr -d ' \n')" = "0d0a0d0a" ] ||
   e2e_fail "a non-expert's report does not begin with two empty lines"
 [ "$(tail -c 3 "$report" | od -An -tx1 | tr -d ' \n')" = "0d0a0c" ] ||

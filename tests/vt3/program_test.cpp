@@ -1,10 +1,14 @@
 #include "vt3/flow/program.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "core/files/file_lock.h"
+#include "core/journal/record_log.h"
 #include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
@@ -180,6 +184,36 @@ TEST_F(ProgramTest, KeysHelpEndsBeforeAnythingElse) {
   ProgramRun r = RunVt3(headless::Script().Keys({kEnter, kEnter}), {"/?"});
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_TRUE(headless::ScriptDone());
+}
+
+// The help under the refusal says where the results are: lost to the end of work, or, when
+// another station kept the table and the operator did not wait, in the run's journal.
+TEST_F(ProgramTest, TheRefusalSaysWhetherTheJournalKeepsTheResults) {
+  headless::Script first;
+  first.Key(kEnter);
+  vt3test::TestRunKeys(first);
+  first.Key(kDown).Key(kEnter).Key(kEnter).Key(kEnter).Key(kEsc);  // stored, shown, ended
+  ASSERT_EQ(RunVt3(first, {dir.Prefix()}).status, 0);
+  constexpr const char* kLost = "  при этом режиме будут   потеряны.  Это  запрещено.";
+  constexpr const char* kKept = "  пока  хранятся  только  в  журнале.  Это  запрещено.";
+  for (const bool busy : {false, true}) {
+    const int other = ::open((dir.Prefix() + "Vt3.dbf").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    if (busy) {
+      ASSERT_EQ(core::TryLockFile(other, core::LockKind::kExclusive), core::LockResult::kGranted);
+    }
+    headless::Script s;
+    s.Key(kEnter);
+    vt3test::TestRunKeys(s);
+    if (busy) s.After(10500).Key(pc::key::Ascii('-'));  // not waited for
+    s.Key(kEsc).Key(pc::key::F(1));
+    ProgramRun r = RunVt3(s, {dir.Prefix()});
+    EXPECT_TRUE(Shows(r.error, kNotSaved)) << r.error;
+    EXPECT_EQ(Shows(r.error, kKept), busy) << r.error;
+    EXPECT_EQ(Shows(r.error, kLost), !busy) << r.error;
+    EXPECT_EQ(core::FindLogs(dir.Prefix() + "vt3", "jnl").size(), busy ? 1U : 0U);
+    ::close(other);
+  }
 }
 
 }  // namespace

@@ -78,20 +78,21 @@ core::InterruptedRunScreens Screens(int& row) {
 
 }  // namespace
 
-bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run) {
+bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run, bool& inJournal) {
   std::vector<FoundJournal> found = TakeInterruptedJournals(dataDir);
   int row = 0;
   const core::InterruptedRunSteps<ReplayedTest> steps = {
       .describe = Describe,
       .finishStore =
-          [&dataDir, &run](FoundJournal& f) {
+          [&dataDir, &run, &inJournal](FoundJournal& f) {
             run.respondent = f.run.respondent;
             run.answers = f.run.answers;
             run.scores = ScoreAnswers(run.answers);
-            FinishStore(dataDir, run, f);
+            inJournal = FinishStore(dataDir, run, f);
             ShowNote("Запись прерванного теста завершена."_cp);
           },
-      .resume = [&dataDir, &run](FoundJournal& f) { ResumeTest(dataDir, run, f); },
+      .resume = [&dataDir, &run,
+                 &inJournal](FoundJournal& f) { inJournal = ResumeTest(dataDir, run, f); },
       .oneRun = true,
   };
   return core::TakeUpInterruptedRuns(found, steps, Screens(row));

@@ -12,8 +12,9 @@ namespace vt3 {
 // Each journal that no running program holds, until one run is taken up: a store it had
 // begun is finished; a run is offered with its respondent and answers, and goes on where it
 // stopped (+) or is set aside under a dated name (- and +); a journal that cannot be read is
-// set aside. Returns whether a test run was finished, its results in `run`. Draws nothing
-// when there is no journal.
-bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run);
+// set aside. Returns whether a test run was finished, its results in `run`, and sets
+// `inJournal` when they could not be stored and wait in the journal again. Draws nothing when
+// there is no journal.
+bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run, bool& inJournal);
 
 }  // namespace vt3

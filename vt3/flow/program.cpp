@@ -49,7 +49,7 @@ int Vt3Main(int argc, char** argv) {
   // A run left unfinished and finished now is this session's test run, under /AUTO too; it
   // goes on in the colours the menu would have handed it.
   if (!state.autoMode) pc::con::SetAttr(kModeAttr);
-  if (TakeUpInterruptedRun(state.dataDir, run)) {
+  if (TakeUpInterruptedRun(state.dataDir, run, state.resultsInJournal)) {
     state.tested = true;
     state.testedMark = true;
     if (state.autoMode) state.autoStep = 1;
@@ -60,20 +60,20 @@ int Vt3Main(int argc, char** argv) {
     switch (RunModesMenu(state)) {
       case Mode::kEndOfWork:
         if (ResultsPending(state)) {
-          ShowResultsNotSaved();
+          ShowResultsNotSaved(state.resultsInJournal);
         } else {
           working = false;
         }
         break;
       case Mode::kTestRun:
         if (ResultsPending(state)) {
-          ShowResultsNotSaved();
+          ShowResultsNotSaved(state.resultsInJournal);
           break;
         }
         state.resultsOutput = false;
         state.tested = true;
         pc::con::ClrScr();
-        RunTest(state.dataDir, run);
+        state.resultsInJournal = RunTest(state.dataDir, run);
         state.testedMark = true;
         break;
       case Mode::kShowResults:

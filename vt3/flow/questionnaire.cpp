@@ -79,7 +79,7 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
 }
 
 // The run from the field after the first `fieldsDone` and the question after `answered`.
-void RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
+bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
              int answered) {
   const std::uint8_t attr = pc::con::Attr();
   pc::con::ClrScr();
@@ -95,46 +95,49 @@ void RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fie
     RecordAnswer(journal, i, run.answers[static_cast<std::size_t>(i - 1)]);
   }
   run.scores = ScoreAnswers(run.answers);
-  StoreResult(dataDir, run, journal);
+  return StoreResult(dataDir, run, journal);
 }
 
 }  // namespace
 
-void RunTest(const std::string& dataDir, TestRun& run) {
+bool RunTest(const std::string& dataDir, TestRun& run) {
   Journal journal;
-  RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0);
+  return RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0);
 }
 
-void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
+bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
   ContinueJournal(found);
   const ReplayedTest& test = found.run;
   run.respondent = test.respondent;
   run.answers = test.answers;
-  RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
+  return RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
 }
 
-void StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
+bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
   RecordStoring(journal, ResultsHeld(dataDir));
   const bool stored = AppendResult(dataDir, run);
-  if (journal == nullptr) return;
+  if (journal == nullptr) return false;
   // A result another station kept from the table waits in the journal for the next start.
   if (stored) {
     RetireJournal(*journal);
-  } else {
-    CloseJournal(*journal);
+    return false;
   }
+  const bool kept = !journal->failed;
+  CloseJournal(*journal);
+  return kept;
 }
 
-void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
+bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
   // The record went in after those the file held then; should it have lost some since, the
   // record would be its last.
   const std::uint32_t held = ResultsHeld(dataDir);
   const std::uint32_t from = std::min(found.run.recordsBefore, held == 0 ? 0 : held - 1);
   if (ResultStored(dataDir, from, run) || AppendResult(dataDir, run)) {
     RetireJournal(found.journal);
-  } else {
-    CloseJournal(found.journal);
+    return false;
   }
+  CloseJournal(found.journal);
+  return true;
 }
 
 std::int16_t AskYesNo() {

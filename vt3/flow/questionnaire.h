@@ -9,15 +9,17 @@
 
 namespace vt3 {
 
-// A new test run, its answers journaled in the data directory as they are given.
-void RunTest(const std::string& dataDir, TestRun& run);
+// A new test run, its answers journaled in the data directory as they are given. These and
+// the stores below return whether the result was not stored and waits in its journal for the
+// next start.
+bool RunTest(const std::string& dataDir, TestRun& run);
 // A run taken up again from its journal: the form where it stopped (the fields done kept),
 // then the question after the last one answered (the instruction first when none was).
-void ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found);
+bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found);
 // Appends the run's record and retires its journal, after the journal has recorded that the
 // store began; a store the journal had begun is finished without a second record.
-void StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal);
-void FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found);
+bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal);
+bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found);
 // 1 for "Да", 2 for "Нет".
 std::int16_t AskYesNo();
 void DrawTestFrame();

@@ -8,8 +8,9 @@
 namespace vt3 {
 
 struct RunState {
-  bool tested = false;         // a test run has been started
-  bool resultsOutput = false;  // the last results were shown or printed
+  bool tested = false;            // a test run has been started
+  bool resultsOutput = false;     // the last results were shown or printed
+  bool resultsInJournal = false;  // the last results wait in their journal, not stored
   bool testedMark = false, shownMark = false, printedMark = false;
   int menuSelection = 1;  // 1-5, 0 for the end of work
   bool autoMode = false;

@@ -78,13 +78,15 @@ void ShowStepMissing() {
                       {"\".", kHelpText}}});
 }
 
-void ShowResultsNotSaved() {
+void ShowResultsNotSaved(bool inJournal) {
   ShowOperatorError(" Ошибка оператора "_cp, 0x47,
                     "   Результаты тестирования  никуда не выводились !"_cp, true,
                     {{},
                      {{"    Вы только что ответили на все вопросы теста, но"_cp, kHelpText}},
                      {{"  результаты тестирования  никуда  не  выводились и "_cp, kHelpText}},
-                     {{"  при этом режиме будут   потеряны.  Это  запрещено.  "_cp, kHelpText}},
+                     {{inJournal ? "  пока  хранятся  только  в  журнале.  Это  запрещено."_cp
+                                 : "  при этом режиме будут   потеряны.  Это  запрещено.  "_cp,
+                       kHelpText}},
                      {{"      Выведите результаты на экран или печать. "_cp, kHelpText}}});
 }
 

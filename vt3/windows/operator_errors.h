@@ -6,7 +6,8 @@
 namespace vt3 {
 
 void ShowStepMissing();
-void ShowResultsNotSaved();
+// `inJournal`: the results were not stored either and wait in their journal.
+void ShowResultsNotSaved(bool inJournal);
 void ShowFileMissing(std::string_view name);  // name in CP866
 
 }  // namespace vt3

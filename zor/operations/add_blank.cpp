@@ -23,7 +23,7 @@ template <typename Blank>
 bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const ReplayedRun* resumed,
                   bool simpleMode) {
   if (EditBlank(false, blank, journal, resumed)) {
-    ShowMessage(10, kInputLost);
+    ShowInputInterrupted(journal);
     if (journal != nullptr) {
       CloseJournal(*journal);
     }

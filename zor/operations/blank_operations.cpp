@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/record_log.h"
 #include "core/records/blank_records.h"
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
@@ -253,6 +254,19 @@ Journal* StartJournal(const RunStart& start, Journal& journal) {
   }
   ReportJournalFailure(journal);
   return &journal;
+}
+
+void ShowInputInterrupted(const Journal* journal) {
+  std::vector<std::uint8_t> bytes;
+  ReplayedRun run;
+  std::size_t wholeBytes = 0;
+  const bool kept = journal != nullptr && !journal->failed && core::ReadLog(journal->log, bytes) &&
+                    ReplayJournal(bytes, run, wholeBytes) == JournalCheck::kRun;
+  if (kept) {
+    ShowMessage(10, kInputKept, kInputKeptDetail);
+  } else {
+    ShowMessage(10, kInputLost);
+  }
 }
 
 Journal* ContinueFoundJournal(FoundJournal& found) {

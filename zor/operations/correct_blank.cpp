@@ -35,7 +35,7 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
                      Journal* journal, const ReplayedRun* resumed) {
   const TestKind test = session.test;
   auto lost = [&] {
-    ShowMessage(10, kInputLost);
+    ShowInputInterrupted(journal);
     if (journal != nullptr) {
       CloseJournal(*journal);
     }

@@ -19,6 +19,10 @@
 namespace zor {
 
 inline constexpr std::string_view kInputLost = "Ввод прерван. Исправления потеряны!"_cp;
+// The same end when the journal keeps the run for the offer at the next start.
+inline constexpr std::string_view kInputKept = "Ввод прерван. В базу бланк не записан."_cp;
+inline constexpr std::string_view kInputKeptDetail =
+    "Ответы сохранены и будут предложены при следующем запуске."_cp;
 inline constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
 inline constexpr std::string_view kJournalFailed =
     "Ответы не удается записывать в журнал на диске !"_cp;
@@ -114,5 +118,8 @@ void ReloadList(BlankSession& session);
 Journal* StartJournal(const RunStart& start, Journal& journal);
 // A journal taken up again, with its failures reported in the same way.
 Journal* ContinueFoundJournal(FoundJournal& found);
+// The message of an interrupted input: lost, or kept when the run's journal holds what the
+// next start would offer.
+void ShowInputInterrupted(const Journal* journal);
 
 }  // namespace zor

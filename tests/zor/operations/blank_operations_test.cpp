@@ -409,11 +409,13 @@ TEST_F(BlankOperations, ACorrectionNotConfirmedChangesNothing) {
   WriteDatabase(zor::TestKind::kLuscher,
                 std::vector<std::string>{LuscherRecord("Anna", "76543210"),
                                          LuscherRecord("Boris", "01234567")});
-  // The answers are left alone ('-'); the correction is not stored ('-').
+  // The answers are left alone ('-'); the correction is not stored ('-'), and its journal
+  // keeps it for the next start.
   Start(headless::Script().Gap(300).Keys(
       {kDown, kEnter, Ascii('+'), Ascii('-'), Ascii('-'), kEnter, kEsc}));
   EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
-  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_TRUE(Seen("Ввод прерван. В базу бланк не записан."));
+  EXPECT_TRUE(Seen("Ответы сохранены и будут предложены при следующем запуске."));
   EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210", "Boris 01234567"}));
   zortest::ExpectRestored(before_);
 }
@@ -426,7 +428,7 @@ TEST_F(BlankOperations, AbandonedCardsLoseTheCorrection) {
       headless::Script().Gap(1000).Keys({kEnter, Ascii('+'), Ascii('+'), Ascii('-'), kEsc, kEsc,
                                          kEsc, kEsc, kEsc, kEsc, kEsc, Ascii('+'), kEnter, kEsc}));
   EXPECT_TRUE(zor::CorrectBlank(zor::TestKind::kLuscher));
-  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_TRUE(Seen("Ввод прерван. В базу бланк не записан."));
   EXPECT_FALSE(Seen("Запишем исправления (+/-) ?"));
   EXPECT_EQ(StoredCards(), (std::vector<std::string>{"Anna 76543210"}));
   zortest::ExpectRestored(before_);

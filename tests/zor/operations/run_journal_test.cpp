@@ -47,6 +47,18 @@ headless::Script& LuscherRun(headless::Script& s, int cards) {
   return s;
 }
 
+// Log writes that find the disk full.
+const core::LogFileOps& FullDisk() {
+  static const core::LogFileOps kFull = {
+      .write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+      },
+      .datasync = core::RealLogFileOps().datasync,
+  };
+  return kFull;
+}
+
 class RunJournalOperations : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,12 +85,14 @@ TEST_F(RunJournalOperations, StoredBlankLeavesNoJournal) {
   EXPECT_TRUE(headless::ScriptDone());
 }
 
-// An Esc confirmed shows the message it always did, and the journal keeps the cards chosen.
+// An Esc confirmed says that the journal keeps the cards chosen, and it does.
 TEST_F(RunJournalOperations, InterruptedRunKeepsItsJournal) {
   headless::Script s;
   Start(LuscherRun(s, 3).Keys({kEsc, kEsc, kEsc, kEsc, Ascii('+'), kEnter}));
   EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, false));
-  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_TRUE(Seen("Ввод прерван. В базу бланк не записан."));
+  EXPECT_TRUE(Seen("Ответы сохранены и будут предложены при следующем запуске."));
+  EXPECT_FALSE(Seen("Исправления потеряны!"));
   EXPECT_EQ(StoredCount(), 0U);
   std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
   ASSERT_EQ(found.size(), 1U);
@@ -92,20 +106,27 @@ TEST_F(RunJournalOperations, InterruptedRunKeepsItsJournal) {
 
 // Where no journal can be written, the run says so once and goes on: the blank is stored.
 TEST_F(RunJournalOperations, RunWithoutAJournalIsToldAndGoesOn) {
-  static const core::LogFileOps kFull = {
-      .write = [](int, const void*, std::size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-      },
-      .datasync = core::RealLogFileOps().datasync,
-  };
-  core::SetLogFileOps(&kFull);
+  core::SetLogFileOps(&FullDisk());
   headless::Script s;
   s.Key(kEnter);
   Start(LuscherRun(s, 7).Key(Ascii('+')));
   EXPECT_TRUE(zor::AddBlank(zor::TestKind::kLuscher, false));
   EXPECT_TRUE(Seen("Ответы не удается записывать в журнал на диске !"));
   EXPECT_EQ(StoredCount(), 1U);
+  EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
+  EXPECT_TRUE(headless::ScriptDone());
+}
+
+// Without a journal nothing is kept, and the message says the answers are lost.
+TEST_F(RunJournalOperations, InterruptedRunWithoutAJournalLosesItsAnswers) {
+  core::SetLogFileOps(&FullDisk());
+  headless::Script s;
+  s.Key(kEnter);
+  Start(LuscherRun(s, 3).Keys({kEsc, kEsc, kEsc, kEsc, Ascii('+'), kEnter}));
+  EXPECT_FALSE(zor::AddBlank(zor::TestKind::kLuscher, false));
+  EXPECT_TRUE(Seen("Ввод прерван. Исправления потеряны!"));
+  EXPECT_FALSE(Seen("Ответы сохранены и будут предложены при следующем запуске."));
+  EXPECT_EQ(StoredCount(), 0U);
   EXPECT_TRUE(core::FindLogs("zor", "jnl").empty());
   EXPECT_TRUE(headless::ScriptDone());
 }
