@@ -2,8 +2,11 @@
 // the same blanks, its reports against what printing to a file gives, and damaged input.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -343,6 +346,51 @@ TEST_F(ExportTest, AnOldTableStaysUntilANewOneIsWholeAndNoTemporaryFileIsLeft) {
   EXPECT_EQ(ReadFile("out/luscher.csv"), old);
   for (const auto& entry : fs::recursive_directory_iterator("out")) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+TEST_F(ExportTest, EachCauseIsToldOnceAndAFolderWithoutVt3IsNoFault) {
+  std::ofstream("a-file") << "x";
+  fs::create_directories("empty");
+  struct Case {
+    const char* folder;
+    const char* out;
+    const char* vt3Dir;
+    bool removeVt3;
+    int status;
+    std::string told;  // the whole of standard error
+    bool written;      // the tables of zor's tests
+  };
+  const Case cases[] = {
+      {"nowhere", "out", "", false, 1, "psyexport: нет папки nowhere; ничего не выгружено\n",
+       false},
+      {"a-file", "out", "", false, 1, "psyexport: нет папки a-file; ничего не выгружено\n", false},
+      {".", "a-file", "", false, 1,
+       "psyexport: не создать папку a-file: " + std::string(std::strerror(ENOTDIR)) +
+           "; ничего не выгружено\n",
+       false},
+      {".", "a-file/out", "", false, 1,
+       "psyexport: не создать папку a-file/out: " + std::string(std::strerror(ENOTDIR)) +
+           "; ничего не выгружено\n",
+       false},
+      {".", "out", "", true, 0,
+       "psyexport: нет ./Vt3.dbf: vt3 здесь не запускался; таблицы vt3 нет\n", true},
+      {".", "out", "empty", false, 1,
+       "psyexport: нет базы empty/Vt3.dbf; таблица vt3 не записана\n", true},
+  };
+  for (const Case& c : cases) {
+    if (c.removeVt3) fs::remove("Vt3.dbf");
+    fs::remove_all("out");
+    psyexport::ExportOptions options;
+    options.folder = c.folder;
+    options.out = c.out;
+    options.vt3Dir = c.vt3Dir;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(psyexport::RunExport(options), c.status) << c.folder << " " << c.out;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.folder << " " << c.out;
+    EXPECT_EQ(fs::exists("out/yampolsky.csv") && fs::exists("out/luscher.sav"), c.written)
+        << c.folder << " " << c.out;
+    EXPECT_FALSE(fs::exists("out/vt3.csv")) << c.folder << " " << c.out;
   }
 }
 
