@@ -45,8 +45,10 @@ char* PutDate(char* p, std::int32_t yyyymmdd) {
   return p + 10;
 }
 
+// A text that a spreadsheet could take for a formula is quoted too: imported with quoted
+// fields as text, it stays the text it is, and other readers drop the quotes.
 bool NeedsQuotes(std::string_view text) {
-  bool quote = false;
+  bool quote = !text.empty() && std::string_view("=+-@").find(text[0]) != std::string_view::npos;
   for (char c : text) {
     quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
   }

@@ -11,7 +11,8 @@
 
 namespace psyexport {
 
-// The field, quoted when it holds a comma, a quote or a line end; quotes doubled inside.
+// The field, quoted when it holds a comma, a quote or a line end or begins with one of "=+-@";
+// quotes doubled inside.
 void AppendField(std::string& out, std::string_view text);
 
 // How the rows of a table are written: the kinds of its columns and the most bytes a row

@@ -195,6 +195,11 @@ struct Export {
       case zor::DbfOpenResult::kOk:
         break;
       case zor::DbfOpenResult::kOpenFailed:
+        if (errno == ENOENT && test.absence == Absence::kNote) {
+          Tell("нет " + path + ": " + test.table.name + " здесь не запускался; таблицы " +
+               test.table.name + " нет");
+          return false;
+        }
         Skip((errno == ENOENT ? "нет базы " + path
                               : "не открыть базу " + path + ": " + std::strerror(errno)) +
              left);
@@ -395,13 +400,26 @@ struct Export {
 }  // namespace
 
 int RunExport(const ExportOptions& options) {
-  Export run{options};
-  zor::Settings settings = zor::DefaultSettings();
-  zor::ReadSettingsFile((options.folder + "/zor.ini").c_str(), settings);
+  // A folder that is not there is told once, not by every table it would have held.
+  const std::string& folder = options.folder;
+  if (!std::filesystem::is_directory(folder)) {
+    Tell("нет папки " + folder + "; ничего не выгружено");
+    return 1;
+  }
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
-  const std::string& folder = options.folder;
+  if (!std::filesystem::is_directory(options.out)) {
+    Tell("не создать папку " + options.out + ": " + std::strerror(error ? error.value() : ENOTDIR) +
+         "; ничего не выгружено");
+    return 1;
+  }
+  Export run{options};
+  zor::Settings settings = zor::DefaultSettings();
+  zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
+  // In the working folder a missing Vt3.dbf only means that vt3 never ran there; in a folder
+  // named for it, it is missed.
+  const Absence vt3Absence = options.vt3Dir.empty() ? Absence::kNote : Absence::kFault;
   const TestExport tests[] = {
       YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, settings)),
                       TextFolder(folder, settings.tyaTextPath)),
@@ -409,7 +427,7 @@ int RunExport(const ExportOptions& options) {
                   TextFolder(folder, settings.lyrTextPath)),
       LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, settings)),
                     TextFolder(folder, settings.lusTextPath)),
-      Vt3Export(vt3Dir + "/Vt3.dbf"),
+      Vt3Export(vt3Dir + "/Vt3.dbf", vt3Absence),
   };
   for (const TestExport& test : tests) {
     run.Table(test);

@@ -21,6 +21,9 @@ using RowTexts = std::array<std::string, 4>;
 // its comments are left out, as in the reports that zor prints.
 using ReportBanks = std::array<zor::TextBank, 2>;
 
+// What a database that is not there means: a fault, or only that its program never ran here.
+enum class Absence { kFault, kNote };
+
 struct TestExport {
   Table table;
   std::string database;              // the file's path
@@ -35,12 +38,13 @@ struct TestExport {
   // The name a report file carries, and the report itself (CP866, as printed to a file).
   std::string (*reportName)(const char* record);
   void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportStream& out);
+  Absence absence = Absence::kFault;
 };
 
 // Each reads its database and its comment banks where the folders name them.
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder);
 TestExport LearyExport(const std::string& database, const std::string& textFolder);
 TestExport LuscherExport(const std::string& database, const std::string& textFolder);
-TestExport Vt3Export(const std::string& database);
+TestExport Vt3Export(const std::string& database, Absence absence);
 
 }  // namespace psyexport

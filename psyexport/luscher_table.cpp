@@ -1,7 +1,8 @@
 // The Lüscher table: the card order of each blank, its code string and the texts its pairs
-// choose, as the results window and the report have them.
+// choose, as the results window and the report have them, and the place of each colour.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
@@ -34,9 +35,10 @@ Table Columns() {
                    {"cards",
                     "Порядок выбора карточек",
                     Kind::kText,
-                    8,
+                    static_cast<int>(2 * zor::kLuscherCards - 1),
                     {},
-                    "цвета 0–7 в порядке выбора, первый выбор первым"},
+                    "цвета 0–7 в порядке выбора через пробел, первый выбор первым: текст, а "
+                    "не число, чтобы остался ведущий 0"},
                    {"code", "Строка кода выбора", Kind::kText, 26, {}, {}}};
   for (std::size_t i = 0; i < kPairs.size(); ++i) {
     table.columns.push_back({"text" + std::to_string(i + 1),
@@ -45,6 +47,14 @@ Table Columns() {
                              0,
                              {},
                              "номер текста в luscomm.mbt, 0–279"});
+  }
+  for (std::size_t colour = 0; colour < zor::kLuscherCards; ++colour) {
+    table.columns.push_back({"pos_c" + std::to_string(colour),
+                             "Место цвета " + std::to_string(colour) + " в порядке выбора",
+                             Kind::kInteger,
+                             0,
+                             {},
+                             "1–8, 1 — выбран первым"});
   }
   return table;
 }
@@ -70,7 +80,12 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   zor::LuscherBlank blank;
   zor::RecordToBlank(record, blank);
   PutText(texts[0], {record + r::kFullName, zor::kNameWidth});
-  texts[1].assign(blank.cardOrder, zor::kLuscherCards);
+  // Digits apart, so that no reader takes the order for a number and drops its leading 0.
+  texts[1].clear();
+  for (char colour : std::string_view(blank.cardOrder, zor::kLuscherCards)) {
+    texts[1] += texts[1].empty() ? "" : " ";
+    texts[1] += colour;
+  }
   PutText(texts[2], zor::FormatChoiceCode(blank));
   row.Number(static_cast<std::int32_t>(rec));
   row.Text(texts[0]);
@@ -81,6 +96,13 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   row.Text(texts[2]);
   for (int text : zor::LuscherTextNumbers(blank)) {
     row.Number(text);
+  }
+  std::array<std::int32_t, zor::kLuscherCards> place{};
+  for (std::size_t i = 0; i < zor::kLuscherCards; ++i) {
+    place[static_cast<std::size_t>(blank.cardOrder[i] - '0')] = static_cast<std::int32_t>(i + 1);
+  }
+  for (std::int32_t p : place) {
+    row.Number(p);
   }
 }
 

@@ -107,6 +107,11 @@ SavWriter BeginSav(std::FILE* file, const Table& table, long rows, std::string& 
   sav->table = &table;
   readstat_set_data_writer(sav->writer, WriteBytes);
   readstat_writer_set_file_label(sav->writer, table.name.c_str());
+  // Compressed by rows: a whole score or a blank answer takes a byte instead of eight, and
+  // every reader of .sav files takes it.
+  if (!Check(readstat_writer_set_compression(sav->writer, READSTAT_COMPRESS_ROWS), *sav, error)) {
+    return nullptr;
+  }
   for (const Column& column : table.columns) {
     sav->variables.push_back(AddVariable(sav->writer, column));
   }

@@ -1,5 +1,6 @@
-// SPSS system files through ReadStat: the columns as variables with their Russian labels and
-// value labels, numbers as numeric variables, dates as SPSS dates, the text in UTF-8.
+// SPSS system files through ReadStat, compressed by rows: the columns as variables with their
+// Russian labels and value labels, numbers as numeric variables, dates as SPSS dates, the text
+// in UTF-8.
 #pragma once
 
 #include <cstdio>

@@ -10,8 +10,8 @@ namespace psyexport {
 
 namespace {
 
-// Each CP866 code in UTF-8, as pc::ToUtf8 gives it, but none for a control byte, which a text
-// field leaves out. The glyphs of CP866 all lie below U+10000: three bytes at most.
+// Each CP866 code in UTF-8, as pc::ToUtf8 gives it, but a blank for a control byte, as the
+// reports print one. The glyphs of CP866 all lie below U+10000: three bytes at most.
 struct Utf8Char {
   std::array<char, 3> bytes;
   std::uint8_t length;
@@ -22,7 +22,7 @@ constexpr std::array<Utf8Char, 256> kUtf8 = [] {
   for (std::size_t b = 0; b < table.size(); ++b) {
     const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : pc::kCp866Glyph[b];
     if (pc::IsControlCode(static_cast<unsigned char>(b))) {
-      table[b] = {{}, 0};
+      table[b] = {{' '}, 1};
     } else if (c < 0x80) {
       table[b] = {{static_cast<char>(c)}, 1};
     } else if (c < 0x800) {
@@ -36,9 +36,9 @@ constexpr std::array<Utf8Char, 256> kUtf8 = [] {
   return table;
 }();
 
-// A byte that the trimming of a text passes over: a blank, or a control byte left out.
+// A byte that the trimming of a text passes over: a blank, or a control byte made one.
 bool Trimmed(char c) {
-  return kUtf8[static_cast<unsigned char>(c)].length == 0 || c == ' ';
+  return c == ' ' || pc::IsControlCode(static_cast<unsigned char>(c));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The fields of the databases as the export writes them: CP866 text as UTF-8 without control
-// bytes and padding, stored dates, and names made fit for a file name.
+// The fields of the databases as the export writes them: CP866 text as UTF-8 without padding,
+// its control bytes blanks as in the reports, stored dates, and names made fit for a file name.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,8 @@
 
 namespace psyexport {
 
-// CP866 text as UTF-8: control bytes left out, blanks at both ends trimmed.
+// CP866 text as UTF-8: each control byte a blank, as the reports print it, and the blanks at
+// both ends trimmed.
 std::string TextOf(std::string_view cp866);
 // The same into `out`, whose room is kept from text to text.
 void PutText(std::string& out, std::string_view cp866);

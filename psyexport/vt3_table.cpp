@@ -87,9 +87,9 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
 
 }  // namespace
 
-TestExport Vt3Export(const std::string& database) {
-  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow,
-          nullptr,   nullptr};
+TestExport Vt3Export(const std::string& database, Absence absence) {
+  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow, nullptr,
+          nullptr,   absence};
 }
 
 }  // namespace psyexport

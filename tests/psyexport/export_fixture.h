@@ -1,6 +1,7 @@
 // A working folder for the export tests: a few blanks of each test, some of them with the
-// names and dates that an export has to take care with, and the results of vt3; optionally
-// damaged, with a record of each kind that cannot be exported and a database missing.
+// names (a spreadsheet's formula among them) and dates that an export has to take care with, and
+// the results of vt3; optionally damaged, with a record of each kind that cannot be exported and a
+// database missing.
 #pragma once
 
 #include <cstdint>
@@ -138,7 +139,7 @@ inline std::vector<std::string> LearyRecords() {
   return {
       Record<zor::LearyBlank, kLyr>(Leary('0', "Сидоров П. П.", "Сидорова Е. А.", 'm', 1)),
       Record<zor::LearyBlank, kLyr>(Leary('1', "Иванова И. И.", "Иванов И. И.", 'w', 2)),
-      Record<zor::LearyBlank, kLyr>(Leary('0', "Смирнов", "Смирнова", 'm', 3)),
+      Record<zor::LearyBlank, kLyr>(Leary('0', "=1+1", "-Смирнова", 'm', 3)),
   };
 }
 
@@ -146,7 +147,7 @@ inline std::vector<std::string> LuscherRecords() {
   return {
       Record<zor::LuscherBlank, kLus>(Luscher("Ким Олег", 'm', "34251607")),
       Record<zor::LuscherBlank, kLus>(Luscher("Орлова Мария", 'w', "01234567")),
-      Record<zor::LuscherBlank, kLus>(Luscher("Зуев", 'm', "76543210")),
+      Record<zor::LuscherBlank, kLus>(Luscher("@Зуев +7", 'm', "76543210")),
   };
 }
 

@@ -2,8 +2,11 @@
 // the same blanks, its reports against what printing to a file gives, and damaged input.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -165,6 +168,11 @@ TEST_F(ExportTest, YampolskyScoresAreThoseOfTheWindowAndTheReport) {
     std::string report = ReadFile("out/reports/yampolsky-" + row.at("rec") + "-" +
                                   psyexport::SafeFileName(row.at("name")) + ".txt");
     EXPECT_EQ(report, Printed([&] { zor::PrintYampolskyReport(blank, result); }, "tyaprn.txt"));
+    // The name as the report prints it.
+    const std::string nameLabel = "Фамилия Имя Отчество :";
+    const std::size_t name = report.find(nameLabel) + nameLabel.size();
+    ASSERT_NE(name, std::string::npos + nameLabel.size());
+    EXPECT_EQ(Trim(report.substr(name, report.find("\r\n", name) - name)), row.at("name"));
     // The statistics page prints every percentage and Z once per chart.
     EXPECT_NE(report.find(pc::GlyphsToUtf8(zor::kYampolskyScaleTable[0].label) + "│" +
                           std::string(3 - row.at("s1_1_pct").size(), ' ') + row.at("s1_1_pct")),
@@ -173,7 +181,7 @@ TEST_F(ExportTest, YampolskyScoresAreThoseOfTheWindowAndTheReport) {
   EXPECT_EQ(rows[1].at("name"), "Ёлкин Ю., \"Юра\"");
   EXPECT_EQ(rows[1].at("birth"), "");
   EXPECT_EQ(rows[1].at("filled"), "2000-01-01");
-  EXPECT_EQ(rows[2].at("name"), "Ким Олег");  // the control byte left out
+  EXPECT_EQ(rows[2].at("name"), "Ким  Олег");  // the control byte a blank, as in the report
   EXPECT_EQ(rows[3].at("sex"), "Ж");
   EXPECT_EQ(rows[3].at("birth"), "1964-07-12");
   const std::string answers = export_fixture::Answers(257, 5);
@@ -226,6 +234,8 @@ TEST_F(ExportTest, LearyScoresAreThoseOfTheNumbersScreenAndTheReport) {
   EXPECT_EQ(rows[1].at("rater"), "Иванова И. И.");
   EXPECT_EQ(rows[1].at("rated"), "Иванов И. И.");
   EXPECT_EQ(rows[1].at("sex"), "Ж");
+  EXPECT_EQ(rows[2].at("rater"), "=1+1");
+  EXPECT_EQ(rows[2].at("rated"), "-Смирнова");
 }
 
 TEST_F(ExportTest, LuscherCodeAndTextsAreThoseOfTheCodeScreenAndTheReport) {
@@ -239,7 +249,13 @@ TEST_F(ExportTest, LuscherCodeAndTextsAreThoseOfTheCodeScreenAndTheReport) {
     zor::RecordToBlank(record.data(), blank);
     ShowNumbers([&] { zor::ShowLuscherResults(blank); });
     EXPECT_EQ(row.at("code"), Trim(Seen(10, 36, 26)));
-    EXPECT_EQ(row.at("cards"), record.substr(zor::luscher_record::kCardOrder, 8));
+    const std::string cards = record.substr(zor::luscher_record::kCardOrder, 8);
+    std::string spaced;
+    for (char c : cards) spaced += (spaced.empty() ? "" : " ") + std::string(1, c);
+    EXPECT_EQ(row.at("cards"), spaced);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(row.at("pos_c" + std::string(1, cards[i])), std::to_string(i + 1)) << cards;
+    }
     std::string report = ReadFile("out/reports/luscher-" + row.at("rec") + "-" +
                                   psyexport::SafeFileName(row.at("name")) + ".txt");
     EXPECT_EQ(report, Printed([&] { zor::PrintLuscherReport(blank); }, "lusprn.txt"));
@@ -252,6 +268,8 @@ TEST_F(ExportTest, LuscherCodeAndTextsAreThoseOfTheCodeScreenAndTheReport) {
     }
   }
   EXPECT_EQ(rows[1].at("code"), "+0+1 x2x3 =4=5 -6-7 +0-7");
+  EXPECT_EQ(rows[1].at("cards"), "0 1 2 3 4 5 6 7");
+  EXPECT_EQ(rows[2].at("name"), "@Зуев +7");
   EXPECT_EQ(rows[1].at("text1") + " " + rows[1].at("text2") + " " + rows[1].at("text3") + " " +
                 rows[1].at("text4") + " " + rows[1].at("text5"),
             "0 72 144 216 230");
@@ -328,6 +346,62 @@ TEST_F(ExportTest, AnOldTableStaysUntilANewOneIsWholeAndNoTemporaryFileIsLeft) {
   EXPECT_EQ(ReadFile("out/luscher.csv"), old);
   for (const auto& entry : fs::recursive_directory_iterator("out")) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+TEST_F(ExportTest, EachCauseIsToldOnceAndAFolderWithoutVt3IsNoFault) {
+  std::ofstream("a-file") << "x";
+  fs::create_directories("empty");
+  struct Case {
+    const char* folder;
+    const char* out;
+    const char* vt3Dir;
+    bool removeVt3;
+    int status;
+    std::string told;  // the whole of standard error
+    bool written;      // the tables of zor's tests
+  };
+  const Case cases[] = {
+      {"nowhere", "out", "", false, 1, "psyexport: нет папки nowhere; ничего не выгружено\n",
+       false},
+      {"a-file", "out", "", false, 1, "psyexport: нет папки a-file; ничего не выгружено\n", false},
+      {".", "a-file", "", false, 1,
+       "psyexport: не создать папку a-file: " + std::string(std::strerror(ENOTDIR)) +
+           "; ничего не выгружено\n",
+       false},
+      {".", "a-file/out", "", false, 1,
+       "psyexport: не создать папку a-file/out: " + std::string(std::strerror(ENOTDIR)) +
+           "; ничего не выгружено\n",
+       false},
+      {".", "out", "", true, 0,
+       "psyexport: нет ./Vt3.dbf: vt3 здесь не запускался; таблицы vt3 нет\n", true},
+      {".", "out", "empty", false, 1,
+       "psyexport: нет базы empty/Vt3.dbf; таблица vt3 не записана\n", true},
+  };
+  for (const Case& c : cases) {
+    if (c.removeVt3) fs::remove("Vt3.dbf");
+    fs::remove_all("out");
+    psyexport::ExportOptions options;
+    options.folder = c.folder;
+    options.out = c.out;
+    options.vt3Dir = c.vt3Dir;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(psyexport::RunExport(options), c.status) << c.folder << " " << c.out;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.folder << " " << c.out;
+    EXPECT_EQ(fs::exists("out/yampolsky.csv") && fs::exists("out/luscher.sav"), c.written)
+        << c.folder << " " << c.out;
+    EXPECT_FALSE(fs::exists("out/vt3.csv")) << c.folder << " " << c.out;
+  }
+}
+
+TEST_F(ExportTest, SpssFilesAreCompressedByRows) {
+  ASSERT_EQ(Export(false), 0);
+  for (const char* table : {"yampolsky", "leary", "luscher", "vt3"}) {
+    const std::string sav = ReadFile(std::string("out/") + table + ".sav");
+    ASSERT_GT(sav.size(), 76U) << table;
+    EXPECT_EQ(sav.substr(0, 4), "$FL2") << table;
+    // The header's compression code, a little-endian 32-bit number at byte 72: 1 for rows.
+    EXPECT_EQ(sav.substr(72, 4), std::string("\x01\0\0\0", 4)) << table;
   }
 }
 

@@ -63,8 +63,19 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
     const char* field;
   };
   const Case cases[] = {
-      {"Иванов", "Иванов"},     {"a,b", "\"a,b\""}, {"\"Юра\"", "\"\"\"Юра\"\"\""},
-      {"a\r\nb", "\"a\r\nb\""}, {"", ""},           {" x ", " x "},
+      {"Иванов", "Иванов"},
+      {"a,b", "\"a,b\""},
+      {"\"Юра\"", "\"\"\"Юра\"\"\""},
+      {"a\r\nb", "\"a\r\nb\""},
+      {"", ""},
+      {" x ", " x "},
+      // what a spreadsheet would take for a formula
+      {"=1+1", "\"=1+1\""},
+      {"-Зуев", "\"-Зуев\""},
+      {"+7 495", "\"+7 495\""},
+      {"@x", "\"@x\""},
+      {"=\"a\"", "\"=\"\"a\"\"\""},
+      {"a=b-c+@", "a=b-c+@"},
   };
   for (const Case& c : cases) {
     std::string out = "=";
@@ -132,8 +143,10 @@ TEST(Rows, ARowFitsItsTableOnlyWithACellForEveryColumnAndEveryAnswer) {
   EXPECT_EQ(row.cells[0].number, 7);
 }
 
-TEST(TextFields, Cp866WithoutControlBytesAndPadding) {
-  EXPECT_EQ(psyexport::TextOf("\x88\xA2\xA0\xAD\x01\x1B  \x8E\xAB\xA5\xA3   "), "Иван  Олег");
+TEST(TextFields, Cp866WithControlBytesAsBlanksAndWithoutPadding) {
+  // A control byte is a blank, as the reports print it; those at the ends are trimmed.
+  EXPECT_EQ(psyexport::TextOf("\x88\xA2\xA0\xAD\x01\x1B  \x8E\xAB\xA5\xA3   "), "Иван    Олег");
+  EXPECT_EQ(psyexport::TextOf("\x1B\x88\x10\x11\x18 \x8F\x7F"), "И    П");
   EXPECT_EQ(psyexport::TextOf("   "), "");
   EXPECT_EQ(psyexport::TextOf("\xB3"), "│");
   EXPECT_TRUE(psyexport::IsStoredDate("        "));

@@ -104,12 +104,24 @@ def read_csv(path):
 
 
 NAMES = {"yampolsky": "name", "luscher": "name", "leary": "rated", "vt3": "surname"}
+# The text columns, which every reader must take as the texts the csv module reads: names that
+# a spreadsheet would take for formulas, the card order with its leading 0.
+TEXTS = {"yampolsky": ["name"], "leary": ["rater", "rated"], "luscher": ["name", "cards"],
+         "vt3": ["surname", "name", "patronymic", "workplace"]}
+# The import line of the README.
+LIBREOFFICE_FILTER = "CSV:44,34,76,1,,,true"
 CYRILLIC = {"yampolsky": "Петрова Анна Ивановна", "luscher": "Орлова Мария",
             "leary": "Сидорова Е. А.", "vt3": "Петрова"}
 
 
 def number(text):
     return round(float(text), 1)
+
+
+def compare_texts(test, rows, csv_rows, reader):
+    for column in TEXTS[test]:
+        got, want = [r.get(column) for r in rows], [r[column] for r in csv_rows[test]]
+        check(got == want, f"{reader} {test} {column}: read {got}, the CSV holds {want}")
 
 
 def main():
@@ -139,6 +151,12 @@ def check_python(out, work, expected, csv_rows):
         check([b["variable"] for b in book] == list(csv_rows[test][0].keys()),
               f"codebook of {test} names its columns in order")
     check(csv_rows["yampolsky"][1]["name"] == 'Ёлкин Ю., "Юра"', "quotes and comma in a name")
+    check([r["rater"] for r in csv_rows["leary"]][2] == "=1+1", "a formula's text in a name")
+    check(csv_rows["luscher"][1]["cards"] == "0 1 2 3 4 5 6 7", "the card order's leading 0")
+    for row in csv_rows["luscher"]:
+        places = {int(card): i + 1 for i, card in enumerate(row["cards"].split())}
+        check(all(row[f"pos_c{c}"] == str(places[c]) for c in range(8)),
+              f"csv module luscher: the places of {row['cards']}")
     check(csv_rows["yampolsky"][0]["sex"] == "Ж" and csv_rows["yampolsky"][0]["birth"] ==
           "1991-03-05", "sex letter and ISO date")
 
@@ -150,6 +168,10 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
                 colClasses = "character")
   write.csv(d, file.path(args[2], paste0(test, ".csv.r")), row.names = FALSE,
+            fileEncoding = "UTF-8")
+  # As the README reads it, the types left to read.csv.
+  d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8")
+  write.csv(d, file.path(args[2], paste0(test, ".typed.r")), row.names = FALSE,
             fileEncoding = "UTF-8")
   s <- read_sav(file.path(args[1], paste0(test, ".sav")))
   labels <- vapply(s, function(v) { l <- attr(v, "label"); if (is.null(l)) "" else l }, "")
@@ -180,6 +202,9 @@ def check_r(out, work, expected, csv_rows):
             check([(r["rec"], r["sex"]) for r in rows] ==
                   [(str(int(float(r["rec"]))), r["sex"]) for r in csv_rows[test]],
                   f"R {source} {test}: the rows and sexes of the CSV")
+        for source in ("typed", "sav"):
+            compare_texts(test, read_csv(os.path.join(work, f"{test}.{source}.r")), csv_rows,
+                          f"R {source}")
     sav = read_csv(os.path.join(work, "yampolsky.sav.r"))
     check(sav[0]["birth"] == "1991-03-05" and sav[1]["birth"] == "",
           f"R read_sav dates: {sav[0]['birth']!r}, {sav[1]['birth']!r}")
@@ -204,6 +229,7 @@ def check_pspp(out, work, expected, csv_rows):
         check(result.returncode == 0, f"pspp {test}: {result.stderr}")
         text = result.stdout
         check(re.search(r"Encoding,UTF-8", text) is not None, f"pspp {test}: UTF-8 declared")
+        check(re.search(r"Compression,SAV", text) is not None, f"pspp {test}: compressed by rows")
         check("мужской" in text and "женский" in text, f"pspp {test}: value labels of sex")
         rows = list(csv.reader(io.StringIO(text)))
         labels = {r[0]: r[2] for r in rows if len(r) > 2 and r[1].isdigit()}
@@ -232,7 +258,7 @@ def check_libreoffice(out, work, expected, csv_rows):
     for test in ("yampolsky", "leary", "luscher", "vt3"):
         result = subprocess.run(
             ["soffice", f"-env:UserInstallation={profile}", "--headless",
-             "--infilter=CSV:44,34,76,1", "--convert-to",
+             f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
              "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
              os.path.join(out, test + ".csv")],
             capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
@@ -242,6 +268,7 @@ def check_libreoffice(out, work, expected, csv_rows):
               f"libreoffice {test}: Cyrillic names intact, read {[r[NAMES[test]] for r in rows]}")
         if test != "vt3":
             compare(test, rows, expected, "libreoffice", number)
+        compare_texts(test, rows, csv_rows, "libreoffice")
 
 
 main()

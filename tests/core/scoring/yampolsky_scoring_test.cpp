@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -47,6 +50,27 @@ TEST(YampolskyTables, LabelsKeysAndLevels) {
   EXPECT_EQ(kYampolskyScaleTable[24].label, "3.4 Мягкость          "_cp);
 }
 
+// The mean of a composite is its formula applied to the means of its parts, within the
+// rounding of the table to whole percents: the differences 3.2 and 3.3 have negative means.
+TEST(YampolskyTables, ACompositesMeanIsItsFormulaOnTheMeansOfItsParts) {
+  struct Case {
+    int scale;
+    std::vector<int> added, subtracted;
+  };
+  const Case cases[] = {
+      {11, {0, 1, 2}, {}}, {12, {3, 4, 5, 6}, {}}, {13, {7, 8, 9, 10}, {}}, {21, {11, 12, 13}, {}},
+      {22, {15}, {14}},    {23, {17}, {16, 18}},   {24, {19, 20}, {}},
+  };
+  for (const Case& c : cases) {
+    double sum = 0;
+    for (int s : c.added) sum += kYampolskyScaleTable[static_cast<std::size_t>(s)].norm.mean;
+    for (int s : c.subtracted) sum -= kYampolskyScaleTable[static_cast<std::size_t>(s)].norm.mean;
+    const double formula = sum / static_cast<double>(c.added.size() + c.subtracted.size());
+    const double mean = kYampolskyScaleTable[static_cast<std::size_t>(c.scale)].norm.mean;
+    EXPECT_LE(std::abs(formula - mean), 0.5) << c.scale << ": " << formula << " vs " << mean;
+  }
+}
+
 TEST(YampolskyScoring, AnUnansweredBlankScoresNothing) {
   YampolskyResult r = zor::ComputeYampolskyResult(Answered(' '));
   for (std::size_t s = 0; s < zor::kYampolskyScales; ++s) {
@@ -69,9 +93,9 @@ TEST(YampolskyScoring, EveryQuestionAnsweredYes) {
     EXPECT_EQ(r.rawScores[s], raw[s]) << s;
     EXPECT_EQ(r.percents[s], expected[s]) << s;
   }
-  EXPECT_EQ(r.zScores[0], 15);    // (87 - 60) * 10 / 17
-  EXPECT_EQ(r.zScores[22], -15);  // (-10 - 14) * 10 / 16
-  EXPECT_EQ(r.zScores[23], -41);  // (-29 - 33) * 10 / 15, toward zero
+  EXPECT_EQ(r.zScores[0], 15);  // (87 - 60) * 10 / 17
+  EXPECT_EQ(r.zScores[22], 2);  // (-10 + 14) * 10 / 16, toward zero
+  EXPECT_EQ(r.zScores[23], 2);  // (-29 + 33) * 10 / 15
 }
 
 TEST(YampolskyScoring, PercentagesByTheNumberOfItems) {
@@ -119,7 +143,7 @@ TEST(YampolskyScoring, Question146CountsOnOneOfItsScales) {
 }
 
 TEST(YampolskyScoring, NegativeDifferencesTruncateTowardZero) {
-  // p14 = 67 (10 of 15) and p15 = 40 (6 of 15): (40 - 67) / 2 = -13, Z = -270 / 16 = -16.
+  // p14 = 67 (10 of 15) and p15 = 40 (6 of 15): (40 - 67) / 2 = -13, Z = (-130 + 140) / 16 = 0.
   YampolskyBlank blank = Answered(' ');
   for (int q : {18, 19, 20, 49, 50, 79, 80, 109, 110, 139}) blank.answers[q - 1] = '+';
   for (int q : {21, 51, 81, 82, 111, 112}) blank.answers[q - 1] = '+';
@@ -127,7 +151,77 @@ TEST(YampolskyScoring, NegativeDifferencesTruncateTowardZero) {
   ASSERT_EQ(r.percents[14], 67);
   ASSERT_EQ(r.percents[15], 40);
   EXPECT_EQ(r.percents[22], -13);
-  EXPECT_EQ(r.zScores[22], -16);
+  EXPECT_EQ(r.zScores[22], 0);
+}
+
+// Whether question q is keyed on a scale other than s.
+bool KeyedElsewhere(std::uint16_t q, std::size_t s) {
+  for (std::size_t t = 0; t < zor::kYampolskyScales; ++t) {
+    const zor::YampolskyScaleKey& key = kYampolskyScaleTable[t].key;
+    if (t != s && (std::count(key.yes.begin(), key.yes.end(), q) > 0 ||
+                   std::count(key.no.begin(), key.no.end(), q) > 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Answers `raw` questions of scale s in their keyed direction, none of them keyed elsewhere.
+void Score(YampolskyBlank& blank, std::size_t s, int raw) {
+  const zor::YampolskyScaleKey& key = kYampolskyScaleTable[s].key;
+  for (auto [list, answer] : {std::pair{&key.yes, '+'}, std::pair{&key.no, '-'}}) {
+    for (std::uint16_t q : *list) {
+      if (raw > 0 && q != 0 && !KeyedElsewhere(q, s)) {
+        blank.answers[q - 1] = answer;
+        --raw;
+      }
+    }
+  }
+  ASSERT_EQ(raw, 0) << s;
+}
+
+TEST(YampolskyScoring, TheDifferencesOfAnAverageProfileScoreNearZero) {
+  // The percentages nearest the means of 2.4-2.8 (66, 39, 57, 33, 76).
+  YampolskyBlank blank = Answered(' ');
+  const std::pair<std::size_t, int> raws[] = {{14, 10}, {15, 6}, {16, 9}, {17, 5}, {18, 11}};
+  for (auto [s, raw] : raws) Score(blank, s, raw);
+  YampolskyResult r = zor::ComputeYampolskyResult(blank);
+  const std::int16_t percents[] = {67, 40, 60, 33, 73};
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(r.percents[14 + i], percents[i]) << 14 + i;
+  EXPECT_EQ(r.percents[22], -13);  // (40 - 67) / 2
+  EXPECT_EQ(r.percents[23], -33);  // (33 - 60 - 73) / 3
+  EXPECT_LE(std::abs(r.zScores[22]), 1);
+  EXPECT_LE(std::abs(r.zScores[23]), 1);
+}
+
+TEST(YampolskyScoring, ASimulatedPopulationLiesOnBothSidesOfTheDifferencesMeans) {
+  // Each respondent answers every keyed question of a scale in its direction with a chance
+  // drawn around that scale's norm.
+  std::mt19937 random(21);
+  int above[2] = {}, below[2] = {};
+  constexpr int kRespondents = 2000;
+  for (int n = 0; n < kRespondents; ++n) {
+    YampolskyBlank blank = Answered(' ');
+    for (std::size_t s = 0; s < zor::kYampolskyScales; ++s) {
+      const zor::YampolskyScale& scale = kYampolskyScaleTable[s];
+      std::normal_distribution<double> percent(scale.norm.mean, scale.norm.sd);
+      std::bernoulli_distribution keyed(std::clamp(percent(random), 0.0, 100.0) / 100);
+      for (auto [list, answer] : {std::pair{&scale.key.yes, '+'}, std::pair{&scale.key.no, '-'}}) {
+        for (std::uint16_t q : *list) {
+          if (q != 0) blank.answers[q - 1] = keyed(random) ? answer : (answer == '+' ? '-' : '+');
+        }
+      }
+    }
+    YampolskyResult r = zor::ComputeYampolskyScores(blank);
+    for (int i = 0; i < 2; ++i) {
+      above[i] += r.zScores[22 + i] > 0;
+      below[i] += r.zScores[22 + i] < 0;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(above[i], kRespondents / 5) << 22 + i;
+    EXPECT_GT(below[i], kRespondents / 5) << 22 + i;
+  }
 }
 
 TEST(SortWithIndex, EqualValuesComeOutInTheQuicksortsOrder) {

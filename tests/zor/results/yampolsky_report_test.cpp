@@ -54,23 +54,23 @@ class YampolskyComments : public ::testing::Test {
 TEST_F(YampolskyComments, HighAndLowScoresPickTheirBanks) {
   yampolsky_fixture::WriteCommentBanks();
   // Answered yes throughout: level 1 tops are scales 6 and 3, its bottoms are above 0; level 2
-  // tops are 12 and 20, its bottom 18 is below 0; level 3 top 21, bottom 23.
-  EXPECT_EQ(
-      Build('+', 0),
-      Blocks({{true, 6}, {true, 3}, {true, 12}, {true, 20}, {false, 18}, {true, 21}, {false, 23}}));
+  // tops are 12 and 20, its bottom 18 is below 0; level 3 top 21, its bottoms 22 and 23 above 0.
+  EXPECT_EQ(Build('+', 0),
+            Blocks({{true, 6}, {true, 3}, {true, 12}, {true, 20}, {false, 18}, {true, 21}}));
 }
 
 TEST_F(YampolskyComments, EqualScoresFollowTheRanking) {
   yampolsky_fixture::WriteCommentBanks();
-  // Unanswered: every Z below 0. Scales 21 and 24 share the lowest Z of level 3 (-2.4); the
-  // ranking puts 24 first.
-  EXPECT_EQ(Build(' ', 0), Blocks({{false, 0}, {false, 4}, {false, 18}, {false, 14}, {false, 24}}));
+  // Unanswered: every Z below 0 but those of the differences 22 and 23, the top of level 3.
+  // Scales 21 and 24 share the lowest Z of level 3 (-2.4); the ranking puts 24 first.
+  EXPECT_EQ(Build(' ', 0),
+            Blocks({{false, 0}, {false, 4}, {false, 18}, {false, 14}, {true, 23}, {false, 24}}));
 }
 
 TEST_F(YampolskyComments, ExpertsSeeTheScaleAboveItsComment) {
   yampolsky_fixture::WriteCommentBanks();
   zor::CommentLines lines = Build(' ', 1);
-  ASSERT_EQ(lines.size(), 25U);
+  ASSERT_EQ(lines.size(), 30U);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(pc::ToUtf8(lines[1]), "             1.1 Раздражительность ");
   EXPECT_EQ(lines[2], "");
@@ -167,9 +167,8 @@ TEST_F(YampolskyReport, TheChartsRankEveryScaleFromTheTop) {
   // The lowest percentage (-29, scale 23) closes the first chart: bars by its absolute value.
   EXPECT_NE(text.find("3.3 Интроверсия       │-29║     " + Bars(7) + "\r\n\r\n"),
             std::string::npos);
-  // The lowest Z (-4.1, scale 23) closes the second one.
-  EXPECT_NE(text.find("3.3 Интроверсия       │-4.1║     " + Bars(41) + "\r\n\f"),
-            std::string::npos);
+  // The lowest Z (-0.5, scale 18) closes the second one.
+  EXPECT_NE(text.find("2.8 Общительность     │-0.5║     " + Bars(5) + "\r\n\f"), std::string::npos);
   std::size_t chart = text.find("│ % ║");
   std::size_t rows = 0;
   for (std::size_t at = text.find("\r\n", chart); at < text.find("\r\n\r\n", chart);
@@ -180,10 +179,10 @@ TEST_F(YampolskyReport, TheChartsRankEveryScaleFromTheTop) {
 }
 
 TEST_F(YampolskyReport, LongCommentsRunOverPagesAndStopAt400Lines) {
-  // Seven blocks of an empty line and 60 text lines would be 427 lines: 400 are kept, on
+  // Six blocks of an empty line and 70 text lines would be 426 lines: 400 are kept, on
   // seven pages of 51 lines and an eighth of 43.
   for (const char* bank : {"tyacommh.mbt", "tyacomml.mbt"}) {
-    std::vector<std::string> lines(60, "строка");
+    std::vector<std::string> lines(70, "строка");
     std::string body;
     for (const std::string& line : lines) body += fixture::Stored(line) + '\xFB';
     testsupport::WriteFile(bank, fixture::Bank(std::vector<std::string>(25, body + 'A')));
@@ -196,7 +195,7 @@ TEST_F(YampolskyReport, LongCommentsRunOverPagesAndStopAt400Lines) {
     }
     return n;
   };
-  EXPECT_EQ(count("строка\r\n"), 400U - 7U);
+  EXPECT_EQ(count("строка\r\n"), 400U - 6U);
   EXPECT_EQ(count("Текст по анализируемому тесту (продолжение).\r\n"), 7U);
   EXPECT_EQ(count("\f"), 8U);
   std::size_t last = text.find(

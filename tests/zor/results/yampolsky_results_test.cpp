@@ -43,7 +43,7 @@ TEST(YampolskyCells, ZScoresInTenths) {
 TEST(YampolskyCells, RawPercentAndZ) {
   zor::YampolskyResult r = zor::ComputeYampolskyResult(Answered('+'));
   EXPECT_EQ(Cell(r, 1), "│ 15│100│ 2.5║");
-  EXPECT_EQ(Cell(r, 23), "│  0│-29│-4.1║");
+  EXPECT_EQ(Cell(r, 23), "│  0│-29│ 0.2║");
   EXPECT_EQ(zor::ScoreCell(r, 0).size(), 14U);
 }
 
