@@ -3,6 +3,8 @@ BUILD ?= build
 WORKDIR ?= run
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The build's own makes, run by cmake --build, inherit this: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all run test build deps check clean sanitize-test fuzz
 
@@ -21,7 +23,8 @@ run: build
 
 test: DEPS_FLAGS = --all
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit test-results.xml; \
+	  status=$$?; $(CURDIR)/build-aux/skip-reasons.sh test-results.xml; exit $$status
 
 # The habits every change keeps: the layer order, the house format and a quiet clang-tidy,
 # over every C++ source, clang-tidy with the build's compile_commands.json.
@@ -37,7 +40,7 @@ check: build
 	  { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 sanitize-test:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # The libFuzzer harnesses, built apart by clang with both sanitizers, each run for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz

@@ -10,8 +10,24 @@ namespace core {
 
 namespace {
 
-std::FILE* OpenInPlace(const std::string& name) {
-  return std::fopen(name.c_str(), "wb");
+// Writes where the name is: a printer device or a pipe, or an ordinary file in a folder that
+// takes no new files. O_NOFOLLOW and the second look keep a name swapped for a link meanwhile
+// from being written through.
+std::FILE* OpenInPlace(const std::string& name, bool ordinary) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  const bool device = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+  if (err == 0 && (ordinary ? !S_ISREG(st.st_mode) : !device)) err = EINVAL;
+  if (err == 0 && ordinary && ::ftruncate(fd, 0) != 0) err = errno;
+  std::FILE* file = err == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    err = err != 0 ? err : errno;
+    ::close(fd);
+    errno = err;
+  }
+  return file;
 }
 
 }  // namespace
@@ -21,22 +37,29 @@ bool BeginReplacement(const std::string& name, FileReplacement& out) {
   out.name = name;
   struct stat old {};
   const bool exists = ::lstat(name.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    out.file = OpenInPlace(name);
+  if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode))) {
+    out.file = OpenInPlace(name, false);
     return out.file != nullptr;
+  }
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return false;
   }
   const std::string temp = name + "." + std::to_string(::getpid()) + ".$$$";
   ::unlink(temp.c_str());  // left by an earlier run of the same number
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (exists && (errno == EACCES || errno == EPERM)) {
-      out.file = OpenInPlace(name);
+    const int err = errno;
+    if (exists && S_ISREG(old.st_mode) && (err == EACCES || err == EPERM)) {
+      out.file = OpenInPlace(name, true);
       return out.file != nullptr;
     }
+    errno = err;
     return false;
   }
-  // The new file keeps the permissions of the old one, a group's share included.
-  if (exists) {
+  // The new file keeps the permissions of the old one, a group's share included; one that
+  // replaces a link gets those of any new file.
+  if (exists && S_ISREG(old.st_mode)) {
     ::fchmod(fd, old.st_mode & 07777);
   }
   out.file = ::fdopen(fd, "wb");

@@ -1,7 +1,9 @@
 // A file written whole or not at all: the new text goes to a file beside it, which takes the
 // name only once it is complete and on the disk; until then, and after any failure, the old
-// file stays as it was. A name that is not an ordinary file (a device, a link), or a folder
-// that takes no new files, is written in place as before.
+// file stays as it was. A link is never written through: the new file takes the link's name,
+// and where the folder takes no new files the link stays and the file is refused. Only a
+// character device (a printer) or a pipe is written in place, and an ordinary file in a
+// folder that takes no new files.
 #pragma once
 
 #include <cstdio>

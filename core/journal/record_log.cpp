@@ -280,7 +280,7 @@ bool CreateLog(const std::string& stem, std::string_view ext, std::string_view m
 }
 
 LogOpen OpenLog(const std::string& path, RecordLog& log) {
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);  // a planted link stays unread
   if (fd < 0) {
     return LogOpen::kFailed;
   }

@@ -32,6 +32,13 @@ for lang in en ru; do
     for s in "${sections[@]}"; do
       grep -qE "^\.SH \"?$s\"?$" "$page" || fail "$page has no section $s"
     done
+    # The two programs that keep journals name them, the journal set aside and the offer.
+    if [ $name = zor ] || [ $name = vt3 ]; then
+      [ $lang = en ] && offer='.SS Interrupted runs' || offer='.SS "Прерванное тестирование"'
+      for word in "$name.jnl" "$name\-aside\-YYYYMMDD\-HHMMSS.jnl" "$offer"; do
+        grep -qF -- "$word" "$page" || fail "$page does not name $word"
+      done
+    fi
   done
 done
 extra=$(find "$man_dir" -name '*.1' | grep -vE '/(en|ru)/(zor|vt3|kmt|psytests-folder|psyexport)\.1$')

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/planted_link.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -192,6 +193,25 @@ TEST_F(LogFolder, HeldLogIsBusyForOthers) {
   EXPECT_EQ(core::OpenLog("none.jnl", held), core::LogOpen::kFailed);
   core::CloseLog(other);
   core::CloseLog(second);
+}
+
+// Another user's link in place of a journal, leading to a journal-like file: a new journal
+// takes the next name, and the search for interrupted ones leaves the link unread.
+TEST_F(LogFolder, ALinkInPlaceOfAJournalIsNeverOpened) {
+  const std::vector<std::uint8_t> bytes = SampleLog(3);
+  const testsupport::PlantedLink planted(folder_.folder.path / "run.jnl",
+                                         std::string(bytes.begin(), bytes.end()));
+  core::RecordLog created;
+  ASSERT_TRUE(core::CreateLog("run", "jnl", kMagic, created));
+  EXPECT_EQ(created.path, "run-2.jnl");
+  ASSERT_TRUE(core::AppendLog(created, 1, Bytes("one")));
+  core::CloseLog(created);
+  std::vector<core::InterruptedLog> left = core::TakeInterruptedLogs("run", "jnl");
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].log.path, "run-2.jnl");
+  core::CloseLog(left[0].log);
+  EXPECT_TRUE(planted.StillALink());
+  planted.ExpectTargetUnchanged();
 }
 
 // A write that stops halfway leaves no torn record behind to hide the next ones.

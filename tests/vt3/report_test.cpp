@@ -7,6 +7,7 @@
 #include "platform/base/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
+#include "tests/support/planted_link.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 
@@ -217,6 +218,23 @@ TEST_F(ReportTest, AReportOrArchiveNotWrittenWholeKeepsThePreviousFile) {
               2)
         << c.what << ": nothing half-written beside them";
   }
+}
+
+// Links planted in the shared folder by another user: the report takes its link's name, the
+// archive refuses its link with the I/O error; neither writes the file a link leads to.
+TEST_F(ReportTest, LinksAreNeverWrittenThrough) {
+  const testsupport::PlantedLink report(dir.folder.path / "report.txt");
+  const testsupport::PlantedLink archive(dir.folder.path / "vt3.dat");
+  vt3test::Start(headless::Script().Text("report.txt").Key(pc::key::kEnter));
+  const int status = headless::Run([&] { vt3::PrintResults(dir.Prefix(), SampleRun()); });
+  EXPECT_EQ(status, 101);
+  EXPECT_TRUE(report.Replaced());
+  const std::vector<std::string> lines = Lines(testsupport::ReadFile(report.link));
+  ASSERT_EQ(lines.size(), 5u + 3 + 24 + 1);
+  EXPECT_EQ(lines[2], "        ИВАНОВ ПЕТР СЕРГЕЕВИЧ");
+  report.ExpectTargetUnchanged();
+  EXPECT_TRUE(archive.StillALink());
+  archive.ExpectTargetUnchanged();
 }
 
 }  // namespace

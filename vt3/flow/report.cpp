@@ -1,5 +1,6 @@
 #include "vt3/flow/report.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,19 +84,28 @@ std::optional<ReportFailure> TryReportToFile(const std::string& name, const Test
   return std::nullopt;
 }
 
-// A report that cannot be appended whole to the archive is cut off again.
+// A report that cannot be appended whole to the archive is cut off again. An archive that is
+// a link is refused: it may lead to another user's file, and a copy of it would show that file
+// to everyone who reads the folder.
 std::optional<ReportFailure> TryAppendToArchive(const std::string& name, const TestRun& run) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return ReportFailure{errno, IoOperation::kCreate};
+  const off_t start = ::lseek(fd, 0, SEEK_END);
+  // The cut goes through a descriptor of its own, after the close has written all it holds.
+  const int cut = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   int failure = 0;
-  TextOutput out{std::fopen(name.c_str(), "ab"), name, &failure};
-  if (out.file == nullptr) return ReportFailure{errno, IoOperation::kCreate};
-  std::fseek(out.file, 0, SEEK_END);
-  const long start = std::ftell(out.file);
+  TextOutput out{cut < 0 ? nullptr : ::fdopen(fd, "ab"), name, &failure};
+  if (out.file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    if (cut >= 0) ::close(cut);
+    return ReportFailure{err, IoOperation::kCreate};
+  }
   WriteReport(out, run);
   if (std::fclose(out.file) != 0 && failure == 0) failure = errno;
-  if (failure != 0) {
-    ::truncate(name.c_str(), start);
-    return ReportFailure{failure, IoOperation::kWrite};
-  }
+  if (failure != 0) ::ftruncate(cut, start);
+  ::close(cut);
+  if (failure != 0) return ReportFailure{failure, IoOperation::kWrite};
   return std::nullopt;
 }
 

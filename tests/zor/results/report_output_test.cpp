@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/planted_link.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/settings/settings.h"
@@ -61,6 +62,17 @@ TEST_F(Report, ToAFileLinesEndWithCrLfAndTheReportWithAFormFeed) {
   EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")), std::string("\r\n") + kHeader + "строка\r\n\f");
   EXPECT_TRUE(headless::Printed().empty());
   zortest::ExpectRestored(before);
+}
+
+// Another user's link in a shared folder: the report takes the link's name and the file the
+// link leads to stays as it was.
+TEST_F(Report, AReportNamedByALinkTakesTheLinksPlace) {
+  const testsupport::PlantedLink planted(folder_.folder.path / "report.txt");
+  Start(headless::Script().Key(key::Ascii('+')), 1);
+  WriteSmallReport();
+  EXPECT_TRUE(planted.Replaced());
+  EXPECT_EQ(pc::ToUtf8(ReadFile("report.txt")), std::string("\r\n") + kHeader + "строка\r\n\f");
+  planted.ExpectTargetUnchanged();
 }
 
 TEST_F(Report, ControlCodesOfAStoredNameGoAsBlanks) {

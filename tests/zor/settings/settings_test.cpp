@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/planted_link.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_folder.h"
 #include "zor/ui/screen.h"
@@ -217,6 +218,18 @@ TEST_F(SettingsFile, SavingReplacesTheFileWholeOrNotAtAll) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// A zor.ini that is another user's link: the saved settings take the link's name, the file it
+// leads to stays as it was.
+TEST_F(SettingsFile, SavingOverALinkReplacesTheLink) {
+  const testsupport::PlantedLink planted(folder_.folder.path / "zor.ini");
+  FillEveryField();
+  zor::SaveSettings();
+  EXPECT_TRUE(planted.Replaced());
+  EXPECT_EQ(ReadFile("zor.ini").size(), 245u);
+  EXPECT_EQ(ReadFile("zor.ini").substr(0, 5), std::string("\x01n\x00\x01\x04", 5));
+  planted.ExpectTargetUnchanged();
 }
 
 }  // namespace
