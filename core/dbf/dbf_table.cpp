@@ -352,7 +352,8 @@ int PackHeld(DbfTable& table, const std::string& path) {
   const std::string backup = DbfSiblingName(path, ".bak");
 
   ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
-  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  // Made anew, never opened through a name planted meanwhile (a link to another file).
+  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
   if (out < 0) {
     return 1;
   }

@@ -396,6 +396,32 @@ TEST_F(DbfTableTest, PackingKeepsTheLiveRecordsAndABackup) {
   }
 }
 
+// Plants a link at the pack's new file just after the pack removed a leftover there.
+struct PlantedLink {
+  static inline std::string target;
+  static int Remove(const char* path) {
+    const int result = zor::RealDbfFileOps().remove(path);
+    if (std::string_view(path).ends_with(".$$$")) {
+      fs::create_symlink(target, path);
+    }
+    return result;
+  }
+};
+
+TEST_F(DbfTableTest, APackNeverWritesThroughALinkPlantedAtItsNewFile) {
+  const fs::path outside = folder_.path / "elsewhere.txt";
+  WriteFile(outside, "not a database");
+  PlantedLink::target = outside.string();
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.remove = PlantedLink::Remove;
+  zor::SetDbfFileOps(&ops);
+  const std::string old = Database({"*one.", " two."});
+  Open(old);
+  EXPECT_EQ(zor::DbfPack(table_, path_), 1);
+  EXPECT_EQ(ReadFile(outside), "not a database");
+  EXPECT_EQ(ReadFile(path_), old);
+}
+
 TEST(DbfSiblingName, ReplacesTheExtensionOfTheFileNameOnly) {
   struct Case {
     const char* path;
