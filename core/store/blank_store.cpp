@@ -85,6 +85,31 @@ void FinishInterruptedPack(const std::string& path) {
   }
 }
 
+// Where the store put the new record, if it did: right after the records the file held then,
+// counted or not, or one further up once a correction's pack has dropped the old record. Only
+// that place counts: the same bytes elsewhere are another blank, such as a second identical
+// card choice of one sitting. `old` is set to a correction's old record, where it was or
+// wherever it has moved to.
+std::optional<std::uint32_t> StoredAt(DbfTable& table, const ReplayedRun& run,
+                                      std::optional<std::uint32_t>& old) {
+  std::vector<char> buffer(table.header.recordLength);
+  const std::string_view record = run.storingRecord;
+  const std::uint32_t at = run.countBefore;
+  std::optional<std::uint32_t> stored;
+  if (Holds(table, at, record, buffer)) {
+    stored = at;
+  }
+  if (run.start.kind != RunKind::kCorrection) {
+    return stored;
+  }
+  old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
+  // The old record was in the file when the store began; only the pack takes it out.
+  if (!stored && !old && at > 0 && Holds(table, at - 1, record, buffer)) {
+    stored = at - 1;
+  }
+  return stored;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
@@ -146,17 +171,8 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
     return StoreResult::kNotAppended;
   }
   const std::string_view record = run.storingRecord;
-  // The new record went in after the records the file held then, counted or not: a stop
-  // before the header was written leaves it beyond the count. Should other stations have
-  // packed the file since, it is further up.
-  const std::uint32_t count = DbfRecordsHeld(table);
-  const std::optional<std::uint32_t> stored =
-      FindRecord(table, record, std::min(run.countBefore, count == 0 ? 0 : count - 1));
-  // A correction's old record: where it was, or wherever it has moved to.
   std::optional<std::uint32_t> old;
-  if (run.start.kind == RunKind::kCorrection) {
-    old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
-  }
+  const std::optional<std::uint32_t> stored = StoredAt(table, run, old);
   StoreResult result = StoreResult::kStored;
   // A record found beyond the count gets counted; one not found is appended.
   if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {

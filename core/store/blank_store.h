@@ -50,9 +50,10 @@ StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string
 std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
                                         std::optional<std::uint32_t> skip = std::nullopt);
 
-// Finishes the store the journal had begun, in the database at `path` of the layout. A file
-// missing after a pack stopped between its two renames is put back first. Unless the blank
-// is stored, the journal stays.
+// Finishes the store the journal had begun, in the database at `path` of the layout: the blank
+// went in where the journal's count of records says, or not at all, whatever else the file
+// holds. A file missing after a pack stopped between its two renames is put back first.
+// Unless the blank is stored, the journal stays.
 StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
                         DbfLayout layout);
 

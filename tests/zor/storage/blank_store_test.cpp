@@ -178,8 +178,17 @@ const zor::DbfFileOps kStoppingFileOps = {
 };
 
 // Made once the clock is there: a record's dates need the year.
-std::vector<std::string> g_before;
+std::vector<std::string> g_before;  // the database the store meets
 std::string g_new;
+
+// The databases a store meets: three other blanks, and the same with a blank byte for byte
+// the new one already stored (a second identical card choice of one sitting), last or first.
+// A correction corrects record 1.
+std::vector<std::vector<std::string>> Databases() {
+  const std::vector<std::string> others = {
+      Record("Первый", "01234567"), Record("Второй", "76543210"), Record("Третий", "12345670")};
+  return {others, {others[0], others[1], others[2], g_new}, {g_new, others[1], others[2]}};
+}
 
 class BlankStoreTest : public ::testing::Test {
  protected:
@@ -189,9 +198,8 @@ class BlankStoreTest : public ::testing::Test {
     core::SetLogFileOps(&kUnsyncedLogOps);
     zor::SetStoreOps(&kStoppingOps);
     zor::SetDbfFileOps(&kStoppingFileOps);
-    g_before = {Record("Первый", "01234567"), Record("Второй", "76543210"),
-                Record("Третий", "12345670")};
     g_new = Record("Новый", "43210765");
+    g_before = Databases()[0];
   }
   void TearDown() override {
     core::SetLogFileOps(nullptr);
@@ -336,12 +344,17 @@ void ClearFolder() {
 }
 
 void RunStops(zor::RunKind kind) {
-  for (const StopCase& c : StopsOf(kind)) {
-    WriteDatabase(g_before);
-    EXPECT_TRUE(StopsAt(c, [kind] { RunAndStore(kind); })) << c.where;
-    NextStart();
-    ExpectStoredOnce(kind, c.where);
-    ClearFolder();
+  for (const std::vector<std::string>& database : Databases()) {
+    g_before = database;
+    for (const StopCase& c : StopsOf(kind)) {
+      const std::string where =
+          std::string(c.where) + " in a file of " + std::to_string(database.size());
+      WriteDatabase(g_before);
+      EXPECT_TRUE(StopsAt(c, [kind] { RunAndStore(kind); })) << where;
+      NextStart();
+      ExpectStoredOnce(kind, where);
+      ClearFolder();
+    }
   }
 }
 
@@ -357,18 +370,22 @@ TEST_F(BlankStoreTest, CorrectionStoppedAtAnyStepIsStoredOnceAtTheNextStart) {
 // with the blank stored once.
 TEST_F(BlankStoreTest, StoppedFinishIsFinishedByTheStartAfter) {
   for (zor::RunKind kind : {zor::RunKind::kDatabaseAdd, zor::RunKind::kCorrection}) {
-    for (const StopCase& first : StopsOf(kind)) {
-      bool stopped = true;
-      for (int second = 1; stopped; ++second) {
-        const std::string where =
-            std::string(first.where) + ", then at step " + std::to_string(second);
-        WriteDatabase(g_before);
-        EXPECT_TRUE(StopsAt(first, [kind] { RunAndStore(kind); })) << where;
-        // Until the next start gets through before the step.
-        stopped = StopsAt({"", second, false}, [] { NextStart(); });
-        NextStart();
-        ExpectStoredOnce(kind, where);
-        ClearFolder();
+    for (const std::vector<std::string>& database : Databases()) {
+      g_before = database;
+      for (const StopCase& first : StopsOf(kind)) {
+        bool stopped = true;
+        for (int second = 1; stopped; ++second) {
+          const std::string where = std::string(first.where) + ", then at step " +
+                                    std::to_string(second) + " in a file of " +
+                                    std::to_string(database.size());
+          WriteDatabase(g_before);
+          EXPECT_TRUE(StopsAt(first, [kind] { RunAndStore(kind); })) << where;
+          // Until the next start gets through before the step.
+          stopped = StopsAt({"", second, false}, [] { NextStart(); });
+          NextStart();
+          ExpectStoredOnce(kind, where);
+          ClearFolder();
+        }
       }
     }
   }
