@@ -110,6 +110,25 @@ TEST_F(Vt3Journal, FileHoldsTheRecordsInTheirLayout) {
   EXPECT_EQ(Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 2, true))), want.bytes);
 }
 
+// One byte changed anywhere, the respondent's data too: the journal is never taken for one
+// that recorded nothing and removed; it is offered or set aside.
+TEST_F(Vt3Journal, DamagedJournalIsNeverRemoved) {
+  const std::string path = JournaledRun(dir.Prefix(), 30, false);
+  const std::string bytes = testsupport::ReadFile(path);
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (const int change : {0x01, 0xFF}) {
+      std::string damaged = bytes;
+      damaged[at] = static_cast<char>(damaged[at] ^ change);
+      testsupport::WriteFile(path, damaged);
+      std::vector<vt3::FoundJournal> found = vt3::TakeInterruptedJournals(dir.Prefix());
+      ASSERT_EQ(found.size(), 1U) << "byte " << at;
+      EXPECT_NE(found[0].check, vt3::JournalCheck::kNothing) << "byte " << at;
+      EXPECT_EQ(testsupport::ReadFile(path), damaged) << "byte " << at;
+      core::CloseJournal(found[0].journal);
+    }
+  }
+}
+
 // Cut anywhere or damaged anywhere, a journal gives back a part of the run as it was
 // recorded, and never crashes the reading.
 TEST_F(Vt3Journal, TruncatedAndDamagedJournalsGiveBackWholeRecords) {
