@@ -33,6 +33,16 @@ bool AppendSynced(DbfTable& table, std::string_view record) {
   return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
 }
 
+// The record into the journal, then into the file.
+StoreResult JournalAndAppend(Journal* journal, DbfTable& table, std::string_view record) {
+  const bool journaled =
+      journal != nullptr && g_ops->journal(*journal, DbfRecordsHeld(table), record);
+  if (!AppendSynced(table, record)) {
+    return journaled ? StoreResult::kNotAppended : StoreResult::kNotJournaled;
+  }
+  return StoreResult::kStored;
+}
+
 // Drops record `old` and packs; a file that cannot be packed keeps the old record flagged
 // beside the new one, so that the new one is its only live copy.
 StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t old) {
@@ -62,11 +72,9 @@ StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& pa
   if (!at) {
     return StoreResult::kGone;
   }
-  if (journal != nullptr) {
-    ops.journal(*journal, DbfRecordsHeld(table), record);
-  }
-  if (!AppendSynced(table, record)) {
-    return StoreResult::kNotAppended;
+  const StoreResult appended = JournalAndAppend(journal, table, record);
+  if (appended != StoreResult::kStored) {
+    return appended;
   }
   const StoreResult result = DropAndPack(table, path, *at);
   if (result == StoreResult::kStored && journal != nullptr) {
@@ -135,17 +143,11 @@ void SetStoreOps(const StoreOps* ops) {
 }
 
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
-  const StoreOps& ops = *g_ops;
-  if (journal != nullptr) {
-    ops.journal(*journal, DbfRecordsHeld(table), record);
+  const StoreResult result = JournalAndAppend(journal, table, record);
+  if (result == StoreResult::kStored && journal != nullptr) {
+    g_ops->retire(*journal);
   }
-  if (!AppendSynced(table, record)) {
-    return StoreResult::kNotAppended;
-  }
-  if (journal != nullptr) {
-    ops.retire(*journal);
-  }
-  return StoreResult::kStored;
+  return result;
 }
 
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,

@@ -30,14 +30,16 @@ void SetStoreOps(const StoreOps* ops);
 
 enum class StoreResult {
   kStored,
-  kOpenFailed,   // FinishStore: the database could not be opened
-  kNotAppended,  // the file is as it was
-  kNotPacked,    // a correction: the new blank is stored, the old one flagged beside it
-  kGone,         // a correction: the blank corrected is no longer in the file; nothing stored
+  kOpenFailed,    // FinishStore: the database could not be opened
+  kNotAppended,   // the file is as it was; the journal holds the record for the next start
+  kNotJournaled,  // the file is as it was, and there is no journal or it could not take the record
+  kNotPacked,     // a correction: the new blank is stored, the old one flagged beside it
+  kGone,          // a correction: the blank corrected is no longer in the file; nothing stored
 };
 
 // A new blank, at the end of the open database. Without a journal (null) the blank is
-// stored all the same. A store that failed keeps its journal, so the next start finishes it.
+// stored all the same. A store that failed keeps its journal, so the next start finishes it
+// where the journal took the record.
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record);
 // A corrected blank: stored at the end, then the blank it corrects is dropped and the file
 // packed, all in one change. The blank corrected is the record that holds `was` (read from

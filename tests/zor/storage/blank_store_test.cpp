@@ -415,6 +415,50 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   ExpectStoredOnce(zor::RunKind::kDatabaseAdd, "after a failed append");
 }
 
+// A failed append says whether the journal took the record to finish it at the next start:
+// not so without a journal, nor where the journal could not be written.
+TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
+  static const zor::StoreOps failing = [] {
+    zor::StoreOps ops = kStoppingOps;
+    ops.append = [](zor::DbfTable&, const void*) { return 1; };
+    return ops;
+  }();
+  static const zor::StoreOps failingWithTheJournal = [] {
+    zor::StoreOps ops = failing;
+    ops.journal = [](zor::Journal&, std::uint32_t, std::string_view) { return false; };
+    return ops;
+  }();
+  struct Case {
+    const char* what;
+    bool journal;
+    const zor::StoreOps* ops;
+    zor::StoreResult result;
+  };
+  const Case cases[] = {
+      {"journal written", true, &failing, zor::StoreResult::kNotAppended},
+      {"journal not written", true, &failingWithTheJournal, zor::StoreResult::kNotJournaled},
+      {"no journal", false, &failing, zor::StoreResult::kNotJournaled},
+  };
+  for (const Case& c : cases) {
+    WriteDatabase(g_before);
+    zor::Journal j;
+    JournalRun(zor::RunKind::kCorrection, j);
+    zor::DbfTable table;
+    ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+              zor::DbfOpenResult::kOk);
+    zor::SetStoreOps(c.ops);
+    zor::Journal* journal = c.journal ? &j : nullptr;
+    EXPECT_EQ(zor::StoreBlank(journal, table, g_new), c.result) << c.what;
+    EXPECT_EQ(zor::StoreCorrection(journal, table, kPath, 1, g_before[1], g_new), c.result)
+        << c.what;
+    zor::SetStoreOps(&kStoppingOps);
+    zor::DbfClose(table);
+    core::CloseJournal(j);
+    EXPECT_EQ(Stored(), g_before) << c.what;
+    ClearFolder();
+  }
+}
+
 // A correction whose old blank has gone from the file meanwhile still stores the new one.
 TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
   WriteDatabase(g_before);
