@@ -147,6 +147,13 @@ const zor::StoreOps kStoppingOps = {
         },
 };
 
+// The steps with an append that fails, as on a full disk.
+const zor::StoreOps kFailingAppend = [] {
+  zor::StoreOps ops = kStoppingOps;
+  ops.append = [](zor::DbfTable&, const void*) { return 1; };
+  return ops;
+}();
+
 const zor::DbfFileOps kStoppingFileOps = {
     .open = zor::RealDbfFileOps().open,
     .write =
@@ -400,12 +407,7 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
             zor::DbfOpenResult::kOk);
-  static const zor::StoreOps failing = [] {
-    zor::StoreOps ops = kStoppingOps;
-    ops.append = [](zor::DbfTable&, const void*) { return 1; };
-    return ops;
-  }();
-  zor::SetStoreOps(&failing);
+  zor::SetStoreOps(&kFailingAppend);
   EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kNotAppended);
   zor::SetStoreOps(&kStoppingOps);
   zor::DbfClose(table);
@@ -418,13 +420,8 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
 // A failed append says whether the journal took the record to finish it at the next start:
 // not so without a journal, nor where the journal could not be written.
 TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
-  static const zor::StoreOps failing = [] {
-    zor::StoreOps ops = kStoppingOps;
-    ops.append = [](zor::DbfTable&, const void*) { return 1; };
-    return ops;
-  }();
   static const zor::StoreOps failingWithTheJournal = [] {
-    zor::StoreOps ops = failing;
+    zor::StoreOps ops = kFailingAppend;
     ops.journal = [](zor::Journal&, std::uint32_t, std::string_view) { return false; };
     return ops;
   }();
@@ -435,9 +432,9 @@ TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
     zor::StoreResult result;
   };
   const Case cases[] = {
-      {"journal written", true, &failing, zor::StoreResult::kNotAppended},
+      {"journal written", true, &kFailingAppend, zor::StoreResult::kNotAppended},
       {"journal not written", true, &failingWithTheJournal, zor::StoreResult::kNotJournaled},
-      {"no journal", false, &failing, zor::StoreResult::kNotJournaled},
+      {"no journal", false, &kFailingAppend, zor::StoreResult::kNotJournaled},
   };
   for (const Case& c : cases) {
     WriteDatabase(g_before);
