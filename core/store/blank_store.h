@@ -31,8 +31,8 @@ void SetStoreOps(const StoreOps* ops);
 enum class StoreResult {
   kStored,
   kOpenFailed,    // FinishStore: the database could not be opened
-  kNotAppended,   // the file is as it was; the journal holds the record for the next start
-  kNotJournaled,  // the file is as it was, and there is no journal or it could not take the record
+  kNotAppended,   // the file is as it was; what the journal took stays for the next start
+  kNotJournaled,  // the file is as it was, and no journal took the record to store either
   kNotPacked,     // a correction: the new blank is stored, the old one flagged beside it
   kGone,          // a correction: the blank corrected is no longer in the file; nothing stored
 };
