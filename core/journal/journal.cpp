@@ -239,11 +239,8 @@ JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run
       },
       [&run](core::JournalRecord& rec) { return Apply(rec, run); });
   wholeBytes = reading.wholeBytes;
-  if (!reading.known) {
-    return JournalCheck::kUnknown;
-  }
   run.damaged = reading.damaged;
-  return RecordedAnything(run) ? JournalCheck::kRun : JournalCheck::kNothing;
+  return core::CheckOf(reading, RecordedAnything(run));
 }
 
 int QuestionCount(TestKind test) {

@@ -63,6 +63,16 @@ JournalReading ReadJournal(std::span<const std::uint8_t> bytes, const JournalLay
   return reading;
 }
 
+JournalCheck CheckOf(const JournalReading& reading, bool recordedAnything) {
+  if (!reading.known) {
+    return JournalCheck::kUnknown;
+  }
+  if (recordedAnything) {
+    return JournalCheck::kRun;
+  }
+  return reading.damaged ? JournalCheck::kUnknown : JournalCheck::kNothing;
+}
+
 bool SetJournalAside(Journal& journal, std::int64_t when) {
   return SetLogAside(journal.log, journal.stem, kJournalExtension, when);
 }

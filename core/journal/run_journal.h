@@ -73,8 +73,12 @@ JournalReading ReadJournal(std::span<const std::uint8_t> bytes, const JournalLay
 enum class JournalCheck {
   kRun,      // a run to take up, or a store to finish
   kNothing,  // a run that recorded nothing worth keeping
-  kUnknown,  // another layout, or no whole record at all
+  kUnknown,  // another layout, no whole record at all, or nothing whole before the damage
 };
+
+// What a reading found, given whether its records taken recorded anything. Records dropped
+// after damage may have held answers: such a journal is never one that recorded nothing.
+JournalCheck CheckOf(const JournalReading& reading, bool recordedAnything);
 
 // A journal that no running program holds, opened and locked by this one, and its run as a
 // program's vocabulary reads it.

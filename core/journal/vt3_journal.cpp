@@ -110,11 +110,8 @@ JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedTest& te
       },
       [&test](core::JournalRecord& rec) { return Apply(rec, test); });
   wholeBytes = reading.wholeBytes;
-  if (!reading.known) {
-    return JournalCheck::kUnknown;
-  }
   test.damaged = reading.damaged;
-  return test.fieldsDone > 0 || test.answered > 0 ? JournalCheck::kRun : JournalCheck::kNothing;
+  return core::CheckOf(reading, test.fieldsDone > 0 || test.answered > 0);
 }
 
 std::vector<FoundJournal> TakeInterruptedJournals(const std::string& dataDir) {

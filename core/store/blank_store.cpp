@@ -33,6 +33,16 @@ bool AppendSynced(DbfTable& table, std::string_view record) {
   return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
 }
 
+// The record into the journal, then into the file.
+StoreResult JournalAndAppend(Journal* journal, DbfTable& table, std::string_view record) {
+  const bool journaled =
+      journal != nullptr && g_ops->journal(*journal, DbfRecordsHeld(table), record);
+  if (!AppendSynced(table, record)) {
+    return journaled ? StoreResult::kNotAppended : StoreResult::kNotJournaled;
+  }
+  return StoreResult::kStored;
+}
+
 // Drops record `old` and packs; a file that cannot be packed keeps the old record flagged
 // beside the new one, so that the new one is its only live copy.
 StoreResult DropAndPack(DbfTable& table, const std::string& path, std::uint32_t old) {
@@ -62,11 +72,9 @@ StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& pa
   if (!at) {
     return StoreResult::kGone;
   }
-  if (journal != nullptr) {
-    ops.journal(*journal, DbfRecordsHeld(table), record);
-  }
-  if (!AppendSynced(table, record)) {
-    return StoreResult::kNotAppended;
+  const StoreResult appended = JournalAndAppend(journal, table, record);
+  if (appended != StoreResult::kStored) {
+    return appended;
   }
   const StoreResult result = DropAndPack(table, path, *at);
   if (result == StoreResult::kStored && journal != nullptr) {
@@ -83,6 +91,31 @@ void FinishInterruptedPack(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0 && lstat(fresh.c_str(), &st) == 0) {
     std::rename(fresh.c_str(), path.c_str());
   }
+}
+
+// Where the store put the new record, if it did: right after the records the file held then,
+// counted or not, or one further up once a correction's pack has dropped the old record. Only
+// that place counts: the same bytes elsewhere are another blank, such as a second identical
+// card choice of one sitting. `old` is set to a correction's old record, where it was or
+// wherever it has moved to.
+std::optional<std::uint32_t> StoredAt(DbfTable& table, const ReplayedRun& run,
+                                      std::optional<std::uint32_t>& old) {
+  std::vector<char> buffer(table.header.recordLength);
+  const std::string_view record = run.storingRecord;
+  const std::uint32_t at = run.countBefore;
+  std::optional<std::uint32_t> stored;
+  if (Holds(table, at, record, buffer)) {
+    stored = at;
+  }
+  if (run.start.kind != RunKind::kCorrection) {
+    return stored;
+  }
+  old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
+  // The old record was in the file when the store began; only the pack takes it out.
+  if (!stored && !old && at > 0 && Holds(table, at - 1, record, buffer)) {
+    stored = at - 1;
+  }
+  return stored;
 }
 
 }  // namespace
@@ -110,17 +143,11 @@ void SetStoreOps(const StoreOps* ops) {
 }
 
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
-  const StoreOps& ops = *g_ops;
-  if (journal != nullptr) {
-    ops.journal(*journal, DbfRecordsHeld(table), record);
+  const StoreResult result = JournalAndAppend(journal, table, record);
+  if (result == StoreResult::kStored && journal != nullptr) {
+    g_ops->retire(*journal);
   }
-  if (!AppendSynced(table, record)) {
-    return StoreResult::kNotAppended;
-  }
-  if (journal != nullptr) {
-    ops.retire(*journal);
-  }
-  return StoreResult::kStored;
+  return result;
 }
 
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
@@ -146,17 +173,8 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
     return StoreResult::kNotAppended;
   }
   const std::string_view record = run.storingRecord;
-  // The new record went in after the records the file held then, counted or not: a stop
-  // before the header was written leaves it beyond the count. Should other stations have
-  // packed the file since, it is further up.
-  const std::uint32_t count = DbfRecordsHeld(table);
-  const std::optional<std::uint32_t> stored =
-      FindRecord(table, record, std::min(run.countBefore, count == 0 ? 0 : count - 1));
-  // A correction's old record: where it was, or wherever it has moved to.
   std::optional<std::uint32_t> old;
-  if (run.start.kind == RunKind::kCorrection) {
-    old = FindRecord(table, run.start.storedRecord, run.start.storedIndex, stored);
-  }
+  const std::optional<std::uint32_t> stored = StoredAt(table, run, old);
   StoreResult result = StoreResult::kStored;
   // A record found beyond the count gets counted; one not found is appended.
   if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {

@@ -30,14 +30,16 @@ void SetStoreOps(const StoreOps* ops);
 
 enum class StoreResult {
   kStored,
-  kOpenFailed,   // FinishStore: the database could not be opened
-  kNotAppended,  // the file is as it was
-  kNotPacked,    // a correction: the new blank is stored, the old one flagged beside it
-  kGone,         // a correction: the blank corrected is no longer in the file; nothing stored
+  kOpenFailed,    // FinishStore: the database could not be opened
+  kNotAppended,   // the file is as it was; what the journal took stays for the next start
+  kNotJournaled,  // the file is as it was, and no journal took the record to store either
+  kNotPacked,     // a correction: the new blank is stored, the old one flagged beside it
+  kGone,          // a correction: the blank corrected is no longer in the file; nothing stored
 };
 
 // A new blank, at the end of the open database. Without a journal (null) the blank is
-// stored all the same. A store that failed keeps its journal, so the next start finishes it.
+// stored all the same. A store that failed keeps its journal, so the next start finishes it
+// where the journal took the record.
 StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record);
 // A corrected blank: stored at the end, then the blank it corrects is dropped and the file
 // packed, all in one change. The blank corrected is the record that holds `was` (read from
@@ -50,9 +52,10 @@ StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string
 std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
                                         std::optional<std::uint32_t> skip = std::nullopt);
 
-// Finishes the store the journal had begun, in the database at `path` of the layout. A file
-// missing after a pack stopped between its two renames is put back first. Unless the blank
-// is stored, the journal stays.
+// Finishes the store the journal had begun, in the database at `path` of the layout: the blank
+// went in where the journal's count of records says, or not at all, whatever else the file
+// holds. A file missing after a pack stopped between its two renames is put back first.
+// Unless the blank is stored, the journal stays.
 StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
                         DbfLayout layout);
 

@@ -39,8 +39,10 @@ vt3::RespondentData Respondent() {
   return r;
 }
 
-// A run journaled up to `answers` answers ("Нет" on the even ones), its store begun or not.
-std::string JournaledRun(const std::string& dataDir, int answers, bool storing) {
+// A run journaled up to `answers` answers ("Нет" on the even ones), its store begun or not
+// with `recordsBefore` in the table.
+std::string JournaledRun(const std::string& dataDir, int answers, bool storing,
+                         std::uint32_t recordsBefore = 0) {
   vt3::Journal j;
   EXPECT_TRUE(vt3::BeginJournal(dataDir, j));
   for (int field = 1; field <= vt3::kRespondentFields; ++field) {
@@ -50,7 +52,7 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing) 
     vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes);
   }
   if (storing) {
-    vt3::RecordStoring(&j, 0);
+    vt3::RecordStoring(&j, recordsBefore);
   }
   std::string path = j.log.path;
   core::CloseJournal(j);
@@ -106,6 +108,25 @@ TEST_F(Vt3Journal, FileHoldsTheRecordsInTheirLayout) {
   });
   want.Add(4, [](core::PayloadWriter& w) { w.U32(0); });
   EXPECT_EQ(Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 2, true))), want.bytes);
+}
+
+// One byte changed anywhere, the respondent's data too: the journal is never taken for one
+// that recorded nothing and removed; it is offered or set aside.
+TEST_F(Vt3Journal, DamagedJournalIsNeverRemoved) {
+  const std::string path = JournaledRun(dir.Prefix(), 30, false);
+  const std::string bytes = testsupport::ReadFile(path);
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (const int change : {0x01, 0xFF}) {
+      std::string damaged = bytes;
+      damaged[at] = static_cast<char>(damaged[at] ^ change);
+      testsupport::WriteFile(path, damaged);
+      std::vector<vt3::FoundJournal> found = vt3::TakeInterruptedJournals(dir.Prefix());
+      ASSERT_EQ(found.size(), 1U) << "byte " << at;
+      EXPECT_NE(found[0].check, vt3::JournalCheck::kNothing) << "byte " << at;
+      EXPECT_EQ(testsupport::ReadFile(path), damaged) << "byte " << at;
+      core::CloseJournal(found[0].journal);
+    }
+  }
 }
 
 // Cut anywhere or damaged anywhere, a journal gives back a part of the run as it was
@@ -219,37 +240,45 @@ TEST_F(Vt3Journal, KilledAutomaticRunGoesOnWhereItStopped) {
 }
 
 // A store that had begun: the next start finishes it once, whether the record went in or
-// not; a run whose store had not begun is taken up and stores its record once.
+// not, also where the table already held the same respondent with the same scores; a run
+// whose store had not begun is taken up and stores its record once.
 TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
   struct Case {
     const char* what;
     bool storing;
+    std::uint32_t sameBefore;  // records of the same result in the table before the store
     bool recordIn;
     headless::Script keys;
   };
+  const headless::Script finish = headless::Script().Keys({kEnter, kEnter, kEnter});
   const Case cases[] = {
-      {"stopped before the append", true, false, headless::Script().Keys({kEnter, kEnter, kEnter})},
-      {"stopped after the append", true, true, headless::Script().Keys({kEnter, kEnter, kEnter})},
-      {"stopped before the store", false, false,
+      {"stopped before the append", true, 0, false, finish},
+      {"stopped after the append", true, 0, true, finish},
+      {"stopped before the append, the same result stored", true, 1, false, finish},
+      {"stopped after the append, the same result stored", true, 1, true, finish},
+      {"stopped before the store", false, 0, false,
        headless::Script().Keys({pc::key::Ascii('+'), kEnter, kEnter})},
   };
   for (const Case& c : cases) {
     const std::string data = dir.Prefix() + std::to_string(&c - cases) + "/";
     std::filesystem::create_directories(data);
-    JournaledRun(data, 57, c.storing);
     vt3::TestRun run;
     run.respondent = Respondent();
     for (int q = 1; q <= 57; ++q) {
       run.answers[static_cast<std::size_t>(q - 1)] = q % 2 == 0 ? vt3::kNo : vt3::kYes;
     }
     run.scores = vt3::ScoreAnswers(run.answers);
+    for (std::uint32_t n = 0; n < c.sameBefore; ++n) {
+      vt3::AppendResult(data, run);
+    }
+    JournaledRun(data, 57, c.storing, c.sameBefore);
     if (c.recordIn) {
       vt3::AppendResult(data, run);
     }
     const ProgramEnd r = RunAuto(c.keys, data);
     EXPECT_EQ(r.status, 0) << c.what << r.error;
-    EXPECT_EQ(vt3::ResultsHeld(data), 1U) << c.what;
-    EXPECT_TRUE(vt3::ResultStored(data, 0, run)) << c.what;
+    EXPECT_EQ(vt3::ResultsHeld(data), c.sameBefore + 1) << c.what;
+    EXPECT_TRUE(vt3::ResultStored(data, c.sameBefore, run)) << c.what;
     EXPECT_TRUE(core::FindLogs(data + "vt3", "jnl").empty()) << c.what;
   }
 }

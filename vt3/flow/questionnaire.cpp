@@ -1,6 +1,5 @@
 #include "vt3/flow/questionnaire.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -128,11 +127,9 @@ bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journa
 }
 
 bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
-  // The record went in after those the file held then; should it have lost some since, the
-  // record would be its last.
-  const std::uint32_t held = ResultsHeld(dataDir);
-  const std::uint32_t from = std::min(found.run.recordsBefore, held == 0 ? 0 : held - 1);
-  if (ResultStored(dataDir, from, run) || AppendResult(dataDir, run)) {
+  // The record went in after those the file held then, or after another station's record
+  // that came in between: a record before them holding the same result is another run's.
+  if (ResultStored(dataDir, found.run.recordsBefore, run) || AppendResult(dataDir, run)) {
     RetireJournal(found.journal);
     return false;
   }

@@ -32,12 +32,11 @@ bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const R
   }
   BlankToRecord(blank, session.record.data());
   const std::string_view record(session.record.data(), session.record.size());
-  const bool stored = StoreBlank(journal, session.table, record) == StoreResult::kStored;
+  const bool stored = StoreOrAskAgain(journal, [&] {
+                        return StoreBlank(journal, session.table, record);
+                      }) == StoreResult::kStored;
   if (journal != nullptr) {
     CloseJournal(*journal);
-  }
-  if (!stored) {
-    ShowMessage(10, kAppendFailed);
   }
   // A simple run shows its results also when the blank could not be stored, so that they can
   // still be read and printed.

@@ -247,6 +247,25 @@ void ReportJournalFailure(Journal& journal) {
 
 }  // namespace
 
+StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreResult()>& store) {
+  // A journal that took every record holds the run for the next start, stored or not.
+  const bool kept = journal != nullptr && !journal->failed;
+  for (;;) {
+    const StoreResult result = store();
+    if (result != StoreResult::kNotAppended && result != StoreResult::kNotJournaled) {
+      return result;
+    }
+    if (result == StoreResult::kNotAppended || kept) {
+      ShowMessage(10, kAppendFailed);
+      return StoreResult::kNotAppended;
+    }
+    if (AskKey(10, kAppendAgain, "+-", '+', kOnlyInMemory) == '-') {
+      ShowMessage(10, kBlankGivenUp);
+      return StoreResult::kNotAppended;
+    }
+  }
+}
+
 Journal* StartJournal(const RunStart& start, Journal& journal) {
   if (!BeginJournal(start, journal)) {
     ShowMessage(10, kJournalFailed);

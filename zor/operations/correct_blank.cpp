@@ -50,8 +50,10 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
   }
   char* record = session.record.data();
   BlankToRecord(blank, record);
-  const StoreResult result = StoreCorrection(journal, session.table, BlankDatabasePath(test), index,
-                                             was, std::string_view(record, session.record.size()));
+  const StoreResult result = StoreOrAskAgain(journal, [&] {
+    return StoreCorrection(journal, session.table, BlankDatabasePath(test), index, was,
+                           std::string_view(record, session.record.size()));
+  });
   if (journal != nullptr) {
     if (result == StoreResult::kGone) {
       SetJournalAside(*journal, pc::CalendarSeconds());
@@ -62,9 +64,8 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
   switch (result) {
     case StoreResult::kStored:
     case StoreResult::kOpenFailed:
-      break;
-    case StoreResult::kNotAppended:
-      ShowMessage(10, kAppendFailed);
+    case StoreResult::kNotAppended:  // told by the store
+    case StoreResult::kNotJournaled:
       break;
     case StoreResult::kNotPacked:
       // Unpacked, the file keeps the old blank flagged beside the corrected one: one live copy.

@@ -31,7 +31,8 @@ void FinishInterruptedStore(FoundJournal& found) {
       CloseJournal(found.journal);
       return;
     case StoreResult::kNotAppended:
-    case StoreResult::kGone:  // not from a finish, which stores a correction all the same
+    case StoreResult::kNotJournaled:  // not from a finish, whose journal holds the record
+    case StoreResult::kGone:          // not from a finish, which stores a correction all the same
       ShowMessage(10, kAppendFailed);
       CloseJournal(found.journal);
       return;

@@ -11,6 +11,7 @@
 #include "core/dbf/dbf_table.h"
 #include "core/journal/journal.h"
 #include "core/records/test_kind.h"
+#include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
 #include "zor/storage/blank_database.h"
 #include "zor/storage/blank_list.h"
@@ -24,6 +25,10 @@ inline constexpr std::string_view kInputKept = "Ввод прерван. В ба
 inline constexpr std::string_view kInputKeptDetail =
     "Ответы сохранены и будут предложены при следующем запуске."_cp;
 inline constexpr std::string_view kAppendFailed = "Ошибка добавления новой записи !"_cp;
+inline constexpr std::string_view kAppendAgain =
+    "Ошибка добавления новой записи ! Ещё раз (+/-) ?"_cp;
+inline constexpr std::string_view kOnlyInMemory = "Бланк пока есть только в памяти."_cp;
+inline constexpr std::string_view kBlankGivenUp = "Бланк не записан. Ответы потеряны!"_cp;
 inline constexpr std::string_view kJournalFailed =
     "Ответы не удается записывать в журнал на диске !"_cp;
 inline constexpr std::string_view kListChanged =
@@ -112,6 +117,12 @@ bool Pack(BlankSession& session);
 // Builds the list anew, the position kept inside it. A list that cannot be rebuilt whole ends
 // the program; one whose file another station keeps held is waited for.
 void ReloadList(BlankSession& session);
+
+// Stores the blank through `store`, `journal` being the run's. A blank the file cannot take is
+// reported; where no journal keeps it for the next start either, the user is asked to try
+// again, so that room can be made on the disk, and only a "-" gives it up, which is told.
+// Returns the last result, a blank not appended as kNotAppended.
+StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreResult()>& store);
 
 // The journal of a run about to begin, whose failures are reported in a window; null, after
 // the report, when none can be written: the run goes on all the same.

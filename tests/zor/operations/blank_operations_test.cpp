@@ -942,4 +942,69 @@ TEST_F(BlankOperations, AnAddAsksWhileAnotherStationKeepsTheFileAndStoresWhenItL
   }
 }
 
+// A full disk takes neither the journal nor the blank: the blank stays in memory while the user
+// is asked to try again, and is given up, and said to be, only after a "-". A disk on which
+// room is made meanwhile takes it.
+TEST_F(BlankOperations, ABlankNoJournalKeepsIsTriedAgainUntilGivenUp) {
+  testdisk::SmallDisk disk(64 << 10);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << disk.why();
+  }
+  const std::filesystem::path folder = std::filesystem::current_path();
+  std::filesystem::current_path(disk.path());
+  // Records up to the end of the file's last page, so that the next one needs another page.
+  const zor::DbfLayout layout = zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<std::string> records;
+  std::vector<std::string> stored;
+  while (layout.headerLength + (records.size() + 1) * layout.recordLength + 1 <= page) {
+    const std::string name = "N" + std::to_string(records.size());
+    records.push_back(LuscherRecord(name.c_str(), "76543210"));
+    stored.push_back(name + " 76543210");
+  }
+  struct Case {
+    const char* what;
+    std::vector<pc::KeyCode> answers;  // to the question and after it
+    bool roomMade;                     // once the question is first on the screen
+  };
+  const Case cases[] = {
+      {"given up", {Ascii('+'), Ascii('-'), kEnter}, false},
+      {"room made", {Ascii('+')}, true},
+  };
+  for (const Case& c : cases) {
+    WriteDatabase(zor::TestKind::kLuscher, records);
+    const std::string before = testsupport::ReadFile("lustest.dbf");
+    disk.Fill();
+    // Enter closes the message that no journal can be written.
+    headless::Script script;
+    script.Key(kEnter).Text("Boris").Key(kEnter).Text("+");
+    ChooseCards(script);
+    for (const pc::KeyCode key : c.answers) {
+      script.Key(key);
+    }
+    Start(script);
+    if (c.roomMade) {
+      OtherStation::Then([] { return Seen("Ошибка добавления новой записи ! Ещё раз (+/-) ?"); },
+                         [&disk] { std::filesystem::remove(disk.path() + "/filler"); });
+    }
+    EXPECT_EQ(zor::AddBlank(zor::TestKind::kLuscher, false), c.roomMade) << c.what;
+    OtherStation::steps.clear();
+    EXPECT_TRUE(Seen("Ответы не удается записывать в журнал на диске !")) << c.what;
+    EXPECT_TRUE(Seen("Ошибка добавления новой записи ! Ещё раз (+/-) ?")) << c.what;
+    EXPECT_TRUE(Seen("Бланк пока есть только в памяти.")) << c.what;
+    EXPECT_EQ(Seen("Бланк не записан. Ответы потеряны!"), !c.roomMade) << c.what;
+    if (c.roomMade) {
+      std::vector<std::string> with = stored;
+      with.push_back("Boris 01234567");
+      EXPECT_EQ(StoredCards(), with) << c.what;
+    } else {
+      EXPECT_EQ(testsupport::ReadFile("lustest.dbf"), before) << c.what;
+    }
+    EXPECT_TRUE(headless::ScriptDone()) << c.what;
+    zortest::ExpectRestored(before_);
+    std::filesystem::remove(disk.path() + "/filler");
+  }
+  std::filesystem::current_path(folder);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/screen.h"
@@ -104,17 +105,22 @@ TEST_F(InterruptedRuns, NothingToTakeUpLeavesTheScreenAlone) {
   core::CloseJournal(held);
 }
 
+// A file that is no journal of zor, and a run damaged in its first record after the begin
+// (one byte of its personal data changed): set aside with the message, kept as they were.
 TEST_F(InterruptedRuns, UnreadableJournalIsSetAside) {
-  std::ofstream("zor.jnl") << "not a journal of zor";
-  Start(headless::Script().Key(kEnter));
-  zor::TakeUpInterruptedRuns();
-  EXPECT_TRUE(Seen(std::string("Журнал не читается, он в ") + kAside));
-  EXPECT_FALSE(fs::exists("zor.jnl"));
-  std::ifstream in(kAside);
-  std::string kept;
-  std::getline(in, kept);
-  EXPECT_EQ(kept, "not a journal of zor");
-  EXPECT_TRUE(headless::ScriptDone());
+  LeaveLuscherRun("035");
+  std::string damaged = testsupport::ReadFile("zor.jnl");
+  damaged[30] = static_cast<char>(damaged[30] ^ 0x01);
+  for (const std::string& bytes : {std::string("not a journal of zor"), damaged}) {
+    testsupport::WriteFile("zor.jnl", bytes);
+    Start(headless::Script().Key(kEnter));
+    zor::TakeUpInterruptedRuns();
+    EXPECT_TRUE(Seen(std::string("Журнал не читается, он в ") + kAside));
+    EXPECT_FALSE(fs::exists("zor.jnl"));
+    EXPECT_EQ(testsupport::ReadFile(kAside), bytes);
+    EXPECT_TRUE(headless::ScriptDone());
+    fs::remove(kAside);
+  }
 }
 
 // "-" asks once more; "-" to that goes back to the offer; "-" and "+" set the run aside.

@@ -147,6 +147,13 @@ const zor::StoreOps kStoppingOps = {
         },
 };
 
+// The steps with an append that fails, as on a full disk.
+const zor::StoreOps kFailingAppend = [] {
+  zor::StoreOps ops = kStoppingOps;
+  ops.append = [](zor::DbfTable&, const void*) { return 1; };
+  return ops;
+}();
+
 const zor::DbfFileOps kStoppingFileOps = {
     .open = zor::RealDbfFileOps().open,
     .write =
@@ -178,8 +185,17 @@ const zor::DbfFileOps kStoppingFileOps = {
 };
 
 // Made once the clock is there: a record's dates need the year.
-std::vector<std::string> g_before;
+std::vector<std::string> g_before;  // the database the store meets
 std::string g_new;
+
+// The databases a store meets: three other blanks, and the same with a blank byte for byte
+// the new one already stored (a second identical card choice of one sitting), last or first.
+// A correction corrects record 1.
+std::vector<std::vector<std::string>> Databases() {
+  const std::vector<std::string> others = {
+      Record("Первый", "01234567"), Record("Второй", "76543210"), Record("Третий", "12345670")};
+  return {others, {others[0], others[1], others[2], g_new}, {g_new, others[1], others[2]}};
+}
 
 class BlankStoreTest : public ::testing::Test {
  protected:
@@ -189,9 +205,8 @@ class BlankStoreTest : public ::testing::Test {
     core::SetLogFileOps(&kUnsyncedLogOps);
     zor::SetStoreOps(&kStoppingOps);
     zor::SetDbfFileOps(&kStoppingFileOps);
-    g_before = {Record("Первый", "01234567"), Record("Второй", "76543210"),
-                Record("Третий", "12345670")};
     g_new = Record("Новый", "43210765");
+    g_before = Databases()[0];
   }
   void TearDown() override {
     core::SetLogFileOps(nullptr);
@@ -336,12 +351,17 @@ void ClearFolder() {
 }
 
 void RunStops(zor::RunKind kind) {
-  for (const StopCase& c : StopsOf(kind)) {
-    WriteDatabase(g_before);
-    EXPECT_TRUE(StopsAt(c, [kind] { RunAndStore(kind); })) << c.where;
-    NextStart();
-    ExpectStoredOnce(kind, c.where);
-    ClearFolder();
+  for (const std::vector<std::string>& database : Databases()) {
+    g_before = database;
+    for (const StopCase& c : StopsOf(kind)) {
+      const std::string where =
+          std::string(c.where) + " in a file of " + std::to_string(database.size());
+      WriteDatabase(g_before);
+      EXPECT_TRUE(StopsAt(c, [kind] { RunAndStore(kind); })) << where;
+      NextStart();
+      ExpectStoredOnce(kind, where);
+      ClearFolder();
+    }
   }
 }
 
@@ -357,18 +377,22 @@ TEST_F(BlankStoreTest, CorrectionStoppedAtAnyStepIsStoredOnceAtTheNextStart) {
 // with the blank stored once.
 TEST_F(BlankStoreTest, StoppedFinishIsFinishedByTheStartAfter) {
   for (zor::RunKind kind : {zor::RunKind::kDatabaseAdd, zor::RunKind::kCorrection}) {
-    for (const StopCase& first : StopsOf(kind)) {
-      bool stopped = true;
-      for (int second = 1; stopped; ++second) {
-        const std::string where =
-            std::string(first.where) + ", then at step " + std::to_string(second);
-        WriteDatabase(g_before);
-        EXPECT_TRUE(StopsAt(first, [kind] { RunAndStore(kind); })) << where;
-        // Until the next start gets through before the step.
-        stopped = StopsAt({"", second, false}, [] { NextStart(); });
-        NextStart();
-        ExpectStoredOnce(kind, where);
-        ClearFolder();
+    for (const std::vector<std::string>& database : Databases()) {
+      g_before = database;
+      for (const StopCase& first : StopsOf(kind)) {
+        bool stopped = true;
+        for (int second = 1; stopped; ++second) {
+          const std::string where = std::string(first.where) + ", then at step " +
+                                    std::to_string(second) + " in a file of " +
+                                    std::to_string(database.size());
+          WriteDatabase(g_before);
+          EXPECT_TRUE(StopsAt(first, [kind] { RunAndStore(kind); })) << where;
+          // Until the next start gets through before the step.
+          stopped = StopsAt({"", second, false}, [] { NextStart(); });
+          NextStart();
+          ExpectStoredOnce(kind, where);
+          ClearFolder();
+        }
       }
     }
   }
@@ -383,12 +407,7 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
             zor::DbfOpenResult::kOk);
-  static const zor::StoreOps failing = [] {
-    zor::StoreOps ops = kStoppingOps;
-    ops.append = [](zor::DbfTable&, const void*) { return 1; };
-    return ops;
-  }();
-  zor::SetStoreOps(&failing);
+  zor::SetStoreOps(&kFailingAppend);
   EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kNotAppended);
   zor::SetStoreOps(&kStoppingOps);
   zor::DbfClose(table);
@@ -396,6 +415,45 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   EXPECT_EQ(Stored(), g_before);
   NextStart();
   ExpectStoredOnce(zor::RunKind::kDatabaseAdd, "after a failed append");
+}
+
+// A failed append says whether the journal took the record to finish it at the next start:
+// not so without a journal, nor where the journal could not be written.
+TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
+  static const zor::StoreOps failingWithTheJournal = [] {
+    zor::StoreOps ops = kFailingAppend;
+    ops.journal = [](zor::Journal&, std::uint32_t, std::string_view) { return false; };
+    return ops;
+  }();
+  struct Case {
+    const char* what;
+    bool journal;
+    const zor::StoreOps* ops;
+    zor::StoreResult result;
+  };
+  const Case cases[] = {
+      {"journal written", true, &kFailingAppend, zor::StoreResult::kNotAppended},
+      {"journal not written", true, &failingWithTheJournal, zor::StoreResult::kNotJournaled},
+      {"no journal", false, &kFailingAppend, zor::StoreResult::kNotJournaled},
+  };
+  for (const Case& c : cases) {
+    WriteDatabase(g_before);
+    zor::Journal j;
+    JournalRun(zor::RunKind::kCorrection, j);
+    zor::DbfTable table;
+    ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
+              zor::DbfOpenResult::kOk);
+    zor::SetStoreOps(c.ops);
+    zor::Journal* journal = c.journal ? &j : nullptr;
+    EXPECT_EQ(zor::StoreBlank(journal, table, g_new), c.result) << c.what;
+    EXPECT_EQ(zor::StoreCorrection(journal, table, kPath, 1, g_before[1], g_new), c.result)
+        << c.what;
+    zor::SetStoreOps(&kStoppingOps);
+    zor::DbfClose(table);
+    core::CloseJournal(j);
+    EXPECT_EQ(Stored(), g_before) << c.what;
+    ClearFolder();
+  }
 }
 
 // A correction whose old blank has gone from the file meanwhile still stores the new one.

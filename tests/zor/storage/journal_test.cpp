@@ -188,6 +188,26 @@ TEST_F(JournalTest, DamagedJournalNeverGivesOtherAnswers) {
   }
 }
 
+// One byte changed anywhere in a journal of 60 answers, its personal data too: the journal is
+// never taken for one that recorded nothing and removed; it is offered or set aside.
+TEST_F(JournalTest, DamagedJournalIsNeverRemoved) {
+  const std::vector<std::uint8_t> bytes = WriteYampolskyRun(60, false);
+  std::filesystem::remove("zor.jnl");
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (const int change : {0x01, 0xFF}) {
+      std::vector<std::uint8_t> damaged = bytes;
+      damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ change);
+      WriteFile("zor.jnl", damaged);
+      std::vector<zor::FoundJournal> found = zor::TakeInterruptedJournals();
+      ASSERT_EQ(found.size(), 1U) << "byte " << at;
+      EXPECT_NE(found[0].check, zor::JournalCheck::kNothing) << "byte " << at;
+      EXPECT_EQ(FileBytes("zor.jnl"), damaged) << "byte " << at;
+      core::CloseJournal(found[0].journal);
+      std::filesystem::remove("zor.jnl");
+    }
+  }
+}
+
 // Records whose checksum holds but whose contents cannot be: the run ends before them.
 TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
   struct Case {
