@@ -34,8 +34,12 @@ TEST(Mini, Runs) { EXPECT_EQ(1 + 1, 2); }
 TEST(Mini, Skips) { GTEST_SKIP() << "needs a <device> & a \"driver\""; }
 END
 
-# Run as a user would, not as a make below the one that runs this test.
-in_mini() { (cd "$mini" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make "$@" JOBS=2 2>&1); }
+# Run as a user would, not as a make below the one that runs this test: a make given variables
+# on its command line (make sanitize-test) hands them on in the environment too.
+in_mini() {
+  (cd "$mini" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u BUILD -u WORKDIR -u CMAKE_FLAGS \
+    -u DEPS_FLAGS -u FUZZ_BUILD -u FUZZ_SECONDS make "$@" JOBS=2 2>&1)
+}
 
 out=$(in_mini build)
 [ -x "$mini/build/sub/mini_tests" ] || fail "make build built nothing: $out"
