@@ -88,10 +88,12 @@ back_in_menu b
 [ "$(names "$dir/lustest.dbf" | sort)" = "$(printf ' |Второй Борис\n |Первая Анна')" ] ||
   e2e_fail "after two adds at once lustest.dbf holds: $(names "$dir/lustest.dbf")"
 
-# 2. A fills in while B deletes the first blank, Анна, and packs.
+# 2. A fills in while B deletes Анна's blank, and packs. The two confirms at once stored the
+# blanks in either order: Анна's is the row she stands in.
 fill_form a "Третья Вера"
 open_deletion b
 E2E_SESSION=b tmux_wait_for "Первая Анна"
+[ "$(names "$dir/lustest.dbf" | head -n 1)" = " |Первая Анна" ] || E2E_SESSION=b tmux_keys Down
 delete_one b
 E2E_SESSION=b tmux_wait_for "Всего:   1"
 choose_cards a
