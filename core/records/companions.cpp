@@ -3,10 +3,10 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <span>
 #include <unordered_map>
@@ -286,7 +286,7 @@ void RewriteRows(const std::string& path,
       std::string row(reinterpret_cast<const char*>(bytes), kLayout.recordLength);
       Put(row, Field::kRecNo, std::string(Width(Field::kRecNo), ' '));
       Put(row, Field::kRecNo, std::to_string(*at + 1));
-      std::memcpy(bytes, row.data(), row.size());
+      std::copy(row.begin(), row.end(), bytes);
       return true;
     });
   }

@@ -164,8 +164,8 @@ TEST_F(CompanionsTest, MissingOrDamagedTableIsMadeAnew) {
     const char* what;
     const char* bytes;  // nullptr: no file
   };
-  for (const Case& c : {Case{"missing", nullptr}, Case{"damaged", "not a table at all"},
-                        Case{"empty", ""}}) {
+  for (const Case& c :
+       {Case{"missing", nullptr}, Case{"damaged", "not a table at all"}, Case{"empty", ""}}) {
     WriteRecords({Record(1), Record(2)});
     std::filesystem::remove(kRows);
     if (c.bytes != nullptr) {
