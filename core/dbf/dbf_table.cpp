@@ -224,8 +224,9 @@ bool WriteHeader(const DbfTable& table, int fd, const DbfHeader& header) {
          (table.codePage == 0 || WriteAt(fd, &table.codePage, 1, kDbfCodePageByte));
 }
 
-// Copies the header and every live record into `out`, then the marker and the new header.
-bool WritePacked(DbfTable& table, int out, DbfHeader& header) {
+// Copies the header and every live record that `edit` keeps into `out`, then the marker and
+// the new header.
+bool WritePacked(DbfTable& table, int out, DbfHeader& header, const DbfPackEdit& edit) {
   std::vector<std::uint8_t> head(header.headerLength);
   if (!ReadAt(table.fd, head.data(), head.size(), 0) ||
       !WriteAt(out, head.data(), head.size(), 0)) {
@@ -243,7 +244,8 @@ bool WritePacked(DbfTable& table, int out, DbfHeader& header) {
     // Live records are written in runs, so a file with few deletions costs few writes.
     std::size_t runStart = 0;
     for (std::size_t i = 0; i <= got; ++i) {
-      if (i < got && block[i * len] != kDbfDeletedFlag) {
+      if (i < got && block[i * len] != kDbfDeletedFlag &&
+          (!edit || edit(first + static_cast<std::uint32_t>(i), block.data() + i * len))) {
         continue;
       }
       const std::size_t run = i - runStart;
@@ -346,7 +348,7 @@ int CountHeld(DbfTable& table) {
   return 0;
 }
 
-int PackHeld(DbfTable& table, const std::string& path) {
+int PackHeld(DbfTable& table, const std::string& path, const DbfPackEdit& edit) {
   const DbfFileOps& ops = *g_ops;
   const std::string fresh = DbfSiblingName(path, ".$$$");
   const std::string backup = DbfSiblingName(path, ".bak");
@@ -363,7 +365,7 @@ int PackHeld(DbfTable& table, const std::string& path) {
     fchmod(out, old.st_mode & 07777);
   }
   DbfHeader header = table.header;
-  if (!WritePacked(table, out, header) || ops.sync(out) != 0) {
+  if (!WritePacked(table, out, header, edit) || ops.sync(out) != 0) {
     ops.close(out);
     ops.remove(fresh.c_str());
     return 1;
@@ -468,6 +470,21 @@ bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table)
     SetFault(table, DbfStep::kCreate, errno);
     return false;
   }
+  return true;
+}
+
+bool DbfOpenCovered(const std::string& path, DbfLayout layout, DbfTable& table) {
+  struct stat st {};
+  if (!OpenAs(table, path, layout, DbfAccess::kReadWrite, O_CREAT)) {
+    SetFault(table, DbfStep::kCreate, errno);
+    return false;
+  }
+  if (fstat(table.fd, &st) != 0 || !LoadHeader(table, st)) {
+    DbfClose(table);
+    return false;
+  }
+  // Counted as held, so that no change of it ever locks it.
+  table.holds = 1;
   return true;
 }
 
@@ -602,7 +619,11 @@ int DbfCountHeld(DbfTable& table) {
 }
 
 int DbfPack(DbfTable& table, const std::string& path) {
-  return Changed(table, [&] { return PackHeld(table, path); });
+  return DbfPackEditing(table, path, nullptr);
+}
+
+int DbfPackEditing(DbfTable& table, const std::string& path, const DbfPackEdit& edit) {
+  return Changed(table, [&] { return PackHeld(table, path, edit); });
 }
 
 std::string DbfSiblingName(const std::string& path, const char* extension) {

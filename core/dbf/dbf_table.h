@@ -84,6 +84,11 @@ DbfOpenResult DbfOpen(const std::string& path, DbfLayout layout, DbfAccess acces
 // Opens the file for writing, creating it empty where there is none, without holding it;
 // false, with the fault, when it cannot be opened.
 bool DbfOpenCreating(const std::string& path, DbfLayout layout, DbfTable& table);
+// Opens the file for a change that the hold of another table covers (a companion of a held
+// database): it is never locked itself, and counts as held until it is closed. A missing file
+// is made empty, and held as DbfOpenCreating's; false, with the fault, when it cannot be opened
+// or its header is not the layout's (then it is closed).
+bool DbfOpenCovered(const std::string& path, DbfLayout layout, DbfTable& table);
 // Opens the file for reading and reads its header without waiting for a station that holds
 // it: a look that may find an append half made. Fails as DbfOpen does.
 DbfOpenResult DbfOpenUnheld(const std::string& path, DbfLayout layout, DbfTable& table);
@@ -152,6 +157,11 @@ int DbfCountHeld(DbfTable& table);
 // The new file is held from before it takes the name, so a station that opens it then waits
 // for the end of this change.
 int DbfPack(DbfTable& table, const std::string& path);
+// Called on every live record `n` (from 0) as a pack copies it: may change the record's bytes,
+// and drops the record by returning false.
+using DbfPackEdit = std::function<bool(std::uint32_t n, std::uint8_t* record)>;
+// A pack that edits its records on the way.
+int DbfPackEditing(DbfTable& table, const std::string& path, const DbfPackEdit& edit);
 
 // The names beside the database used by DbfPack: the extension of the last path component
 // replaced by ".$$$" and ".bak".

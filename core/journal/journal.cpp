@@ -12,7 +12,16 @@ namespace {
 constexpr const char* kStem = "zor";
 
 // The record types, as journal.h lists them.
-enum class Rec : std::uint8_t { kBegin = 1, kPersonal, kKeys, kAnswer, kCards, kStage, kStoring };
+enum class Rec : std::uint8_t {
+  kBegin = 1,
+  kPersonal,
+  kKeys,
+  kAnswer,
+  kCards,
+  kStage,
+  kStoring,
+  kResumed,
+};
 
 constexpr core::JournalLayout kLayout = {"ZOR-JNL1", static_cast<std::uint8_t>(Rec::kBegin),
                                          static_cast<std::uint8_t>(Rec::kStoring)};
@@ -103,6 +112,30 @@ bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
   return r.Done();
 }
 
+// A storing record; one written before blanks had companions ends after the record. The run
+// takes it only whole.
+bool ReadStoring(core::PayloadReader& r, ReplayedRun& run) {
+  const std::uint32_t countBefore = r.U32();
+  std::string record = r.Blob();
+  core::BlankCompanion c;
+  if (r.ok && !r.Done()) {
+    c.id = r.Text();
+    c.started = static_cast<std::int64_t>(r.U64());
+    c.finished = static_cast<std::int64_t>(r.U64());
+    c.station = r.Text();
+    c.pauses = r.U16();
+    c.corrected = static_cast<std::int64_t>(r.U64());
+  }
+  if (!r.Done() || record.size() != RecordSizeOf(run.start.test)) {
+    return false;
+  }
+  run.countBefore = countBefore;
+  run.storingRecord = std::move(record);
+  run.companion = std::move(c);
+  run.storing = true;
+  return true;
+}
+
 // One record after the first; false for a record that cannot belong to the run.
 bool Apply(core::JournalRecord& rec, ReplayedRun& run) {
   core::PayloadReader& r = rec.fields;
@@ -153,14 +186,17 @@ bool Apply(core::JournalRecord& rec, ReplayedRun& run) {
       if (!r.Done() || stage > static_cast<std::uint8_t>(RunStage::kAnswersDone)) {
         return false;
       }
+      if (stage == static_cast<std::uint8_t>(RunStage::kAnswersDone) && run.answersDoneAt == 0) {
+        run.answersDoneAt = at;
+      }
       run.stage = std::max(run.stage, static_cast<RunStage>(stage));
       return true;
     }
     case Rec::kStoring:
-      run.countBefore = r.U32();
-      run.storingRecord = r.Blob();
-      run.storing = true;
-      return r.Done() && run.storingRecord.size() == RecordSizeOf(run.start.test);
+      return ReadStoring(r, run);
+    case Rec::kResumed:
+      ++run.pauses;
+      return r.Done();
     case Rec::kBegin:
       break;
   }
@@ -221,11 +257,22 @@ void RecordStage(Journal* journal, RunStage stage) {
   core::PutRecord(journal, Rec::kStage, w);
 }
 
-bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record) {
+bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record,
+                   const core::BlankCompanion& blank) {
   core::PayloadWriter w = core::StampedPayload();
   w.U32(countBefore);
   w.Blob(record);
+  w.Text(blank.id);
+  w.U64(static_cast<std::uint64_t>(blank.started));
+  w.U64(static_cast<std::uint64_t>(blank.finished));
+  w.Text(blank.station);
+  w.U16(blank.pauses);
+  w.U64(static_cast<std::uint64_t>(blank.corrected));
   return core::PutRecord(&journal, Rec::kStoring, w);
+}
+
+void RecordResumed(Journal* journal) {
+  core::PutRecord(journal, Rec::kResumed, core::StampedPayload());
 }
 
 JournalCheck ReplayJournal(std::span<const std::uint8_t> bytes, ReplayedRun& run,

@@ -14,7 +14,11 @@
 //   4 answer    question number from 1 (2), '+' or '-', seconds on the screen (4)
 //   5 cards     the colour digits chosen so far, in order (text)
 //   6 stage     RunStage
-//   7 storing   the records the database held before (4), the record about to be stored
+//   7 storing   the records the database held before (4), the record about to be stored;
+//               then the blank's identity (text), when it began and ended (8 each), the
+//               station (text), its pauses (2) and when it was corrected (8; 0 never), which a
+//               journal written before blanks had companions leaves out
+//   8 resumed   the run was taken up again after an interruption
 // The first record is the begin record; the storing record is the last. A record that its
 // checksum or its contents refuse ends the reading: the run is what the records before it say.
 #pragma once
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "core/journal/run_journal.h"
+#include "core/records/companions.h"
 #include "core/records/test_kind.h"
 #include "platform/base/clock.h"
 #include "platform/base/key_code.h"
@@ -68,8 +73,12 @@ void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds);
 // The colour digits chosen so far, in the order of choice.
 void RecordCards(Journal* journal, std::string_view chosen);
 void RecordStage(Journal* journal, RunStage stage);
-// The record about to be stored, and how many records the file held before it.
-bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record);
+// The record about to be stored, how many records the file held before it, and what its
+// companion row is to hold.
+bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view record,
+                   const core::BlankCompanion& blank);
+// The run is taken up again.
+void RecordResumed(Journal* journal);
 
 // A journal read back: the run as far as its whole records go.
 struct ReplayedRun {
@@ -84,11 +93,14 @@ struct ReplayedRun {
   bool cardsRecorded = false;
   std::string cards;
   RunStage stage = RunStage::kStarted;
-  std::int64_t lastAt = 0;  // when the last record was written
+  std::int64_t answersDoneAt = 0;  // when the answers were first final; 0 not yet
+  std::uint16_t pauses = 0;        // how often the run was taken up again
+  std::int64_t lastAt = 0;         // when the last record was written
   bool storing = false;
   std::uint32_t countBefore = 0;
   std::string storingRecord;
-  bool damaged = false;  // records after the damage were dropped
+  core::BlankCompanion companion;  // no identity in a journal from before companions
+  bool damaged = false;            // records after the damage were dropped
 };
 
 // Reads a journal's bytes; no content can make it fail otherwise. `wholeBytes` is where its

@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kMaxNames = 1000;  // stem.ext and stem-2.ext up to stem-999.ext
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) {
-      c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    }
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
 ssize_t RealWrite(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
@@ -96,14 +83,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
-  std::uint32_t c = 0xFFFFFFFFU;
-  for (std::uint8_t b : bytes) {
-    c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-  }
-  return c ^ 0xFFFFFFFFU;
-}
 
 std::vector<std::uint8_t> FrameLogRecord(std::uint8_t type, std::span<const std::uint8_t> payload) {
   std::vector<std::uint8_t> frame;

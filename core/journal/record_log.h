@@ -19,14 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dbf/crc32.h"
+
 namespace core {
 
 inline constexpr std::size_t kLogMagicSize = 8;
 inline constexpr std::size_t kMaxLogPayload = 4096;
 inline constexpr std::size_t kLogFrameSize = 7;  // type, length and CRC around a payload
-
-// The CRC-32 of IEEE 802.3 (zlib's).
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 
 // A record as it stands in the file.
 std::vector<std::uint8_t> FrameLogRecord(std::uint8_t type, std::span<const std::uint8_t> payload);

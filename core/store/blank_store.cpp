@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/clock.h"
+
 namespace zor {
 
 namespace {
@@ -21,7 +23,8 @@ constexpr StoreOps kRealOps = {
     .append = DbfAppendRecord,
     .sync = SyncTable,
     .markDeleted = DbfMarkDeleted,
-    .pack = DbfPack,
+    .pack = core::PackWithCompanions,
+    .companion = core::AppendCompanion,
     .retire = core::RetireJournal,
 };
 
@@ -33,11 +36,21 @@ bool AppendSynced(DbfTable& table, std::string_view record) {
   return ops.append(table, record.data()) == 0 && ops.sync(table) == 0;
 }
 
-// The record into the journal, then into the file.
-StoreResult JournalAndAppend(Journal* journal, DbfTable& table, std::string_view record) {
+// The record into the journal, then into the file and its row into the companion, in one
+// hold. A row that cannot be written leaves the blank without an identity, stored all the same.
+StoreResult JournalAndAppend(Journal* journal, DbfTable& table, std::string_view record,
+                             const core::BlankCompanion& blank) {
   const bool journaled =
-      journal != nullptr && g_ops->journal(*journal, DbfRecordsHeld(table), record);
-  if (!AppendSynced(table, record)) {
+      journal != nullptr && g_ops->journal(*journal, DbfRecordsHeld(table), record, blank);
+  if (DbfHoldForChange(table) != DbfHold::kHeld) {
+    return journaled ? StoreResult::kNotAppended : StoreResult::kNotJournaled;
+  }
+  const bool appended = AppendSynced(table, record);
+  if (appended) {
+    g_ops->companion(table, DbfRecordsHeld(table) - 1, record, blank);
+  }
+  DbfEndHold(table);
+  if (!appended) {
     return journaled ? StoreResult::kNotAppended : StoreResult::kNotJournaled;
   }
   return StoreResult::kStored;
@@ -66,13 +79,18 @@ bool Holds(DbfTable& table, std::uint32_t n, std::string_view bytes, std::vector
 // Stores a correction under the hold of the caller: `was` found where the list had it or where
 // another station's pack has moved it, the new record appended, the old one dropped.
 StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& path,
-                        std::uint32_t old, std::string_view was, std::string_view record) {
+                        std::uint32_t old, std::string_view was, std::string_view record,
+                        const core::BlankCompanion& run) {
   const StoreOps& ops = *g_ops;
   const std::optional<std::uint32_t> at = FindRecord(table, was, old);
   if (!at) {
     return StoreResult::kGone;
   }
-  const StoreResult appended = JournalAndAppend(journal, table, record);
+  // The blank keeps its identity; one stored without a row gets that of the correction's run.
+  const std::optional<core::BlankCompanion> kept = core::ReadCompanions(table)[*at];
+  core::BlankCompanion blank = kept.value_or(run);
+  blank.corrected = pc::CalendarSeconds();
+  const StoreResult appended = JournalAndAppend(journal, table, record, blank);
   if (appended != StoreResult::kStored) {
     return appended;
   }
@@ -118,6 +136,19 @@ std::optional<std::uint32_t> StoredAt(DbfTable& table, const ReplayedRun& run,
   return stored;
 }
 
+// The row of a blank the journal's store put at record `n`, where the store did not write it;
+// after a correction whose pack is done (`packed`), the rows are put in step with it, as the
+// pack may have stopped before it rewrote them. A journal from before companions has none.
+void FinishCompanion(DbfTable& table, const ReplayedRun& run, std::uint32_t n, bool packed) {
+  if (run.companion.id.empty()) {
+    return;
+  }
+  core::EnsureCompanion(table, n, run.storingRecord, run.companion);
+  if (packed) {
+    core::TidyCompanions(table);
+  }
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes, std::uint32_t hint,
@@ -142,8 +173,9 @@ void SetStoreOps(const StoreOps* ops) {
   g_ops = ops == nullptr ? &kRealOps : ops;
 }
 
-StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record) {
-  const StoreResult result = JournalAndAppend(journal, table, record);
+StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record,
+                       const core::BlankCompanion& blank) {
+  const StoreResult result = JournalAndAppend(journal, table, record, blank);
   if (result == StoreResult::kStored && journal != nullptr) {
     g_ops->retire(*journal);
   }
@@ -151,11 +183,12 @@ StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view recor
 }
 
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
-                            std::uint32_t old, std::string_view was, std::string_view record) {
+                            std::uint32_t old, std::string_view was, std::string_view record,
+                            const core::BlankCompanion& run) {
   if (DbfHoldForChange(table) != DbfHold::kHeld) {
     return StoreResult::kNotAppended;
   }
-  const StoreResult result = CorrectHeld(journal, table, path, old, was, record);
+  const StoreResult result = CorrectHeld(journal, table, path, old, was, record, run);
   DbfEndHold(table);
   return result;
 }
@@ -179,8 +212,12 @@ StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::str
   // A record found beyond the count gets counted; one not found is appended.
   if (stored ? DbfCountHeld(table) != 0 : !AppendSynced(table, record)) {
     result = StoreResult::kNotAppended;
-  } else if (old) {
-    result = DropAndPack(table, path, *old);
+  } else {
+    FinishCompanion(table, run, stored.value_or(DbfRecordsHeld(table) - 1),
+                    run.start.kind == RunKind::kCorrection && !old);
+    if (old) {
+      result = DropAndPack(table, path, *old);
+    }
   }
   DbfEndHold(table);
   DbfClose(table);

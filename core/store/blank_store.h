@@ -12,16 +12,21 @@
 
 #include "core/dbf/dbf_table.h"
 #include "core/journal/journal.h"
+#include "core/records/companions.h"
 
 namespace zor {
 
 // The steps of a store, so that a test can fail or stop any of them.
 struct StoreOps {
-  bool (*journal)(Journal& journal, std::uint32_t countBefore, std::string_view record);
+  bool (*journal)(Journal& journal, std::uint32_t countBefore, std::string_view record,
+                  const core::BlankCompanion& blank);
   int (*append)(DbfTable& table, const void* record);
   int (*sync)(DbfTable& table);  // the file's data to the disk
   int (*markDeleted)(DbfTable& table, std::uint32_t n);
-  int (*pack)(DbfTable& table, const std::string& path);
+  int (*pack)(DbfTable& table, const std::string& path);  // the companion with it
+  // The blank's row beside record n, once the record is synced.
+  bool (*companion)(DbfTable& table, std::uint32_t n, std::string_view record,
+                    const core::BlankCompanion& blank);
   bool (*retire)(Journal& journal);
 };
 const StoreOps& RealStoreOps();
@@ -37,15 +42,19 @@ enum class StoreResult {
   kGone,          // a correction: the blank corrected is no longer in the file; nothing stored
 };
 
-// A new blank, at the end of the open database. Without a journal (null) the blank is
-// stored all the same. A store that failed keeps its journal, so the next start finishes it
-// where the journal took the record.
-StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record);
+// A new blank, at the end of the open database, with its companion row. Without a journal
+// (null) the blank is stored all the same. A store that failed keeps its journal, so the next
+// start finishes it where the journal took the record.
+StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view record,
+                       const core::BlankCompanion& blank);
 // A corrected blank: stored at the end, then the blank it corrects is dropped and the file
 // packed, all in one change. The blank corrected is the record that holds `was` (read from
-// record `old`): there, or where another station's pack has moved it since.
+// record `old`): there, or where another station's pack has moved it since. The corrected
+// blank keeps the identity and times of the blank it corrects; `run`'s are for one that has
+// none.
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
-                            std::uint32_t old, std::string_view was, std::string_view record);
+                            std::uint32_t old, std::string_view was, std::string_view record,
+                            const core::BlankCompanion& run);
 
 // The record that holds `bytes`, its deletion flag aside: record `hint` when it does, otherwise
 // the first that does, counted or not; `skip` is never taken.
@@ -54,8 +63,8 @@ std::optional<std::uint32_t> FindRecord(DbfTable& table, std::string_view bytes,
 
 // Finishes the store the journal had begun, in the database at `path` of the layout: the blank
 // went in where the journal's count of records says, or not at all, whatever else the file
-// holds. A file missing after a pack stopped between its two renames is put back first.
-// Unless the blank is stored, the journal stays.
+// holds; its companion row is written unless it is there. A file missing after a pack stopped
+// between its two renames is put back first. Unless the blank is stored, the journal stays.
 StoreResult FinishStore(Journal& journal, const ReplayedRun& run, const std::string& path,
                         DbfLayout layout);
 

@@ -107,7 +107,7 @@ void Exercise(const TestLayout& layout) {
   }
   record[0] = ' ';
   if (zor::DbfCanAppend(table) &&
-      zor::StoreBlank(nullptr, table, record) == zor::StoreResult::kStored) {
+      zor::StoreBlank(nullptr, table, record, {}) == zor::StoreResult::kStored) {
     std::string back(record.size(), '\0');
     Check(table.header.recordCount > 0 &&
               zor::DbfReadRecord(table, back.data(), table.header.recordCount - 1) == 0 &&
@@ -116,7 +116,7 @@ void Exercise(const TestLayout& layout) {
   }
   std::string was(dbf.recordLength, '\0');
   if (listed > 0 && zor::DbfCanAppend(table) && zor::DbfReadRecord(table, was.data(), 0) == 0) {
-    zor::StoreCorrection(nullptr, table, kFile, 0, was, record);
+    zor::StoreCorrection(nullptr, table, kFile, 0, was, record, {});
   }
   const std::uint32_t rows = List(layout, table);
   if (rows > 1 && zor::DbfMarkDeleted(table, rows - 1) == 0) {

@@ -4,7 +4,8 @@
 A Lüscher database: 8 stations store 500 blanks each while a ninth stores a blank, flags it and
 packs the file every 0.2 s, and a tenth opens the list and reads every row, over and over.
 Afterwards every blank of the eight is in the file exactly once and whole, the packer's are
-gone, the count is the file's, and python3-dbfread and python3-dbf read the same. Then Vt3.dbf,
+gone, the count is the file's, and python3-dbfread and python3-dbf read the same; the
+companion table holds one row per blank, keyed to it, no identity twice. Then Vt3.dbf,
 made by no one beforehand: 8 stations append 500 results each, read back the same way.
 Usage: shared_databases.py STATIONS_TOOL
 """
@@ -14,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 try:
     import dbf
@@ -73,6 +75,21 @@ def file_check(path, name_of, expected_names):
     return count
 
 
+def companion_check(path, db):
+    """One row per blank of the database, keyed to it, every identity once."""
+    data = open(db, "rb").read()
+    count, head, size = struct.unpack_from("<IHH", data, 4)
+    crcs = [zlib.crc32(data[head + i * size + 1: head + (i + 1) * size]) for i in range(count)]
+    rows = list(dbfread.DBF(path))
+    check(f"{path} deleted rows", len(list(dbfread.DBF(path).deleted)), 0)
+    ids = [r["BLANK_ID"] for r in rows]
+    check(f"{path} identities, each once", len(set(ids)), len(ids))
+    keyed = sorted(int(r["RECNO"]) for r in rows
+                   if 1 <= int(r["RECNO"]) <= count and crcs[int(r["RECNO"]) - 1] ==
+                   int(r["RECCRC"], 16))
+    check(f"{path} rows keyed to their blanks", keyed, list(range(1, count + 1)))
+
+
 def readers_check(path, fields, count, expected_names):
     """The names the readers see: the fields given, stripped and joined by "-"."""
     def name(value_of):
@@ -100,6 +117,7 @@ try:
                       during=[["pack", db], ["read", db]])
     count = file_check(db, lambda r: r[1:41].decode("cp866").rstrip(), expected)
     readers_check(db, ["FIO"], count, expected)
+    companion_check(os.path.join(folder, "lustest_blanks.dbf"), db)
     print(f"lustest.dbf: {count} blanks from {WORKERS} stations in {seconds:.1f} s")
 
     # vt3's results, made by whichever station comes first.

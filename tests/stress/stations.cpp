@@ -1,6 +1,7 @@
 // One station of the stress test of shared databases, as a process of its own:
 //   stations init DB                  an empty Lüscher database
-//   stations append DB WORKER N       N blanks named W<worker>-<n>, stored one by one, a few ms
+//   stations append DB WORKER N       N blanks named W<worker>-<n>, stored one by one with
+//                                     their rows beside, a few ms
 //   apart stations pack DB STOPFILE         every 0.2 s until STOPFILE exists: a blank X-<k>
 //   stored,
 //                                     every X- blank flagged, the file packed, in one change
@@ -21,6 +22,7 @@
 #include "core/records/blank_list.h"
 #include "core/records/blank_records.h"
 #include "core/records/vt3_results.h"
+#include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 
@@ -90,7 +92,9 @@ int Append(const char* path, int worker, int n) {
       }
     }
     const std::string record = Record("W" + std::to_string(worker) + "-" + std::to_string(i), i);
-    if (zor::DbfAppendRecord(table, record.data()) != 0) {
+    const core::BlankCompanion blank{
+        core::NewBlankId(), 1'797'000'000, 1'797'000'060, "W" + std::to_string(worker), 0, 0};
+    if (zor::StoreBlank(nullptr, table, record, blank) != zor::StoreResult::kStored) {
       return Fail("append " + std::to_string(i) + " failed");
     }
   }
@@ -123,7 +127,7 @@ int Pack(const char* path, const char* stop) {
         return Fail("cannot flag record " + std::to_string(i));
       }
     }
-    if (zor::DbfPack(table, path) != 0) {
+    if (core::PackWithCompanions(table, path) != 0) {
       return Fail("the pack failed");
     }
     zor::DbfEndHold(table);

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -5,6 +6,7 @@
 #include "core/journal/journal_blanks.h"
 #include "core/records/blank_records.h"
 #include "core/store/blank_store.h"
+#include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "zor/admin/instruction_screen.h"
 #include "zor/operations/blank_operations.h"
@@ -21,7 +23,7 @@ namespace {
 // run keeps its journal for the next start, and so does a store that failed.
 template <typename Blank>
 bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const ReplayedRun* resumed,
-                  bool simpleMode) {
+                  bool simpleMode, std::int64_t started) {
   if (EditBlank(false, blank, journal, resumed)) {
     ShowInputInterrupted(journal);
     if (journal != nullptr) {
@@ -30,10 +32,11 @@ bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const R
     CloseSession(session);
     return false;
   }
+  const core::BlankCompanion companion = RunCompanion(started, resumed);
   BlankToRecord(blank, session.record.data());
   const std::string_view record(session.record.data(), session.record.size());
   const bool stored = StoreOrAskAgain(journal, [&] {
-                        return StoreBlank(journal, session.table, record);
+                        return StoreBlank(journal, session.table, record, companion);
                       }) == StoreResult::kStored;
   if (journal != nullptr) {
     CloseJournal(*journal);
@@ -58,9 +61,10 @@ bool AddBlankOf(TestKind test, bool simpleMode, Blank& blank) {
     ShowInstruction(test);
   }
   Journal journal;
+  const std::int64_t started = pc::CalendarSeconds();
   Journal* recording = StartJournal(
       {test, simpleMode ? RunKind::kSimpleRun : RunKind::kDatabaseAdd, 0, {}}, journal);
-  return FillAndStore(session, blank, recording, nullptr, simpleMode);
+  return FillAndStore(session, blank, recording, nullptr, simpleMode, started);
 }
 
 template <typename Blank>
@@ -72,7 +76,7 @@ bool ResumeAddOf(FoundJournal& found, Blank& blank) {
   }
   RestoreBlank(found.run, blank);
   return FillAndStore(session, blank, ContinueFoundJournal(found), &found.run,
-                      found.run.start.kind == RunKind::kSimpleRun);
+                      found.run.start.kind == RunKind::kSimpleRun, found.run.startedAt);
 }
 
 }  // namespace

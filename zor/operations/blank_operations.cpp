@@ -9,7 +9,9 @@
 
 #include "core/journal/record_log.h"
 #include "core/records/blank_records.h"
+#include "core/records/companions.h"
 #include "core/text/fields.h"
+#include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "zor/operations/operation_steps.h"
@@ -148,7 +150,7 @@ bool OpenForChange(BlankSession& session) {
 }
 
 bool Pack(BlankSession& session) {
-  if (DbfPack(session.table, BlankDatabasePath(session.test)) == 0) {
+  if (core::PackWithCompanions(session.table, BlankDatabasePath(session.test)) == 0) {
     return true;
   }
   ShowMessage(10, PackFailedText(session.test));
@@ -294,7 +296,18 @@ Journal* ContinueFoundJournal(FoundJournal& found) {
     found.journal.failed = true;
     ShowMessage(10, kJournalFailed);
   }
+  RecordResumed(&found.journal);
   return &found.journal;
+}
+
+core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed) {
+  core::BlankCompanion blank{core::NewBlankId(),  started, pc::CalendarSeconds(),
+                             core::StationName(), 0,       0};
+  if (resumed != nullptr) {
+    blank.finished = resumed->answersDoneAt != 0 ? resumed->answersDoneAt : blank.finished;
+    blank.pauses = static_cast<std::uint16_t>(resumed->pauses + 1);
+  }
+  return blank;
 }
 
 bool RunListOperation(TestKind test, const ListOperation& op,

@@ -7,6 +7,7 @@
 #include "core/journal/journal_blanks.h"
 #include "core/records/blank_records.h"
 #include "core/store/blank_store.h"
+#include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kCorrectedBlankGone =
 // aside.
 template <typename Blank>
 bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_view was, Blank& blank,
-                     Journal* journal, const ReplayedRun* resumed) {
+                     Journal* journal, const ReplayedRun* resumed, std::int64_t started) {
   const TestKind test = session.test;
   auto lost = [&] {
     ShowInputInterrupted(journal);
@@ -44,6 +45,7 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
   if (EditBlank(true, blank, journal, resumed)) {
     return lost();
   }
+  const core::BlankCompanion companion = RunCompanion(started, resumed);
   if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
       '-') {
     return lost();
@@ -52,7 +54,7 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
   BlankToRecord(blank, record);
   const StoreResult result = StoreOrAskAgain(journal, [&] {
     return StoreCorrection(journal, session.table, BlankDatabasePath(test), index, was,
-                           std::string_view(record, session.record.size()));
+                           std::string_view(record, session.record.size()), companion);
   });
   if (journal != nullptr) {
     if (result == StoreResult::kGone) {
@@ -99,10 +101,11 @@ bool CorrectBlankOf(TestKind test, const Blank& /*kind*/) {
     Blank blank;
     RecordToBlank(record, blank);
     Journal journal;
+    const std::int64_t started = pc::CalendarSeconds();
     Journal* recording = StartJournal(
         {test, RunKind::kCorrection, session.cursor, std::string(record, session.record.size())},
         journal);
-    if (CorrectAndStore(session, session.cursor, was, blank, recording, nullptr)) {
+    if (CorrectAndStore(session, session.cursor, was, blank, recording, nullptr, started)) {
       ReloadList(session);
     }
   });
@@ -127,8 +130,9 @@ bool ResumeCorrectionOf(FoundJournal& found, Blank& blank) {
     return false;
   }
   RestoreBlank(found.run, blank);
-  const bool changed = CorrectAndStore(session, *index, start.storedRecord, blank,
-                                       ContinueFoundJournal(found), &found.run);
+  const bool changed =
+      CorrectAndStore(session, *index, start.storedRecord, blank, ContinueFoundJournal(found),
+                      &found.run, found.run.startedAt);
   CloseSession(session);
   return changed;
 }

@@ -10,6 +10,7 @@
 
 #include "core/dbf/dbf_table.h"
 #include "core/journal/journal.h"
+#include "core/records/companions.h"
 #include "core/records/test_kind.h"
 #include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
@@ -127,8 +128,12 @@ StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreRes
 // The journal of a run about to begin, whose failures are reported in a window; null, after
 // the report, when none can be written: the run goes on all the same.
 Journal* StartJournal(const RunStart& start, Journal& journal);
-// A journal taken up again, with its failures reported in the same way.
+// A journal taken up again, with its failures reported in the same way; it records the pause.
 Journal* ContinueFoundJournal(FoundJournal& found);
+// What the blank of a run whose answers are done keeps beside its record: a new identity, the
+// run begun at `started` (a resumed run's first begin) and ended now, or where its journal
+// says its answers were done, on this station.
+core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed);
 // The message of an interrupted input: lost, or kept when the run's journal holds what the
 // next start would offer.
 void ShowInputInterrupted(const Journal* journal);

@@ -177,7 +177,7 @@ TEST_F(InterruptedRuns, BegunStoreIsFinished) {
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, j));
   zor::RecordCards(&j, "76543210");
   const std::string record = LuscherRecord("Сидорова Анна", "76543210");
-  ASSERT_TRUE(zor::RecordStoring(j, 0, record));
+  ASSERT_TRUE(zor::RecordStoring(j, 0, record, {}));
   core::CloseJournal(j);
   Start(headless::Script().Key(kEnter));
   zor::TakeUpInterruptedRuns();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/journal/record_log.h"
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/records/companions.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
@@ -41,16 +43,53 @@ std::string Record(const char* name, const char* order) {
   return record;
 }
 
-void WriteDatabase(const std::vector<std::string>& records) {
+// The identities of the blanks WriteDatabase stores with rows, in record order.
+std::vector<std::string> g_ids;
+
+core::BlankCompanion CompanionOf(std::string id) {
+  return {std::move(id), 1'797'000'000, 1'797'000'600, "station-1", 1, 0};
+}
+
+// The records, each with its row unless `rows` is false.
+void WriteDatabase(const std::vector<std::string>& records, bool rows = true) {
   const std::string bytes = zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13);
   testsupport::WriteFile(kPath, bytes);
+  std::filesystem::remove(core::CompanionBlanksPath(kPath));
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
             zor::DbfOpenResult::kOk);
-  for (const std::string& r : records) {
-    ASSERT_EQ(zor::DbfAppendRecord(table, r.data()), 0);
+  g_ids.clear();
+  for (std::uint32_t i = 0; i < records.size(); ++i) {
+    ASSERT_EQ(zor::DbfAppendRecord(table, records[i].data()), 0);
+    g_ids.push_back(rows ? core::NewBlankId() : "");
+    ASSERT_TRUE(!rows || core::AppendCompanion(table, i, records[i], CompanionOf(g_ids.back())));
   }
   zor::DbfClose(table);
+}
+
+// The identity of each record, empty for none, after checking that the companion table holds
+// no row beyond one per blank.
+std::vector<std::string> Ids() {
+  std::vector<std::string> ids;
+  zor::DbfTable table;
+  if (zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kRead, table) != zor::DbfOpenResult::kOk) {
+    return ids;
+  }
+  std::size_t withRows = 0;
+  for (const std::optional<core::BlankCompanion>& c : core::ReadCompanions(table)) {
+    ids.push_back(c ? c->id : "");
+    withRows += c ? 1 : 0;
+  }
+  zor::DbfClose(table);
+  const zor::DbfLayout rows{zor::DbfHeaderLength(core::kCompanionFields),
+                            zor::DbfRecordLength(core::kCompanionFields)};
+  if (zor::DbfOpen(core::CompanionBlanksPath(kPath), rows, zor::DbfAccess::kRead, table) ==
+      zor::DbfOpenResult::kOk) {
+    EXPECT_EQ(zor::DbfRecordsHeld(table), withRows) << "rows without a blank";
+    EXPECT_EQ(table.header.recordCount, withRows) << "rows uncounted";
+    zor::DbfClose(table);
+  }
+  return ids;
 }
 
 std::vector<std::string> Stored() {
@@ -98,7 +137,8 @@ int Unsynced(zor::DbfTable& /*t*/) {
 
 const zor::StoreOps kStoppingOps = {
     .journal =
-        [](zor::Journal& j, std::uint32_t count, std::string_view record) {
+        [](zor::Journal& j, std::uint32_t count, std::string_view record,
+           const core::BlankCompanion& blank) {
           if (g_stop.Now()) {
             if (g_stop.halfway) {
               core::PayloadWriter w;
@@ -109,7 +149,7 @@ const zor::StoreOps kStoppingOps = {
             }
             throw Stop{};
           }
-          return zor::RealStoreOps().journal(j, count, record);
+          return zor::RealStoreOps().journal(j, count, record, blank);
         },
     .append =
         [](zor::DbfTable& t, const void* record) {
@@ -139,6 +179,12 @@ const zor::StoreOps kStoppingOps = {
         [](zor::DbfTable& t, const std::string& path) {
           StopHere();
           return zor::RealStoreOps().pack(t, path);
+        },
+    .companion =
+        [](zor::DbfTable& t, std::uint32_t n, std::string_view record,
+           const core::BlankCompanion& blank) {
+          StopHere();
+          return zor::RealStoreOps().companion(t, n, record, blank);
         },
     .retire =
         [](zor::Journal& j) {
@@ -187,6 +233,7 @@ const zor::DbfFileOps kStoppingFileOps = {
 // Made once the clock is there: a record's dates need the year.
 std::vector<std::string> g_before;  // the database the store meets
 std::string g_new;
+core::BlankCompanion g_run;  // the new blank's, as its run gives it
 
 // The databases a store meets: three other blanks, and the same with a blank byte for byte
 // the new one already stored (a second identical card choice of one sitting), last or first.
@@ -206,6 +253,7 @@ class BlankStoreTest : public ::testing::Test {
     zor::SetStoreOps(&kStoppingOps);
     zor::SetDbfFileOps(&kStoppingFileOps);
     g_new = Record("Новый", "43210765");
+    g_run = CompanionOf(core::NewBlankId());
     g_before = Databases()[0];
   }
   void TearDown() override {
@@ -233,9 +281,9 @@ void JournalRun(zor::RunKind kind, zor::Journal& j) {
 // One store of the run, as the operation makes it.
 void Store(zor::RunKind kind, zor::Journal* j, zor::DbfTable& table) {
   if (kind == zor::RunKind::kCorrection) {
-    zor::StoreCorrection(j, table, kPath, 1, g_before[1], g_new);
+    zor::StoreCorrection(j, table, kPath, 1, g_before[1], g_new, g_run);
   } else {
-    zor::StoreBlank(j, table, g_new);
+    zor::StoreBlank(j, table, g_new, g_run);
   }
 }
 
@@ -264,14 +312,19 @@ void NextStart() {
 }
 
 // The database holds the new blank once; an add keeps every old blank, a correction all but
-// the corrected one; no journal is left.
+// the corrected one; no journal is left. Every blank keeps its identity, the new one has its
+// run's (a correction the corrected blank's), and no row is left over.
 void ExpectStoredOnce(zor::RunKind kind, const std::string& where) {
   std::vector<std::string> expected = g_before;
+  std::vector<std::string> ids = g_ids;
   if (kind == zor::RunKind::kCorrection) {
     expected.erase(expected.begin() + 1);
+    ids.erase(ids.begin() + 1);
   }
   expected.push_back(g_new);
+  ids.push_back(kind == zor::RunKind::kCorrection ? g_ids[1] : g_run.id);
   EXPECT_EQ(Stored(), expected) << where;
+  EXPECT_EQ(Ids(), ids) << where;
   EXPECT_TRUE(core::FindLogs("zor", "jnl").empty()) << where;
 }
 
@@ -282,32 +335,48 @@ struct StopCase {
 };
 
 // Steps of an add: journal 1, append 2 with its writes of the record 3 and the header 4,
-// sync 5, retire 6. A correction: the same up to the sync, flag 6 and its write 7, pack 8
-// and the pack's writes and renames, retire 16.
+// sync 5, the row 6 with its writes 7 and 8, retire 9. A correction: the same up to the row,
+// flag 9 and its write 10, pack 11 and the pack's writes and renames, the rewrite of the rows
+// 19-25, retire 26.
 std::vector<StopCase> StopsOf(zor::RunKind kind) {
   std::vector<StopCase> stops = {
-      {"before the journal's record", 1, false}, {"inside the journal's record", 1, true},
-      {"before the append", 2, false},           {"inside the append", 2, true},
-      {"inside the append's record", 3, true},   {"before the append's header", 4, false},
-      {"inside the append's header", 4, true},   {"before the sync", 5, false},
+      {"before the journal's record", 1, false},
+      {"inside the journal's record", 1, true},
+      {"before the append", 2, false},
+      {"inside the append", 2, true},
+      {"inside the append's record", 3, true},
+      {"before the append's header", 4, false},
+      {"inside the append's header", 4, true},
+      {"before the sync", 5, false},
+      {"before the row", 6, false},
+      {"inside the row's write", 7, true},
+      {"before the row's header", 8, false},
+      {"inside the row's header", 8, true},
   };
   if (kind == zor::RunKind::kCorrection) {
     const std::vector<StopCase> more = {
-        {"before the old record is flagged", 6, false},
-        {"before the flag is written", 7, false},
-        {"before the pack", 8, false},
-        {"inside the pack's copy of the header", 9, true},
-        {"inside the pack's first run of records", 10, true},
-        {"inside the pack's second run of records", 11, true},
-        {"before the pack's end marker", 12, false},
-        {"before the pack's header", 13, false},
-        {"before the backup's link", 14, false},
-        {"between the backup's link and the rename", 15, false},
-        {"before the journal goes", 16, false},
+        {"before the old record is flagged", 9, false},
+        {"before the flag is written", 10, false},
+        {"before the pack", 11, false},
+        {"inside the pack's copy of the header", 12, true},
+        {"inside the pack's first run of records", 13, true},
+        {"inside the pack's second run of records", 14, true},
+        {"before the pack's end marker", 15, false},
+        {"before the pack's header", 16, false},
+        {"before the backup's link", 17, false},
+        {"between the backup's link and the rename", 18, false},
+        {"inside the copy of the rows' header", 19, true},
+        {"inside the rows' first run", 20, true},
+        {"inside the rows' second run", 21, true},
+        {"before the rows' end marker", 22, false},
+        {"before the rows' header", 23, false},
+        {"before the rows' backup link", 24, false},
+        {"between the rows' link and rename", 25, false},
+        {"before the journal goes", 26, false},
     };
     stops.insert(stops.end(), more.begin(), more.end());
   } else {
-    stops.push_back({"before the journal goes", 6, false});
+    stops.push_back({"before the journal goes", 9, false});
   }
   return stops;
 }
@@ -362,6 +431,11 @@ void RunStops(zor::RunKind kind) {
       ExpectStoredOnce(kind, where);
       ClearFolder();
     }
+    // The table names every step: the store gets through a stop after its last one.
+    WriteDatabase(g_before);
+    EXPECT_FALSE(StopsAt({"", StopsOf(kind).back().step + 1, false}, [kind] { RunAndStore(kind); }))
+        << "a step after the last";
+    ClearFolder();
   }
 }
 
@@ -408,7 +482,7 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
   ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
             zor::DbfOpenResult::kOk);
   zor::SetStoreOps(&kFailingAppend);
-  EXPECT_EQ(zor::StoreBlank(&j, table, g_new), zor::StoreResult::kNotAppended);
+  EXPECT_EQ(zor::StoreBlank(&j, table, g_new, g_run), zor::StoreResult::kNotAppended);
   zor::SetStoreOps(&kStoppingOps);
   zor::DbfClose(table);
   core::CloseJournal(j);
@@ -422,7 +496,9 @@ TEST_F(BlankStoreTest, FailedAppendLeavesTheStoreToTheNextStart) {
 TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
   static const zor::StoreOps failingWithTheJournal = [] {
     zor::StoreOps ops = kFailingAppend;
-    ops.journal = [](zor::Journal&, std::uint32_t, std::string_view) { return false; };
+    ops.journal = [](zor::Journal&, std::uint32_t, std::string_view, const core::BlankCompanion&) {
+      return false;
+    };
     return ops;
   }();
   struct Case {
@@ -445,8 +521,8 @@ TEST_F(BlankStoreTest, FailedAppendSaysWhetherTheJournalHoldsTheRecord) {
               zor::DbfOpenResult::kOk);
     zor::SetStoreOps(c.ops);
     zor::Journal* journal = c.journal ? &j : nullptr;
-    EXPECT_EQ(zor::StoreBlank(journal, table, g_new), c.result) << c.what;
-    EXPECT_EQ(zor::StoreCorrection(journal, table, kPath, 1, g_before[1], g_new), c.result)
+    EXPECT_EQ(zor::StoreBlank(journal, table, g_new, g_run), c.result) << c.what;
+    EXPECT_EQ(zor::StoreCorrection(journal, table, kPath, 1, g_before[1], g_new, g_run), c.result)
         << c.what;
     zor::SetStoreOps(&kStoppingOps);
     zor::DbfClose(table);
@@ -464,7 +540,7 @@ TEST_F(BlankStoreTest, CorrectionOfAVanishedBlankStoresTheNewOne) {
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kReadWrite, table),
             zor::DbfOpenResult::kOk);
-  ASSERT_TRUE(zor::RecordStoring(j, table.header.recordCount, g_new));
+  ASSERT_TRUE(zor::RecordStoring(j, table.header.recordCount, g_new, g_run));
   zor::DbfClose(table);
   core::CloseJournal(j);
   WriteDatabase({g_before[0], g_before[2]});
@@ -498,7 +574,7 @@ TEST_F(BlankStoreTest, ACorrectionFindsItsBlankWhereverAnotherStationLeftIt) {
     // What the other station did, while this one filled in the correction.
     std::filesystem::rename(kPath, "elsewhere.dbf");
     WriteDatabase(c.now);
-    EXPECT_EQ(zor::StoreCorrection(nullptr, table, kPath, 1, g_before[1], g_new), c.result)
+    EXPECT_EQ(zor::StoreCorrection(nullptr, table, kPath, 1, g_before[1], g_new, g_run), c.result)
         << c.what;
     zor::DbfClose(table);
     EXPECT_EQ(Stored(), c.after) << c.what;

@@ -31,6 +31,12 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }
 
 const std::vector<std::string> kPersonal = {"Петров Пётр", "05.03.91", "13.12.26", "m"};
+const core::BlankCompanion kBlank = {"0f8fad5b-d9cb-469f-a165-70867728950e",
+                                     1'797'000'000,
+                                     1'797'000'900,
+                                     "station-7",
+                                     2,
+                                     1'797'100'000};
 
 class JournalTest : public ::testing::Test {
  protected:
@@ -49,7 +55,7 @@ std::vector<std::uint8_t> WriteYampolskyRun(int answers, bool storing) {
     zor::RecordAnswer(&j, q, q % 2 == 1 ? '+' : '-', static_cast<unsigned>(q));
   }
   if (storing) {
-    zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'));
+    zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'), kBlank);
   }
   const std::string path = j.log.path;
   core::CloseJournal(j);
@@ -115,6 +121,12 @@ TEST_F(JournalTest, FileHoldsTheRecordsInTheirLayout) {
   want.Add(7, [](core::PayloadWriter& w) {
     w.U32(3);
     w.Blob(std::string(zor::yampolsky_record::kSize, 'r'));
+    w.Text(kBlank.id);
+    w.U64(static_cast<std::uint64_t>(kBlank.started));
+    w.U64(static_cast<std::uint64_t>(kBlank.finished));
+    w.Text(kBlank.station);
+    w.U16(kBlank.pauses);
+    w.U64(static_cast<std::uint64_t>(kBlank.corrected));
   });
   EXPECT_EQ(WriteYampolskyRun(2, true), want.bytes);
   EXPECT_TRUE(std::filesystem::exists("zor.jnl"));
@@ -128,6 +140,63 @@ TEST_F(JournalTest, StoringRecordEndsTheRun) {
   EXPECT_TRUE(run.storing);
   EXPECT_EQ(run.countBefore, 3U);
   EXPECT_EQ(run.storingRecord, std::string(zor::yampolsky_record::kSize, 'r'));
+  EXPECT_EQ(run.companion, kBlank);
+}
+
+// A storing record as journals wrote it before blanks had companions still ends the run: its
+// blank has no identity. One cut inside the companion's fields is refused.
+TEST_F(JournalTest, StoringRecordWithoutCompanionStillReplays) {
+  const std::string record(zor::yampolsky_record::kSize, 'r');
+  struct Case {
+    const char* what;
+    bool withId;
+    bool storing;
+  };
+  for (const Case& c : {Case{"older form", false, true}, Case{"cut after the id", true, false}}) {
+    zor::Journal j;
+    ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kSimpleRun, 0, {}}, j));
+    zor::RecordPersonal(&j, kPersonal);
+    core::PayloadWriter w = core::StampedPayload();
+    w.U32(5);
+    w.Blob(record);
+    if (c.withId) {
+      w.Text(kBlank.id);
+    }
+    ASSERT_TRUE(core::PutRecord(&j, std::uint8_t{7}, w));
+    const std::string path = j.log.path;
+    core::CloseJournal(j);
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    ASSERT_EQ(zor::ReplayJournal(FileBytes(path), run, whole), zor::JournalCheck::kRun) << c.what;
+    EXPECT_EQ(run.storing, c.storing) << c.what;
+    EXPECT_EQ(run.storingRecord, c.storing ? record : "") << c.what;
+    EXPECT_EQ(run.companion, core::BlankCompanion{}) << c.what;
+    std::filesystem::remove(path);
+  }
+}
+
+// Each time a run is taken up again counts a pause; its answers were done when the stage
+// first said so.
+TEST_F(JournalTest, ResumesAreCountedAndTheEndOfTheAnswersKept) {
+  zor::Journal j;
+  ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kSimpleRun, 0, {}}, j));
+  zor::RecordPersonal(&j, kPersonal);
+  zor::RecordResumed(&j);
+  zor::RecordCards(&j, "0123");
+  pc::SleepMs(5000);
+  zor::RecordStage(&j, zor::RunStage::kAnswersDone);
+  const std::int64_t done = pc::CalendarSeconds();
+  pc::SleepMs(5000);
+  zor::RecordResumed(&j);
+  zor::RecordStage(&j, zor::RunStage::kAnswersDone);
+  const std::string path = j.log.path;
+  core::CloseJournal(j);
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  ASSERT_EQ(zor::ReplayJournal(FileBytes(path), run, whole), zor::JournalCheck::kRun);
+  EXPECT_EQ(run.pauses, 2U);
+  EXPECT_EQ(run.answersDoneAt, done);
+  EXPECT_LT(run.startedAt, done);
 }
 
 // Cut at every byte: the answers of the whole records come back, never one more, and a

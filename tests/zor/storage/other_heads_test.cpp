@@ -68,12 +68,12 @@ TEST_F(OtherHeads, ListedAddedToPackedAndCorrectedWithTheHeadKept) {
         zor::OpenBlankDatabase(zor::TestKind::kYampolsky, zor::DbfAccess::kReadWrite, table_))
         << head.what;
     EXPECT_EQ(Rows(table_), (std::vector<std::string>{rows[0], rows[1]})) << head.what;
-    ASSERT_EQ(zor::StoreBlank(nullptr, table_, three), zor::StoreResult::kStored) << head.what;
+    ASSERT_EQ(zor::StoreBlank(nullptr, table_, three, {}), zor::StoreResult::kStored) << head.what;
     EXPECT_EQ(testsupport::ReadFile(kPath), file({one, two, three})) << head.what;
     ASSERT_EQ(zor::DbfMarkDeleted(table_, 0), 0) << head.what;
     ASSERT_EQ(zor::DbfPack(table_, kPath), 0) << head.what;
     EXPECT_EQ(testsupport::ReadFile(kPath), file({two, three})) << head.what;
-    EXPECT_EQ(zor::StoreCorrection(nullptr, table_, kPath, 0, two, corrected),
+    EXPECT_EQ(zor::StoreCorrection(nullptr, table_, kPath, 0, two, corrected, {}),
               zor::StoreResult::kStored)
         << head.what;
     EXPECT_EQ(testsupport::ReadFile(kPath), file({three, corrected})) << head.what;

@@ -1,0 +1,441 @@
+#include "core/records/companions.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/dbf/crc32.h"
+#include "platform/base/clock.h"
+
+namespace core {
+
+namespace {
+
+// The fields in the order of kCompanionFields.
+enum class Field { kId, kRecNo, kCrc, kStarted, kFinished, kStation, kPauses, kCorrected };
+
+constexpr std::size_t kFieldCount = std::size(kCompanionFields);
+
+constexpr std::array<std::size_t, kFieldCount + 1> FieldOffsets() {
+  std::array<std::size_t, kFieldCount + 1> at{};
+  at[0] = 1;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    at[i + 1] = at[i] + kCompanionFields[i].length;
+  }
+  return at;
+}
+constexpr std::array<std::size_t, kFieldCount + 1> kOffsets = FieldOffsets();
+
+const zor::DbfLayout kLayout{zor::DbfHeaderLength(kCompanionFields),
+                             zor::DbfRecordLength(kCompanionFields)};
+
+constexpr std::size_t kIdLength = 36;
+constexpr std::size_t kRecordsPerRead = 4096;
+
+std::size_t Width(Field f) {
+  return kCompanionFields[static_cast<std::size_t>(f)].length;
+}
+
+std::string_view Cell(std::string_view row, Field f) {
+  return row.substr(kOffsets[static_cast<std::size_t>(f)], Width(f));
+}
+
+// Text left-aligned, numbers right-aligned, both padded with blanks and cut to the field.
+void Put(std::string& row, Field f, std::string_view text) {
+  const std::size_t width = Width(f);
+  text = text.substr(0, width);
+  const std::size_t pad =
+      kCompanionFields[static_cast<std::size_t>(f)].type == 'N' ? width - text.size() : 0;
+  row.replace(kOffsets[static_cast<std::size_t>(f)] + pad, text.size(), text);
+}
+
+std::string TimeText(std::int64_t seconds) {
+  if (seconds == 0) {
+    return {};
+  }
+  const pc::DateTime t = pc::LocalDateTime(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+std::int64_t TimeOf(std::string_view text) {
+  std::tm tm{};
+  const std::string s(text);
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec) != 6) {
+    return 0;
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// A number of the field's digits; nothing for anything else.
+std::optional<std::uint32_t> NumberOf(std::string_view cell) {
+  const std::string_view digits = Trimmed(cell);
+  if (digits.empty() || digits.size() > 10) {
+    return std::nullopt;
+  }
+  std::uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n <= UINT32_MAX ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(n))
+                         : std::nullopt;
+}
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool IsBlankId(std::string_view id) {
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? id[i] != '-' : !IsHex(id[i])) {
+      return false;
+    }
+  }
+  return id.size() == kIdLength;
+}
+
+std::string HexOf(std::uint32_t crc) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", crc);
+  return text;
+}
+
+// A row as the table holds it: where and what it keys, and the blank's companion.
+struct Row {
+  std::uint32_t recNo = 0;  // from 1
+  std::uint32_t crc = 0;
+  BlankCompanion blank;
+};
+
+std::string RowBytes(const BlankCompanion& blank, std::uint32_t recNo, std::uint32_t crc) {
+  std::string row(kLayout.recordLength, ' ');
+  Put(row, Field::kId, blank.id);
+  Put(row, Field::kRecNo, std::to_string(recNo));
+  Put(row, Field::kCrc, HexOf(crc));
+  Put(row, Field::kStarted, TimeText(blank.started));
+  Put(row, Field::kFinished, TimeText(blank.finished));
+  Put(row, Field::kStation, blank.station);
+  Put(row, Field::kPauses, std::to_string(blank.pauses));
+  Put(row, Field::kCorrected, TimeText(blank.corrected));
+  return row;
+}
+
+// A live row that keys a record; nothing for a flagged or damaged one.
+std::optional<Row> RowOf(std::string_view bytes) {
+  const std::string_view id = Cell(bytes, Field::kId);
+  const std::optional<std::uint32_t> recNo = NumberOf(Cell(bytes, Field::kRecNo));
+  const std::string crc(Cell(bytes, Field::kCrc));
+  if (bytes[0] != ' ' || !IsBlankId(id) || !recNo || crc.size() != 8 ||
+      !std::all_of(crc.begin(), crc.end(), IsHex)) {
+    return std::nullopt;
+  }
+  Row row{*recNo, static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16)), {}};
+  row.blank.id = id;
+  row.blank.started = TimeOf(Cell(bytes, Field::kStarted));
+  row.blank.finished = TimeOf(Cell(bytes, Field::kFinished));
+  row.blank.station = Trimmed(Cell(bytes, Field::kStation));
+  row.blank.pauses = static_cast<std::uint16_t>(NumberOf(Cell(bytes, Field::kPauses)).value_or(0));
+  row.blank.corrected = TimeOf(Cell(bytes, Field::kCorrected));
+  return row;
+}
+
+// Every whole row of the table, counted or not, by its place: nothing for a row that keys no
+// record. False when there is no table to read.
+bool ReadRows(const std::string& path, std::vector<std::optional<Row>>& rows) {
+  zor::DbfTable table;
+  if (zor::DbfOpenUnheld(path, kLayout, table) != zor::DbfOpenResult::kOk) {
+    return false;
+  }
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  std::string block(kRecordsPerRead * kLayout.recordLength, ' ');
+  rows.clear();
+  for (std::uint32_t first = 0; first < held; first += kRecordsPerRead) {
+    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRecordsPerRead);
+    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
+      rows.push_back(
+          RowOf(std::string_view(block).substr(i * kLayout.recordLength, kLayout.recordLength)));
+    }
+  }
+  zor::DbfClose(table);
+  return true;
+}
+
+// What the rows are matched with: each whole record's checksum and deletion flag.
+struct RecordKeys {
+  std::vector<std::uint32_t> crcs;
+  std::vector<bool> deleted;
+};
+
+RecordKeys ReadKeys(zor::DbfTable& table) {
+  RecordKeys keys;
+  const std::size_t len = table.header.recordLength;
+  std::string block(kRecordsPerRead * len, ' ');
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  for (std::uint32_t first = 0; first < held; first += kRecordsPerRead) {
+    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRecordsPerRead);
+    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
+      const std::string_view record = std::string_view(block).substr(i * len, len);
+      keys.crcs.push_back(RecordCrc(record));
+      keys.deleted.push_back(record[0] == static_cast<char>(zor::kDbfDeletedFlag));
+    }
+    if (got < kRecordsPerRead) {
+      break;
+    }
+  }
+  return keys;
+}
+
+// The record (from 0) each row belongs to: a live record of its checksum, at its RECNO first,
+// then the first that no other row holds. An identity goes to one record only, the latest
+// row's: a correction writes its row before its pack drops the old one.
+std::vector<std::optional<std::uint32_t>> Bind(const std::vector<std::optional<Row>>& rows,
+                                               const RecordKeys& keys) {
+  const std::vector<std::uint32_t>& crcs = keys.crcs;
+  std::vector<std::optional<std::uint32_t>> bound(rows.size());
+  std::vector<bool> taken = keys.deleted;
+  std::unordered_set<std::string_view> ids;
+  for (std::size_t r = rows.size(); r-- > 0;) {
+    const std::uint32_t n = rows[r] ? rows[r]->recNo - 1 : 0;
+    if (rows[r] && rows[r]->recNo > 0 && n < crcs.size() && crcs[n] == rows[r]->crc && !taken[n] &&
+        ids.insert(rows[r]->blank.id).second) {
+      bound[r] = n;
+      taken[n] = true;
+    }
+  }
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byCrc;
+  for (auto n = static_cast<std::uint32_t>(crcs.size()); n-- > 0;) {
+    if (!taken[n]) {
+      byCrc[crcs[n]].push_back(n);  // the first record last, taken first
+    }
+  }
+  for (std::size_t r = rows.size(); r-- > 0;) {
+    if (!rows[r] || bound[r] || ids.contains(rows[r]->blank.id)) {
+      continue;
+    }
+    auto free = byCrc.find(rows[r]->crc);
+    if (free != byCrc.end() && !free->second.empty()) {
+      bound[r] = free->second.back();
+      free->second.pop_back();
+      ids.insert(rows[r]->blank.id);
+    }
+  }
+  return bound;
+}
+
+// Opens the table for a change, made anew when it is missing or damaged.
+bool OpenForChange(const std::string& path, zor::DbfTable& table) {
+  if (!zor::DbfOpenCovered(path, kLayout, table)) {
+    if (table.fault.step != zor::DbfStep::kRead || std::remove(path.c_str()) != 0 ||
+        !zor::DbfOpenCovered(path, kLayout, table)) {
+      return false;
+    }
+  }
+  if (table.size != 0) {
+    return true;
+  }
+  const pc::DateTime today = pc::Now();
+  if (zor::DbfMakeTable(
+          table, zor::MakeEmptyDbf(kCompanionFields, today.year, today.month, today.day)) == 0) {
+    return true;
+  }
+  zor::DbfUnmakeTable(table);
+  zor::DbfClose(table);
+  return false;
+}
+
+// Rewrites the rows of the table: each row kept for the record `renumber` gives it (from 0)
+// and numbered for it, the others dropped.
+void RewriteRows(const std::string& path,
+                 const std::function<std::optional<std::uint32_t>(std::uint32_t row)>& renumber) {
+  zor::DbfTable companion;
+  if (!zor::DbfOpenCovered(path, kLayout, companion)) {
+    return;
+  }
+  if (companion.size != 0) {
+    zor::DbfPackEditing(companion, path, [&](std::uint32_t n, std::uint8_t* bytes) {
+      const std::optional<std::uint32_t> at = renumber(n);
+      if (!at) {
+        return false;
+      }
+      std::string row(reinterpret_cast<const char*>(bytes), kLayout.recordLength);
+      Put(row, Field::kRecNo, std::string(Width(Field::kRecNo), ' '));
+      Put(row, Field::kRecNo, std::to_string(*at + 1));
+      std::copy(row.begin(), row.end(), bytes);
+      return true;
+    });
+  }
+  zor::DbfClose(companion);
+}
+
+// The companion in step with the held database, its live records numbered by `newNumber`.
+void Rewrite(zor::DbfTable& table, const RecordKeys& keys,
+             const std::vector<std::optional<Row>>& rows,
+             const std::vector<std::uint32_t>& newNumber) {
+  const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, keys);
+  RewriteRows(CompanionBlanksPath(table.path),
+              [&](std::uint32_t r) -> std::optional<std::uint32_t> {
+                if (r >= bound.size() || !bound[r]) {
+                  return std::nullopt;
+                }
+                return newNumber[*bound[r]];
+              });
+}
+
+// The numbers the live records take when the deleted ones are dropped.
+std::vector<std::uint32_t> PackedNumbers(const RecordKeys& keys) {
+  std::vector<std::uint32_t> numbers(keys.deleted.size());
+  std::uint32_t live = 0;
+  for (std::size_t n = 0; n < numbers.size(); ++n) {
+    numbers[n] = live;
+    live += keys.deleted[n] ? 0 : 1;
+  }
+  return numbers;
+}
+
+}  // namespace
+
+std::string NewBlankId() {
+  std::array<std::uint8_t, 16> bytes{};
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      std::abort();  // a kernel without randomness cannot give identities that never repeat
+    }
+  }
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  std::string id;
+  constexpr const char* kHex = "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) {
+      id += '-';
+    }
+    id += kHex[bytes[i] >> 4];
+    id += kHex[bytes[i] & 0x0F];
+  }
+  return id;
+}
+
+std::string StationName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) {
+    return {};
+  }
+  return std::string(name).substr(0, Width(Field::kStation));
+}
+
+std::string CompanionBlanksPath(const std::string& databasePath) {
+  return zor::DbfSiblingName(databasePath, "_blanks.dbf");
+}
+
+std::uint32_t RecordCrc(std::string_view record) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+  return Crc32(std::span<const std::uint8_t>(bytes, record.size()).subspan(1));
+}
+
+std::vector<std::optional<BlankCompanion>> ReadCompanions(zor::DbfTable& table) {
+  const RecordKeys keys = ReadKeys(table);
+  std::vector<std::optional<BlankCompanion>> companions(keys.crcs.size());
+  std::vector<std::optional<Row>> rows;
+  if (!ReadRows(CompanionBlanksPath(table.path), rows)) {
+    return companions;
+  }
+  const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, keys);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (bound[r]) {
+      companions[*bound[r]] = rows[r]->blank;
+    }
+  }
+  return companions;
+}
+
+bool AppendCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view record,
+                     const BlankCompanion& blank) {
+  zor::DbfTable companion;
+  if (!OpenForChange(CompanionBlanksPath(table.path), companion)) {
+    return false;
+  }
+  const std::string row = RowBytes(blank, n + 1, RecordCrc(record));
+  const int result = zor::DbfAppendRecord(companion, row.data());
+  zor::DbfClose(companion);
+  return result == 0;
+}
+
+bool EnsureCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view record,
+                     const BlankCompanion& blank) {
+  const std::string path = CompanionBlanksPath(table.path);
+  std::vector<std::optional<Row>> rows;
+  if (!ReadRows(path, rows)) {
+    return AppendCompanion(table, n, record, blank);
+  }
+  const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, ReadKeys(table));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (bound[r] == n && rows[r]->blank.id == blank.id) {
+      // A row written whole by an append that stopped before its count is counted now.
+      zor::DbfTable companion;
+      const bool counted = OpenForChange(path, companion) && zor::DbfCountHeld(companion) == 0;
+      zor::DbfClose(companion);
+      return counted;
+    }
+  }
+  return AppendCompanion(table, n, record, blank);
+}
+
+int PackWithCompanions(zor::DbfTable& table, const std::string& path) {
+  if (zor::DbfHoldForChange(table) != zor::DbfHold::kHeld) {
+    return 1;
+  }
+  std::vector<std::optional<Row>> rows;
+  const bool companion = ReadRows(CompanionBlanksPath(table.path), rows);
+  const RecordKeys keys = companion ? ReadKeys(table) : RecordKeys{};
+  const int result = zor::DbfPack(table, path);
+  if (result == 0 && companion) {
+    Rewrite(table, keys, rows, PackedNumbers(keys));
+  }
+  zor::DbfEndHold(table);
+  return result;
+}
+
+void TidyCompanions(zor::DbfTable& table) {
+  std::vector<std::optional<Row>> rows;
+  if (!ReadRows(CompanionBlanksPath(table.path), rows)) {
+    return;
+  }
+  RecordKeys keys = ReadKeys(table);
+  std::vector<std::uint32_t> numbers(keys.crcs.size());
+  for (std::uint32_t n = 0; n < numbers.size(); ++n) {
+    numbers[n] = n;
+  }
+  Rewrite(table, keys, rows, numbers);
+}
+
+}  // namespace core
