@@ -52,6 +52,18 @@ grep -q "У человека, по-видимому, своеобразный в
 bare=$(head -c -1 "$report" | LC_ALL=C awk '!/\r$/ { n++ } END { print n + 0 }')
 [ "$bare" = 0 ] || e2e_fail "$bare lines of the report do not end with CR LF"
 
+# The blank's identity and times in the table beside its database.
+rows=$(zor_records "$dir/tyatest_blanks.dbf" BLANK_ID RECNO STATION STARTED FINISHED)
+[ "$(wc -l <<<"$rows")" = 1 ] || e2e_fail "tyatest_blanks.dbf holds: $rows"
+IFS='|' read -r _ id recno station started finished <<<"$rows"
+uuid='^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$'
+[[ $id =~ $uuid ]] || e2e_fail "the blank's identity is $id"
+[ "${recno// /}" = 1 ] || e2e_fail "the row names record $recno"
+[ "$station" = "$(hostname | cut -c1-64)" ] || e2e_fail "the row names the station $station"
+stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+[[ $started =~ $stamp && $finished =~ $stamp && ! $finished < $started ]] ||
+  e2e_fail "the test began $started and ended $finished"
+
 tmux_keys 0
 tmux_wait_for "Основное меню системы."
 zor_exit_from_main_menu
