@@ -82,9 +82,21 @@ zor_exit_from_main_menu() {
   tmux_wait_prompt
 }
 
+# On a terminal of fewer than 16 colours (as the session's description has them) zor asks
+# before a Lüscher run whether to run it; the run is taken.
+zor_colour_question_passed() {
+  local colours
+  colours=$(tput -T "${E2E_TERM:-screen}" colors 2>/dev/null) || colours=0
+  ((colours >= 16)) && return 0
+  tmux_wait_for "Цвета карточек не различить. Проводим тест (+/-) ?"
+  tmux_text "+"
+  tmux_wait_gone "Цвета карточек не различить."
+}
+
 # zor_luscher_form NAME BIRTH: from the instruction of a Lüscher run through the form to the
 # card screen.
 zor_luscher_form() {
+  zor_colour_question_passed
   tmux_wait_for "Прочтите и запомните !"
   tmux_keys Enter
   tmux_wait_for "Фамилия Имя Отчество"
