@@ -73,6 +73,17 @@ zor_exit_from_database_menu() {
   zor_exit_from_main_menu
 }
 
+# From a personal data form of a new run back to the main menu: the form left with Esc, its
+# question answered yes and the notice that the input was interrupted passed.
+zor_form_abandoned() {
+  tmux_keys Escape
+  tmux_wait_for "(+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Ввод прерван."
+  tmux_keys Space
+  tmux_wait_for "Основное меню системы."
+}
+
 # From the main menu to the end of zor: the exit question answered yes, the shell's prompt
 # back.
 zor_exit_from_main_menu() {

@@ -103,12 +103,7 @@ expect_placed 80 25 0 0
 # Keys still reach the form where it stands now.
 _tmux resize-window -t e2e -x 132 -y 43
 tmux_wait_match "^ {26}╔"
-tmux_keys Escape
-tmux_wait_for "(+/-) ?"
-tmux_text "+"
-tmux_wait_for "Ввод прерван."
-tmux_keys Space
-tmux_wait_for "Основное меню системы."
+zor_form_abandoned
 zor_exit_from_main_menu
 
 # The top left corner, when asked for.

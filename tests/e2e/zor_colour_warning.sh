@@ -35,11 +35,6 @@ tmux_wait_for "Прочтите и запомните !"
 if tmux_capture | grep -qF "Цвета карточек"; then e2e_fail "asked under xterm-256color"; fi
 tmux_keys Enter
 tmux_wait_for "Фамилия Имя Отчество"
-tmux_keys Escape
-tmux_wait_for "(+/-) ?"
-tmux_text "+"
-tmux_wait_for "Ввод прерван."
-tmux_keys Space
-tmux_wait_for "Основное меню системы."
+zor_form_abandoned
 zor_exit_from_main_menu
 echo "ok"
