@@ -66,6 +66,7 @@ class HeadlessBackend final : public pc::Backend {
     toneStart_ = now_;
   }
   void Bell() override { ++bells_; }
+  int Colours() override { return options_.colours; }
   bool PointerPresent() override { return options_.pointerPresent; }
   void ShowPointer(bool visible) override { pointerVisible_ = visible; }
   bool PrinterReady(std::string& why) override {

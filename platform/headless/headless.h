@@ -67,6 +67,7 @@ struct Options {
   // Called with the screen whenever the terminal backend would send it: on every wait and
   // every explicit presenting.
   std::function<void(const pc::Screen&)> presented = {};
+  int colours = 16;  // what pc::DisplayColours answers
 };
 
 // Installs the headless backend with the script; it stays until the next Install.

@@ -40,6 +40,7 @@ class Backend {
   virtual std::int64_t CalendarSeconds() = 0;
   virtual void Tone(int hz) = 0;  // 0 = off
   virtual void Bell() = 0;
+  virtual int Colours() = 0;  // as DisplayColours says
   virtual bool PointerPresent() = 0;
   virtual void ShowPointer(bool visible) = 0;
   // Whether the printer can take a report now; when not, `why` gets its own reason (UTF-8,

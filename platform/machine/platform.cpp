@@ -374,6 +374,10 @@ void SetTickHandler(TickHandler handler) {
 
 // ---- pointer ------------------------------------------------------------------------------
 
+int DisplayColours() {
+  return B().Colours();
+}
+
 bool PointerPresent() {
   return B().PointerPresent();
 }

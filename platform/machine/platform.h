@@ -85,6 +85,11 @@ void SetColourTextMode();
 // Sends the screen to the display now (it is also sent whenever the program waits).
 void Present();
 
+// ---- colours of the display --------------------------------------------------------------
+// How many colours the display shows: 16 and more show every PC colour apart; 8 show the
+// bright ones as their darker halves; fewer than 8 none (monochrome).
+int DisplayColours();
+
 // ---- keyboard -----------------------------------------------------------------------------
 KeyCode WaitKey();
 bool KeyWaiting();

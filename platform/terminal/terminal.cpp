@@ -6,6 +6,9 @@
 // - The terminal is spoken to in UTF-8 whatever the locale, unless the locale names another
 //   character set, which is refused with a message and status 1.
 // - No alternate screen: as on the PC, the last screen stays above the shell prompt.
+// - A terminal larger than 80x25 shows the screen in its middle, blank around it, unless
+//   PSY_SCREEN_PLACE=top-left keeps it in the top left corner; the pointer and the cursor
+//   are placed with it.
 // - While the terminal is smaller than 80x25 a notice is shown and keys are not passed on:
 //   the program cannot be seen, so nothing is answered blind.
 // - The pointer is present where the terminal is expected to report it (xterm, tmux and
@@ -116,6 +119,7 @@ class TerminalBackend final : public Backend {
   std::int64_t CalendarSeconds() override;
   void Tone(int hz) override;
   void Bell() override;
+  int Colours() override { return painter_.caps.colours; }
   bool PointerPresent() override { return painter_.caps.mouse; }
   void ShowPointer(bool visible) override;
   bool PrinterReady(std::string& why) override;
@@ -124,6 +128,8 @@ class TerminalBackend final : public Backend {
 
  private:
   void Write(std::string_view bytes);
+  // Bytes that put the cursor at the start of the line under the screen.
+  std::string BelowScreen() const;
   void MakeRaw();
   void TakeSize();
   void Repaint();
@@ -150,6 +156,7 @@ class TerminalBackend final : public Backend {
   std::vector<struct sigaction> oldLoop_ = std::vector<struct sigaction>(std::size(kLoopSignals));
   std::vector<struct sigaction> oldCrash_ = std::vector<struct sigaction>(std::size(kCrashSignals));
   bool handlersSet_ = false;
+  term::Placement placement_ = term::Placement::kCentred;
   term::Painter painter_;
   term::KeyDecoder decoder_;
   std::vector<term::Input> inputs_;
@@ -212,6 +219,7 @@ bool TerminalBackend::Start() {
   }
   started_ = true;
   painter_.caps = term::LoadCaps(out_);
+  placement_ = term::PlacementFromEnvironment();
 
   std::string emergency =
       std::string(kMouseOff) + "\x1B[0m" + term::CursorGivenBack(painter_.caps) + "\r\n";
@@ -286,7 +294,9 @@ void TerminalBackend::TakeSize() {
     rows_ = ws.ws_row;
   }
   tooSmall_ = cols_ < kCols || rows_ < kRows;
-  painter_.termCols = cols_;
+  painter_.Place(cols_, rows_, placement_);
+  decoder_.top = painter_.top;
+  decoder_.left = painter_.left;
 }
 
 // Clears the terminal and draws everything again (at start, after a resize or a stop).
@@ -298,6 +308,10 @@ void TerminalBackend::Repaint() {
   }
   Write("\x1B[0m\x1B[H\x1B[2J");
   Present(CurrentScreen());
+}
+
+std::string TerminalBackend::BelowScreen() const {
+  return "\x1B[" + std::to_string(painter_.top + kRows) + "H\r\n";
 }
 
 void TerminalBackend::Write(std::string_view bytes) {
@@ -406,7 +420,7 @@ void TerminalBackend::Die(int sig) {
 // A stop from outside (Ctrl+Z is a key here): the terminal is given back while stopped.
 void TerminalBackend::Suspend() {
   Write(std::string(kMouseOff) + "\x1B[0m" + term::CursorGivenBack(painter_.caps));
-  Write("\x1B[" + std::to_string(kRows) + "H\r\n");
+  Write(BelowScreen());
   tcsetattr(out_, TCSANOW, &saved_);
   raise(SIGSTOP);
   // Going on: SIGCONT repaints and sets the raw mode again.
@@ -571,7 +585,7 @@ void TerminalBackend::Restore(bool keepScreen) {
       bytes += "\x1B[0m" + term::CursorGivenBack(painter_.caps);
     } else {
       bytes += "\x1B[0m" + term::CursorGivenBack(painter_.caps);
-      bytes += tooSmall_ ? std::string("\x1B[H\x1B[2J") : "\x1B[" + std::to_string(kRows) + "H\r\n";
+      bytes += tooSmall_ ? std::string("\x1B[H\x1B[2J") : BelowScreen();
     }
     Write(bytes);
     if (mouseOn_ && !hungUp_) {

@@ -490,8 +490,8 @@ std::size_t KeyDecoder::DecodeMouse(std::string_view s, std::vector<Input>& out)
 }
 
 void KeyDecoder::Pointer(int col, int row, std::vector<Input>& out) {
-  pointer_.x = std::clamp((col - 1) * 8, 0, kCols * 8 - 1);
-  pointer_.y = std::clamp((row - 1) * 8, 0, kRows * 8 - 1);
+  pointer_.x = std::clamp((col - 1 - left) * 8, 0, kCols * 8 - 1);
+  pointer_.y = std::clamp((row - 1 - top) * 8, 0, kRows * 8 - 1);
   out.push_back(Input{false, 0, pointer_});
 }
 

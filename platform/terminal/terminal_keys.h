@@ -70,6 +70,11 @@ struct KeyDecoder {
   // When the bytes held back settle by themselves; kNoDeadline when none are held.
   std::uint64_t Deadline() const;
 
+  // The terminal's row and column (0-based) of the screen's top left corner: the pointer is
+  // read relative to them.
+  int top = 0;
+  int left = 0;
+
  private:
   void Decode(bool settle, std::vector<Input>& out);
   std::size_t DecodeOne(std::string_view s, bool settle, std::vector<Input>& out);

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -157,6 +158,19 @@ void AppendGlyph(std::string& out, std::uint8_t code) {
   AppendUtf8(out, kCp866Glyph[code]);
 }
 
+Placement PlacementFromEnvironment() {
+  const char* place = std::getenv("PSY_SCREEN_PLACE");
+  return place != nullptr && std::string_view(place) == "top-left" ? Placement::kTopLeft
+                                                                   : Placement::kCentred;
+}
+
+void Painter::Place(int cols, int rows, Placement placement) {
+  termCols = cols;
+  const bool centred = placement == Placement::kCentred;
+  top = centred ? std::max(0, (rows - kRows) / 2) : 0;
+  left = centred ? std::max(0, (cols - kCols) / 2) : 0;
+}
+
 void Painter::Invalidate() {
   shown_ = Shown{};
   shapeKnown_ = false;
@@ -184,7 +198,8 @@ void Painter::MoveTo(Shown& shown, const Screen& screen, int row, int col, std::
   if (row == shown.row && col == shown.col) {
     return;
   }
-  std::size_t place = 4 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
+  std::size_t place =
+      4 + Digits(top + row + 1) + (left + col != 0 ? 1 + Digits(left + col + 1) : 0);
   if (row == shown.row && col < shown.col) {
     const int gap = shown.col - col;
     const std::size_t back = gap == 1 ? 1 : 3 + Digits(gap);
@@ -227,10 +242,10 @@ void Painter::MoveTo(Shown& shown, const Screen& screen, int row, int col, std::
     }
   }
   out += "\x1B[";
-  AppendNumber(out, row + 1);
-  if (col != 0) {
+  AppendNumber(out, top + row + 1);
+  if (left + col != 0) {
     out += ';';
-    AppendNumber(out, col + 1);
+    AppendNumber(out, left + col + 1);
   }
   out += 'H';
   shown.row = row;
@@ -274,7 +289,7 @@ void Painter::Paint(const Screen& screen, std::string& out) {
     for (const Scroll& scroll : ScrollsToward(shown_, screen, kScrollsTried)) {
       Shown tried = shown_;
       std::string scrolled;
-      if (!AppendScroll(caps, termCols, scroll, tried, scrolled)) {
+      if (!AppendScroll(caps, termCols, scroll, tried, scrolled, top)) {
         continue;
       }
       PaintCells(tried, screen, scrolled);

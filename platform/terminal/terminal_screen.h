@@ -77,11 +77,23 @@ struct Shown {
   int col = -1;
 };
 
+// Where the programs' 80x25 stands on a larger terminal.
+enum class Placement : std::uint8_t { kCentred, kTopLeft };
+// The placement named by the environment (PSY_SCREEN_PLACE=top-left keeps the top left
+// corner; anything else, or nothing, centres).
+Placement PlacementFromEnvironment();
+
 // Keeps what the terminal shows and sends only the cells that changed; rows that the terminal
 // shows already, elsewhere, are moved there by scrolling when that takes fewer bytes.
 struct Painter {
   Caps caps;
-  int termCols = kCols;  // the terminal's width; the programs use its first 80 columns
+  int termCols = kCols;  // the terminal's width
+  // The terminal's row and column (0-based) where the programs' row 0 and column 0 stand.
+  int top = 0;
+  int left = 0;
+  // Takes the terminal's size and puts the 80x25 where `placement` says: in the middle of a
+  // larger terminal, or in its top left corner.
+  void Place(int cols, int rows, Placement placement);
   // Appends the bytes that make the terminal show `screen`, its cursor included.
   void Paint(const Screen& screen, std::string& out);
   // Forgets what the terminal shows (it was cleared or resized): the next Paint sends all.

@@ -78,7 +78,7 @@ std::vector<Scroll> ScrollsToward(const Shown& shown, const Screen& screen, std:
 }
 
 bool AppendScroll(const Caps& caps, int termCols, const Scroll& scroll, Shown& shown,
-                  std::string& out) {
+                  std::string& out, int top) {
   const bool up = scroll.lines > 0;
   const int n = std::abs(scroll.lines);
   const std::string& one = up ? caps.lineUp : caps.lineDown;
@@ -94,11 +94,11 @@ bool AppendScroll(const Caps& caps, int termCols, const Scroll& scroll, Shown& s
     shown.styleKnown = true;
   }
   out += "\x1B[";
-  out += std::to_string(scroll.top + 1);
+  out += std::to_string(top + scroll.top + 1);
   out += ';';
-  out += std::to_string(scroll.bottom + 1);
+  out += std::to_string(top + scroll.bottom + 1);
   out += 'r';
-  AppendCsi(out, (up ? scroll.bottom : scroll.top) + 1, 'H');
+  AppendCsi(out, top + (up ? scroll.bottom : scroll.top) + 1, 'H');
   std::string many;
   if (counted) {
     AppendCsi(many, n, up ? 'S' : 'T');

@@ -27,8 +27,8 @@ std::vector<Scroll> ScrollsToward(const Shown& shown, const Screen& screen, std:
 
 // Appends the bytes that scroll the terminal and moves `shown` with it: the rows that come in
 // are not known, nor where the cursor is. False, with nothing appended, where the terminal
-// cannot scroll so.
+// cannot scroll so. `top` is the terminal's row of the screen's row 0.
 bool AppendScroll(const Caps& caps, int termCols, const Scroll& scroll, Shown& shown,
-                  std::string& out);
+                  std::string& out, int top = 0);
 
 }  // namespace pc::term

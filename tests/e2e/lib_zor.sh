@@ -73,6 +73,17 @@ zor_exit_from_database_menu() {
   zor_exit_from_main_menu
 }
 
+# From a personal data form of a new run back to the main menu: the form left with Esc, its
+# question answered yes and the notice that the input was interrupted passed.
+zor_form_abandoned() {
+  tmux_keys Escape
+  tmux_wait_for "(+/-) ?"
+  tmux_text "+"
+  tmux_wait_for "Ввод прерван."
+  tmux_keys Space
+  tmux_wait_for "Основное меню системы."
+}
+
 # From the main menu to the end of zor: the exit question answered yes, the shell's prompt
 # back.
 zor_exit_from_main_menu() {
@@ -82,9 +93,21 @@ zor_exit_from_main_menu() {
   tmux_wait_prompt
 }
 
+# On a terminal of fewer than 16 colours (as the session's description has them) zor asks
+# before a Lüscher run whether to run it; the run is taken.
+zor_colour_question_passed() {
+  local colours
+  colours=$(tput -T "${E2E_TERM:-screen}" colors 2>/dev/null) || colours=0
+  ((colours >= 16)) && return 0
+  tmux_wait_for "Цвета карточек не различить. Проводим тест (+/-) ?"
+  tmux_text "+"
+  tmux_wait_gone "Цвета карточек не различить."
+}
+
 # zor_luscher_form NAME BIRTH: from the instruction of a Lüscher run through the form to the
 # card screen.
 zor_luscher_form() {
+  zor_colour_question_passed
   tmux_wait_for "Прочтите и запомните !"
   tmux_keys Enter
   tmux_wait_for "Фамилия Имя Отчество"

@@ -25,12 +25,13 @@ tmux_wait_gone "Окно терминала слишком мало."
 tmux_expect_line 21 "──>Работа с базами по тесту ЯМПОЛЬСКОГО."
 tmux_expect_line 24 "<ESC>- возврат"
 
-# Larger than 80x25 is fine: the screen keeps to the top left corner.
+# Larger than 80x25 is fine: the screen stands in the middle.
 _tmux resize-window -t e2e -x 100 -y 30
 tmux_wait_for "Основное меню системы."
 tmux_keys Down
 tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЯМПОЛЬСКОГО."
-tmux_expect_line 0 "╔═════"
+tmux_wait_match "^ {10}╔═════"
+tmux_expect_line 2 "╔═════"
 
 tmux_keys Escape
 tmux_wait_for "Вы действительно хотите выйти в DOS (+/-) ?"

@@ -9,8 +9,21 @@
 
 #include "platform/base/cp866.h"
 #include "platform/machine/backend.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace scrolltest {
+
+// What an xterm-like terminal offers.
+inline pc::term::Caps ScrollingCaps() {
+  pc::term::Caps caps;
+  caps.colours = 256;
+  caps.scrollRegion = true;
+  caps.lineUp = "\n";
+  caps.lineDown = "\x1BM";
+  caps.linesUp = true;
+  caps.linesDown = true;
+  return caps;
+}
 
 inline void Put(pc::Screen& s, int row, int col, std::string_view cp866, std::uint8_t attr) {
   for (std::size_t i = 0; i < cp866.size() && col + static_cast<int>(i) < pc::kCols; ++i) {

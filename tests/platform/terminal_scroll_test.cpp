@@ -11,19 +11,8 @@ namespace {
 
 using pc::term::Scroll;
 using scrolltest::ListScreen;
+using scrolltest::ScrollingCaps;
 using scrolltest::ViewerScreen;
-
-// What an xterm-like terminal offers.
-pc::term::Caps ScrollingCaps() {
-  pc::term::Caps caps;
-  caps.colours = 256;
-  caps.scrollRegion = true;
-  caps.lineUp = "\n";
-  caps.lineDown = "\x1BM";
-  caps.linesUp = true;
-  caps.linesDown = true;
-  return caps;
-}
 
 // The bytes of the change from `before` to `after` on a painter that showed `before`.
 std::string Change(const pc::term::Caps& caps, const pc::Screen& before, const pc::Screen& after,

@@ -275,6 +275,16 @@ bool ActOnKey(Selection& s, Journal* journal) {
 
 }  // namespace
 
+bool ColourTestWanted() {
+  // Fewer colours show the bright faces as their darker halves, yellow as brown.
+  constexpr int kColoursOfCards = 16;
+  if (pc::DisplayColours() >= kColoursOfCards) {
+    return true;
+  }
+  return AskKey(10, "Цвета карточек не различить. Проводим тест (+/-) ?"_cp, "+-", '-',
+                "На этом терминале меньше 16 цветов."_cp) == '+';
+}
+
 bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards], Journal* journal,
                  const CardResume* resume) {
   DrawFixedParts(isNew);

@@ -13,6 +13,10 @@ struct CardResume {
   int chosen = 0;
 };
 
+// Whether a new colour test is to be run: where the display shows fewer than 16 colours some
+// cards look alike, so the user is told so and asked first (the default is not to run it).
+bool ColourTestWanted();
+
 // `isNew` starts with all eight cards to choose; otherwise the stored order is corrected from
 // its end. Returns whether the selection was abandoned; `cardOrder` (eight digits '0'-'7',
 // first choice first) changes only when it was not. Every card chosen or taken back goes to

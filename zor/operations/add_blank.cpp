@@ -8,6 +8,7 @@
 #include "core/store/blank_store.h"
 #include "platform/base/clock.h"
 #include "platform/base/cp866.h"
+#include "zor/admin/card_selection.h"
 #include "zor/admin/instruction_screen.h"
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
@@ -82,6 +83,10 @@ bool ResumeAddOf(FoundJournal& found, Blank& blank) {
 }  // namespace
 
 bool AddBlank(TestKind test, bool simpleMode) {
+  // Declined before anything is opened: no journal is left for the next start.
+  if (test == TestKind::kLuscher && !ColourTestWanted()) {
+    return false;
+  }
   return WithBlankOf(test, [&](auto& blank) { return AddBlankOf(test, simpleMode, blank); });
 }
 

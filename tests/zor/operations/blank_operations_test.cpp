@@ -142,8 +142,8 @@ class BlankOperations : public ::testing::Test {
  protected:
   // The records are dated by the clock of the machine.
   void SetUp() override { headless::Install(headless::Script()); }
-  void Start(const headless::Script& script) {
-    zortest::StartScreen(script);
+  void Start(const headless::Script& script, const headless::Options& options = {}) {
+    zortest::StartScreen(script, 0, options);
     zortest::FillPattern();
     before_ = zortest::TakeSnapshot();
     Screens().clear();
@@ -473,6 +473,46 @@ TEST_F(BlankOperations, AddingFromTheMenuStoresTheBlankWithoutInstructionOrResul
   EXPECT_FALSE(Seen("Результаты теста ЛЮШЕРА."));
   EXPECT_FALSE(Seen("luscomm.mbt"));
   zortest::ExpectRestored(before_);
+}
+
+TEST_F(BlankOperations, TooFewColoursAskBeforeTheColourTest) {
+  constexpr std::string_view kQuestion = "Цвета карточек не различить. Проводим тест (+/-) ?";
+  struct Case {
+    int colours;
+    const char* answer;  // nullptr: not asked
+    bool stored;
+  };
+  // Under 16 colours a null answer is Esc, which gives the default: no.
+  constexpr Case kCases[] = {
+      {0, "-", false}, {8, "-", false},     {8, nullptr, false},
+      {8, "+", true},  {16, nullptr, true}, {256, nullptr, true},
+  };
+  for (const Case& c : kCases) {
+    WriteDatabase(zor::TestKind::kLuscher, std::vector<std::string>{});
+    std::filesystem::remove("zor.jnl");
+    const bool asked = c.colours < 16;
+    headless::Script script;
+    if (asked) {
+      c.answer != nullptr ? script.Text(c.answer) : script.Key(kEsc);
+    }
+    if (c.stored) {
+      script.Text("Boris").Key(kEnter).Text("+");
+      ChooseCards(script);
+    }
+    Start(script, {.colours = c.colours});
+    const std::string what =
+        std::to_string(c.colours) + " colours, " + (c.answer != nullptr ? c.answer : "Esc");
+    EXPECT_EQ(zor::AddBlank(zor::TestKind::kLuscher, false), c.stored) << what;
+    EXPECT_EQ(Seen(kQuestion), asked) << what;
+    EXPECT_EQ(Seen("На этом терминале меньше 16 цветов."), asked) << what;
+    EXPECT_EQ(Seen("Выбор карточек."), c.stored) << what;
+    EXPECT_EQ(StoredCards(),
+              c.stored ? std::vector<std::string>{"Boris 01234567"} : std::vector<std::string>{})
+        << what;
+    EXPECT_FALSE(std::filesystem::exists("zor.jnl")) << what;
+    EXPECT_TRUE(headless::ScriptDone()) << what;
+    zortest::ExpectRestored(before_);
+  }
 }
 
 // How many blanks the Lüscher file held when its results were first on the screen.

@@ -27,8 +27,9 @@ inline void ResetZor() {
 }
 
 // The headless screen running the script on a reset zor, the sound on when `sound` is 1.
-inline void StartScreen(const headless::Script& script, int sound = 0) {
-  headless::Install(script);
+inline void StartScreen(const headless::Script& script, int sound = 0,
+                        const headless::Options& options = {}) {
+  headless::Install(script, options);
   ResetZor();
   zor::settings.soundOn = static_cast<std::uint8_t>(sound);
   zor::SetSoundOn(sound == 1);
