@@ -2,6 +2,7 @@
 
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
+#include "platform/machine/platform.h"
 
 namespace kmt {
 
@@ -35,7 +36,10 @@ void WriteBlankLine(int width) {
 }
 
 void WriteBox(const Box& box) {
-  for (const std::string& line : BoxLines(box)) pc::con::WriteLn(line);
+  const std::vector<std::string> lines = BoxLines(box);
+  for (const std::string& line : lines) pc::con::WriteLn(line);
+  // Counted back from the line under the box, where the window may have scrolled to.
+  pc::SetFocus(pc::CursorRow() - static_cast<int>(lines.size()) + 1, pc::CursorCol() + 1);
 }
 
 }  // namespace kmt

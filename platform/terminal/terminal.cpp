@@ -297,7 +297,7 @@ void TerminalBackend::Repaint() {
     return;
   }
   Write("\x1B[0m\x1B[H\x1B[2J");
-  Present(CurrentScreen());
+  Present(ShownScreen());
 }
 
 void TerminalBackend::Write(std::string_view bytes) {
@@ -621,12 +621,16 @@ int RunOnTerminal(const std::function<int()>& program) {
   return status;
 }
 
-int RunProgram(int argc, char** argv, const ProgramTexts& texts,
+int RunProgram(int& argc, char** argv, const ProgramTexts& texts,
                const std::function<int()>& program) {
+  const bool reader = TakeOption(argc, argv, kReaderOption) || ReaderModeRequested();
   if (std::optional<int> status = AnswerDashOption(argc, argv, texts)) {
     return *status;
   }
-  return RunOnTerminal(program);
+  return RunOnTerminal([&] {
+    SetReaderMode(reader);
+    return program();
+  });
 }
 
 }  // namespace pc

@@ -50,6 +50,7 @@ void ShowInstruction() {
   pc::con::ClrScr();
   for (std::string_view line : kInstruction) pc::con::WriteLn(line);
   DrawTestFrame();
+  FocusAt(1, 4);  // the title: the lines above it are blank
   WaitKeyOrClick();
 }
 
@@ -74,6 +75,7 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   pc::con::Write("    Нет "_cp);
   DrawTestFrame();
   ShowCornerTag(CornerTag::kInput);
+  FocusAt(1, 6);  // the question, until an arrow moves the bar
   run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
 }
 
@@ -140,9 +142,10 @@ bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
 std::int16_t AskYesNo() {
   const std::uint8_t attr = pc::con::Attr();
   std::int16_t selection = kYes;
-  for (;;) {
+  for (bool moved = false;; moved = true) {
     pc::con::GotoXY(kAnswerColumn, kBarRow + selection);
     RecolourCells(kBarWidth, 0x7F);
+    if (moved) FocusAt(kAnswerColumn, kBarRow + selection);
     int code = 0;
     do {
       pc::con::GotoXY(1, 1);
