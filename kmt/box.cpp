@@ -38,8 +38,20 @@ void WriteBlankLine(int width) {
 void WriteBox(const Box& box) {
   const std::vector<std::string> lines = BoxLines(box);
   for (const std::string& line : lines) pc::con::WriteLn(line);
-  // Counted back from the line under the box, where the window may have scrolled to.
-  pc::SetFocus(pc::CursorRow() - static_cast<int>(lines.size()) + 1, pc::CursorCol() + 1);
+  // The first character of text, counted back from the line under the box, where the window
+  // may have scrolled to; a box of blanks gets it on its first inner line.
+  int row = 0;
+  std::size_t col = 0;
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
+    col = box.inner[k].find_first_not_of(' ');
+    if (col != std::string_view::npos) {
+      row = static_cast<int>(k);
+      break;
+    }
+    col = 0;
+  }
+  pc::SetFocus(pc::CursorRow() - static_cast<int>(lines.size()) + 1 + row,
+               pc::CursorCol() + 1 + static_cast<int>(col));
 }
 
 }  // namespace kmt

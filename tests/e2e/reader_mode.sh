@@ -104,3 +104,69 @@ tmux_wait_for "Основное меню системы."
 expect_focus " Тест ЯМПОЛЬСКОГО (простой)*" 6 30
 zor_exit_from_main_menu
 
+
+# ---- vt3, by the variable: the menu, the form, the questions and their answer bar ---------
+data=$(e2e_tempdir)
+tmux_run "clear; PSY_SCREEN_READER=1 '$vt3_bin' '$data/'"
+expect_focus "       Первичный опрос*" 9 17
+tmux_keys Down
+expect_focus "       Вывод результатов на экран*" 10 17
+sleep 0.2
+tmux_keys Up
+expect_focus "       Первичный опрос*" 9 17
+tmux_keys Enter
+for typed in gtnhjd:ПЕТРОВ bdfy:ИВАН gtnhjdbx:ПЕТРОВИЧ v:М irjkf:ШКОЛА 1968:1968; do
+  tmux_text "${typed%%:*}"
+  expect_typed "${typed#*:}"
+  tmux_keys Enter
+done
+expect_focus "И Н С Т Р У К Ц И Я*" 3 29
+tmux_keys Enter
+for q in $(seq 1 57); do
+  tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"
+  if ((q <= 2)); then
+    [ "$q" = 1 ] && expect_focus "Часто ли Вы испытываете тягу к новым впечатлениям,*" 5 15
+    [ "$q" = 2 ] && expect_focus "[^ ]*" 5
+    tmux_keys Down
+    expect_focus "    Нет *" 11 34
+    tmux_keys Up
+    expect_focus "    Да *" 10 34
+  fi
+  tmux_keys Enter
+done
+vt3_menu_from 1 2
+tmux_wait_for "Показатели:"
+expect_focus "*" 0 0
+tmux_keys Enter
+tmux_wait_for "неуравновешенный, сильный, подвижный"
+expect_focus "*" 0 0
+tmux_keys Enter
+vt3_menu_from 2 5
+tmux_wait_prompt
+
+# ---- kmt: the instruction, each question, the answer as it is typed --------------------
+tmux_run "clear; '$kmt_bin' --screen-reader"
+expect_focus "Т Е С Т   Н А   К О М М У Н И К А Б Е Л Ь Н О С Т Ь  ║" 11 10
+tmux_keys Space
+expect_focus "1. Вам предстоит деловая встреча*" 12 10
+tmux_text "y"
+expect_typed "y"
+tmux_keys BSpace
+tmux_text "s"
+expect_typed "s"
+tmux_keys Enter
+expect_focus "2. Откладываете ли Вы визит к врачу*" 12 10
+tmux_text "x"
+tmux_keys Enter
+tmux_wait_for "повторите ввод"
+expect_focus "2. Откладываете ли Вы визит к врачу*"
+for q in $(seq 2 16); do
+  tmux_text "y"
+  tmux_keys Enter
+  ((q < 16)) && expect_focus "$((q + 1)). *"
+done
+expect_focus "Вы явно некоммуникабельны, и это беда, от*"
+tmux_keys Enter
+tmux_wait_prompt
+[ "$(tmux_last_status)" = 0 ] || e2e_fail "kmt did not end with status 0"
+echo "the cursor stood on the focus of zor, vt3 and kmt in reader mode; zor's stayed hidden without it"

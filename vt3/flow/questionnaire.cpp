@@ -1,5 +1,6 @@
 #include "vt3/flow/questionnaire.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -46,11 +47,16 @@ constexpr std::string_view kInstruction[] = {
     "              Если инструкция Вам понятна, нажмите <ENTER>"_cp,
 };
 
+// The focus on the first character of a line written from the window's first column.
+void FocusOnText(int row, std::string_view line) {
+  FocusAt(1 + static_cast<int>(std::min(line.find_first_not_of(' '), line.size())), row);
+}
+
 void ShowInstruction() {
   pc::con::ClrScr();
   for (std::string_view line : kInstruction) pc::con::WriteLn(line);
   DrawTestFrame();
-  FocusAt(1, 4);  // the title: the lines above it are blank
+  FocusOnText(4, kInstruction[3]);  // the title: the lines above it are blank
   WaitKeyOrClick();
 }
 
@@ -75,7 +81,7 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   pc::con::Write("    Нет "_cp);
   DrawTestFrame();
   ShowCornerTag(CornerTag::kInput);
-  FocusAt(1, 6);  // the question, until an arrow moves the bar
+  FocusOnText(6, q.lines[0]);  // the question, until an arrow moves the bar
   run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
 }
 
