@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,9 +151,9 @@ TEST(ReaderMode, TheOptionIsTakenOutOfTheArguments) {
   };
   for (const auto& a : kArgs) {
     std::vector<std::string> storage = a.args;
-    std::vector<char*> argv;
-    for (std::string& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv(storage.size() + 1, nullptr);
+    std::transform(storage.begin(), storage.end(), argv.begin(),
+                   [](std::string& s) { return s.data(); });
     int argc = static_cast<int>(storage.size());
     EXPECT_EQ(pc::TakeOption(argc, argv.data(), pc::kReaderOption), a.found)
         << a.args[1 % a.args.size()];
