@@ -1,7 +1,11 @@
 // The cursor as the display got it with each screen, for the tests of the reader mode.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -40,6 +44,24 @@ inline std::vector<ShownCursor> VisibleAt(std::initializer_list<std::pair<int, i
   std::vector<ShownCursor> cursors;
   for (auto [row, col] : places) cursors.push_back({row, col, true});
   return cursors;
+}
+
+// A screen run in reader mode on scripted keys, and the cursor it should show at each wait.
+struct FocusCase {
+  const char* name;
+  std::vector<pc::KeyCode> keys;
+  std::function<void()> screen;
+  std::vector<ShownCursor> shown;
+};
+
+inline headless::Script ScriptOf(const FocusCase& c) {
+  headless::Script script;
+  for (pc::KeyCode k : c.keys) script.Key(k);
+  return script;
+}
+
+inline std::string FocusCaseName(const testing::TestParamInfo<FocusCase>& info) {
+  return info.param.name;
 }
 
 }  // namespace testsupport

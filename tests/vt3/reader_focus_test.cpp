@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,9 @@
 namespace {
 
 namespace key = pc::key;
+using testsupport::FocusCase;
 using testsupport::ShownCursor;
 using testsupport::VisibleAt;
-
-struct FocusCase {
-  const char* name;
-  std::vector<pc::KeyCode> keys;
-  std::function<void()> screen;
-  std::vector<ShownCursor> shown;  // at each wait, in turn
-};
 
 const FocusCase kCases[] = {
     {"TheHighlightedMode",
@@ -69,9 +62,7 @@ class Vt3ReaderFocus : public testing::TestWithParam<FocusCase> {};
 
 TEST_P(Vt3ReaderFocus, TheCursorStandsOnWhatHasTheFocus) {
   const FocusCase& c = GetParam();
-  headless::Script script;
-  for (pc::KeyCode k : c.keys) script.Key(k);
-  vt3test::Start(script, testsupport::KeepingShownCursors());
+  vt3test::Start(testsupport::ScriptOf(c), testsupport::KeepingShownCursors());
   pc::SetReaderMode(true);
   c.screen();
   EXPECT_EQ(testsupport::ShownCursors(), c.shown);
@@ -79,8 +70,6 @@ TEST_P(Vt3ReaderFocus, TheCursorStandsOnWhatHasTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Vt3ReaderFocus, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FocusCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         testsupport::FocusCaseName);
 
 }  // namespace

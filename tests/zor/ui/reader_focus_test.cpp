@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 namespace {
 
 namespace key = pc::key;
+using testsupport::FocusCase;
 using testsupport::ShownCursor;
 using testsupport::VisibleAt;
 
@@ -30,13 +30,6 @@ const zor::MenuItem kItems[] = {
 constexpr std::string_view kLines[] = {"one", "two", "three"};
 
 const zor::OptionChoice kChoices[] = {{4, 20, "М"_cp}, {4, 24, "Ж"_cp}};
-
-struct FocusCase {
-  const char* name;
-  std::vector<pc::KeyCode> keys;
-  std::function<void()> screen;
-  std::vector<ShownCursor> shown;  // at each wait, in turn
-};
 
 const FocusCase kCases[] = {
     {"MenuItems",
@@ -85,34 +78,29 @@ const FocusCase kCases[] = {
 
 class ZorReaderFocus : public testing::TestWithParam<FocusCase> {};
 
-TEST_P(ZorReaderFocus, TheCursorStandsOnWhatHasTheFocus) {
-  const FocusCase& c = GetParam();
-  headless::Script script;
-  for (pc::KeyCode k : c.keys) script.Key(k);
-  headless::Install(script, testsupport::KeepingShownCursors());
+// Runs the case's screen on a reset zor whose cursor is hidden, as its screens keep it.
+void RunCase(const FocusCase& c, bool reader) {
+  headless::Install(testsupport::ScriptOf(c), testsupport::KeepingShownCursors());
   zortest::ResetZor();
-  pc::SetReaderMode(true);
+  pc::SetReaderMode(reader);
   zor::SetCursorShape(pc::CursorShape::kHidden);
   c.screen();
+}
+
+TEST_P(ZorReaderFocus, TheCursorStandsOnWhatHasTheFocus) {
+  const FocusCase& c = GetParam();
+  RunCase(c, true);
   EXPECT_EQ(testsupport::ShownCursors(), c.shown);
   EXPECT_TRUE(headless::ScriptDone());
 }
 
 TEST_P(ZorReaderFocus, OffTheModeTheCursorStaysHidden) {
-  const FocusCase& c = GetParam();
-  headless::Script script;
-  for (pc::KeyCode k : c.keys) script.Key(k);
-  headless::Install(script, testsupport::KeepingShownCursors());
-  zortest::ResetZor();
-  zor::SetCursorShape(pc::CursorShape::kHidden);
-  c.screen();
+  RunCase(GetParam(), false);
   for (const ShownCursor& shown : testsupport::ShownCursors()) EXPECT_FALSE(shown.visible);
   EXPECT_FALSE(testsupport::ShownCursors().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ZorReaderFocus, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FocusCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         testsupport::FocusCaseName);
 
 }  // namespace
