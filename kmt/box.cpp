@@ -2,6 +2,7 @@
 
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
+#include "platform/machine/platform.h"
 
 namespace kmt {
 
@@ -35,7 +36,22 @@ void WriteBlankLine(int width) {
 }
 
 void WriteBox(const Box& box) {
-  for (const std::string& line : BoxLines(box)) pc::con::WriteLn(line);
+  const std::vector<std::string> lines = BoxLines(box);
+  for (const std::string& line : lines) pc::con::WriteLn(line);
+  // The first character of text, counted back from the line under the box, where the window
+  // may have scrolled to; a box of blanks gets it on its first inner line.
+  int row = 0;
+  std::size_t col = 0;
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
+    col = box.inner[k].find_first_not_of(' ');
+    if (col != std::string_view::npos) {
+      row = static_cast<int>(k);
+      break;
+    }
+    col = 0;
+  }
+  pc::SetFocus(pc::CursorRow() - static_cast<int>(lines.size()) + 1 + row,
+               pc::CursorCol() + 1 + static_cast<int>(col));
 }
 
 }  // namespace kmt

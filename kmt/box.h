@@ -14,6 +14,7 @@ inline constexpr int kBoxWidth = kInnerWidth + 2;
 std::vector<std::string> BoxLines(const Box& box);
 // Each on a line of its own in the output window: a line of `width` blanks, a box.
 void WriteBlankLine(int width);
+// The focus goes to the first character of the box's text.
 void WriteBox(const Box& box);
 
 }  // namespace kmt

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/locale_charset.h"
@@ -19,6 +20,15 @@ DashArgument FindDashOption(int argc, char** argv) {
     }
   }
   return {};
+}
+
+bool TakeOption(int& argc, char** argv, std::string_view option) {
+  char** kept =
+      std::remove_if(argv + 1, argv + argc, [&](const char* arg) { return arg == option; });
+  const bool found = kept != argv + argc;
+  argc = static_cast<int>(kept - argv);
+  argv[argc] = nullptr;
+  return found;
 }
 
 std::string VersionText(std::string_view program) {

@@ -19,6 +19,11 @@ struct DashArgument {
 };
 DashArgument FindDashOption(int argc, char** argv);
 
+// The option of the reader mode, for braille displays and screen readers.
+inline constexpr std::string_view kReaderOption = "--screen-reader";
+// Takes every `option` out of the arguments; returns whether there was one.
+bool TakeOption(int& argc, char** argv, std::string_view option);
+
 // The lines of --version: the name, the version and the licence (UTF-8).
 std::string VersionText(std::string_view program);
 

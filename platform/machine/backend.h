@@ -56,5 +56,7 @@ class Backend {
 void InstallBackend(Backend* backend);
 Backend* CurrentBackend();
 const Screen& CurrentScreen();
+// The screen as the display shows it: in reader mode with the cursor at the focus.
+const Screen& ShownScreen();
 
 }  // namespace pc

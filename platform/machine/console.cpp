@@ -139,6 +139,8 @@ std::optional<std::string> ReadLine(std::size_t maxLength, bool escGivesUp) {
   std::string line;
   for (;;) {
     KeyCode k = WaitKey();
+    // Until the first key the focus may stand on the question; then on what is typed.
+    FocusOnCursor();
     std::uint8_t ch = CharOf(k);
     if (ch == '\r') break;
     if (ch == 0x1B && escGivesUp) return std::nullopt;

@@ -28,6 +28,21 @@ struct Machine : InputSink {
   TickHandler tick = nullptr;
   std::uint64_t tickEpoch = 0;
   std::uint64_t ticksRun = 0;
+  bool reader = false;
+  Focus focus;
+  Screen shown;  // the screen with the reader's cursor, in reader mode
+
+  // The screen as the display gets it.
+  const Screen& Shown() {
+    if (!reader) return screen;
+    shown = screen;
+    if (!focus.onCursor) {
+      shown.cursorRow = focus.row;
+      shown.cursorCol = focus.col;
+    }
+    if (shown.cursorShape == CursorShape::kHidden) shown.cursorShape = CursorShape::kNormal;
+    return shown;
+  }
 
   void Key(KeyCode code) override { keys.push_back(code); }
   void Pointer(PointerState state) override {
@@ -54,7 +69,7 @@ struct Machine : InputSink {
     std::uint64_t until = deadlineMs;
     if (tick != nullptr) until = std::min(until, NextTickMs());
     keysOnly = !forPointer;
-    backend->Wait(screen, until, *this);
+    backend->Wait(Shown(), until, *this);
     keysOnly = false;
     RunDueTicks();
   }
@@ -97,6 +112,8 @@ void InstallBackend(Backend* backend) {
   m.keysOnly = false;
   m.tick = nullptr;
   m.ticksRun = 0;
+  m.reader = false;
+  m.focus = {};
 }
 
 Backend* CurrentBackend() {
@@ -104,6 +121,9 @@ Backend* CurrentBackend() {
 }
 const Screen& CurrentScreen() {
   return M().screen;
+}
+const Screen& ShownScreen() {
+  return M().Shown();
 }
 
 namespace key {
@@ -273,7 +293,32 @@ int CursorCol() {
 }
 void SetColourTextMode() {}
 void Present() {
-  B().Present(M().screen);
+  B().Present(M().Shown());
+}
+
+// ---- reader mode --------------------------------------------------------------------------
+
+void SetReaderMode(bool on) {
+  M().reader = on;
+}
+bool ReaderMode() {
+  return M().reader;
+}
+bool ReaderModeRequested() {
+  const char* value = std::getenv("PSY_SCREEN_READER");
+  return value != nullptr && std::string_view(value) == "1";
+}
+void SetFocus(int row, int col) {
+  M().focus = {false, std::clamp(row, 0, kRows - 1), std::clamp(col, 0, kCols - 1)};
+}
+void FocusOnCursor() {
+  M().focus.onCursor = true;
+}
+Focus CurrentFocus() {
+  return M().focus;
+}
+void RestoreFocus(Focus focus) {
+  M().focus = focus;
 }
 
 // ---- keyboard -----------------------------------------------------------------------------

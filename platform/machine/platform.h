@@ -90,6 +90,27 @@ void Present();
 // bright ones as their darker halves; fewer than 8 none (monochrome).
 int DisplayColours();
 
+// ---- reader mode --------------------------------------------------------------------------
+// For braille displays and screen readers, which follow the terminal's cursor: in reader
+// mode the display shows the cursor at the focus, visible whatever shape the program set.
+// Off the mode the focus changes nothing.
+void SetReaderMode(bool on);
+bool ReaderMode();
+// Whether the environment asks for the mode (PSY_SCREEN_READER=1).
+bool ReaderModeRequested();
+// The focus stands on (row, col) until the next call of either function...
+void SetFocus(int row, int col);
+// ...or follows the cursor, as it does after InstallBackend: for fields and typed answers.
+void FocusOnCursor();
+// The focus as a window that covers the screen keeps it to give back when it closes.
+struct Focus {
+  bool onCursor = true;
+  int row = 0;
+  int col = 0;
+};
+Focus CurrentFocus();
+void RestoreFocus(Focus focus);
+
 // ---- keyboard -----------------------------------------------------------------------------
 KeyCode WaitKey();
 bool KeyWaiting();

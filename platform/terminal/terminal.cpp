@@ -307,7 +307,7 @@ void TerminalBackend::Repaint() {
     return;
   }
   Write("\x1B[0m\x1B[H\x1B[2J");
-  Present(CurrentScreen());
+  Present(ShownScreen());
 }
 
 std::string TerminalBackend::BelowScreen() const {
@@ -635,12 +635,16 @@ int RunOnTerminal(const std::function<int()>& program) {
   return status;
 }
 
-int RunProgram(int argc, char** argv, const ProgramTexts& texts,
+int RunProgram(int& argc, char** argv, const ProgramTexts& texts,
                const std::function<int()>& program) {
+  const bool reader = TakeOption(argc, argv, kReaderOption) || ReaderModeRequested();
   if (std::optional<int> status = AnswerDashOption(argc, argv, texts)) {
     return *status;
   }
-  return RunOnTerminal(program);
+  return RunOnTerminal([&] {
+    SetReaderMode(reader);
+    return program();
+  });
 }
 
 }  // namespace pc

@@ -42,6 +42,15 @@ for p in "${programs[@]}"; do
   [[ $(head -1 <<<"$out") == "Использование: $p "* ]] || fail "$p --help: no usage line: $out"
   [ -z "$err" ] || fail "$p --help wrote on standard error: $err"
 
+  # The reader mode's option is no request: it is taken out, and the usage names it.
+  run "$exe" --screen-reader --help
+  [ "$status" = 0 ] || fail "$p --screen-reader --help: status $status"
+  [[ $(head -1 <<<"$out") == "Использование: $p "*"--screen-reader"* ]] ||
+    fail "$p --help: the usage does not name --screen-reader: $out"
+  [[ $out == *"PSY_SCREEN_READER=1"* ]] || fail "$p --help does not name PSY_SCREEN_READER: $out"
+  run "$exe" --version --screen-reader
+  [ "$status" = 0 ] && [ "$(head -1 <<<"$out")" = "$p 1.0" ] || fail "$p --version --screen-reader: status $status"
+
   # Anything else beginning with "--", wherever it stands; the first such argument decides.
   for args in "--frob" "--" "--help=1" "---help" "--Version" "--frob --help" "x/ --frob"; do
     read -ra argv <<<"$args"

@@ -8,6 +8,7 @@
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/machine/platform.h"
+#include "tests/support/shown_cursor.h"
 
 namespace {
 
@@ -207,6 +208,19 @@ TEST(KmtRun, KeysWithoutAPrintableCharacterAreNotTyped) {
 
   RunUntilInputEnds(script.Text("s").Key(key::kEnter));
   EXPECT_TRUE(StartsWith(WindowRow(5), "║  2. Откладываете ли Вы визит к вр"));
+}
+
+TEST(KmtMain, InReaderModeTheCursorReadsEachBoxThenTheAnswer) {
+  headless::Install(
+      Script().Key(key::Ascii(' ')).Text("y").Key(key::kEnter).Text("x").Key(key::kEnter),
+      testsupport::KeepingShownCursors());
+  pc::SetReaderMode(true);
+  EXPECT_THROW(kmt::KmtMain(), headless::ScriptError);
+  // The instruction's title, the first question, its answer, the second question, a refused
+  // answer, and the second question asked again under the refusal.
+  EXPECT_EQ(testsupport::ShownCursors(),
+            testsupport::VisibleAt({{11, 10}, {12, 10}, {19, 8}, {12, 10}, {19, 8}, {12, 10}}));
+  EXPECT_TRUE(StartsWith(headless::RowSpan(12, 10, 40), "2. Откладываете ли Вы визит к врачу"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/machine/platform.h"
 #include "vt3/windows/operator_errors.h"
 #include "vt3/windows/pointer.h"
+#include "vt3/windows/popup_window.h"
 
 namespace vt3 {
 
@@ -19,6 +20,7 @@ constexpr int kEsc = 27;
 // Shows one page; returns false when the file ended inside it.
 bool ShowPage(std::FILE* file) {
   pc::con::ClrScr();
+  FocusAt(1, 1);  // a reader reads the page from its top
   for (;;) {
     int c = std::fgetc(file);
     if (c == EOF) return false;

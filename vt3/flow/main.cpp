@@ -5,8 +5,10 @@
 int main(int argc, char** argv) {
   const pc::ProgramTexts texts{
       "vt3",
-      "[/AUTO] [КАТАЛОГ/] | /HELP | --help | --version",
-      vt3::KeysHelpText(),
+      "[--screen-reader] [/AUTO] [КАТАЛОГ/] | /HELP | --help | --version",
+      vt3::KeysHelpText() +
+          "   --screen-reader (или PSY_SCREEN_READER=1) - курсор стоит на выбранном:\n"
+          "              для дисплея Брайля и программы экранного доступа\n",
       [] { return pc::RunOnTerminal(vt3::Vt3KeysHelp); },
   };
   return pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });

@@ -126,6 +126,7 @@ Mode RunModesMenu(RunState& state) {
   bool cancelled = false;
   PointerPoll poll;
   for (;;) {
+    FocusAt(kBoxColumn + 1, kFirstItemRow + selection - 1);
     int previous = selection;
     bool chosen = false;
     if (pc::KeyWaiting()) {

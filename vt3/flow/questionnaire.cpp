@@ -1,5 +1,6 @@
 #include "vt3/flow/questionnaire.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -46,10 +47,16 @@ constexpr std::string_view kInstruction[] = {
     "              Если инструкция Вам понятна, нажмите <ENTER>"_cp,
 };
 
+// The focus on the first character of a line written from the window's first column.
+void FocusOnText(int row, std::string_view line) {
+  FocusAt(1 + static_cast<int>(std::min(line.find_first_not_of(' '), line.size())), row);
+}
+
 void ShowInstruction() {
   pc::con::ClrScr();
   for (std::string_view line : kInstruction) pc::con::WriteLn(line);
   DrawTestFrame();
+  FocusOnText(4, kInstruction[3]);  // the title: the lines above it are blank
   WaitKeyOrClick();
 }
 
@@ -74,6 +81,7 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   pc::con::Write("    Нет "_cp);
   DrawTestFrame();
   ShowCornerTag(CornerTag::kInput);
+  FocusOnText(6, q.lines[0]);  // the question, until an arrow moves the bar
   run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
 }
 
@@ -140,9 +148,10 @@ bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
 std::int16_t AskYesNo() {
   const std::uint8_t attr = pc::con::Attr();
   std::int16_t selection = kYes;
-  for (;;) {
+  for (bool moved = false;; moved = true) {
     pc::con::GotoXY(kAnswerColumn, kBarRow + selection);
     RecolourCells(kBarWidth, 0x7F);
+    if (moved) FocusAt(kAnswerColumn, kBarRow + selection);
     int code = 0;
     do {
       pc::con::GotoXY(1, 1);

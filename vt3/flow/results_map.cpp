@@ -10,6 +10,7 @@
 #include "platform/machine/console.h"
 #include "vt3/flow/questionnaire.h"
 #include "vt3/windows/pointer.h"
+#include "vt3/windows/popup_window.h"
 
 namespace vt3 {
 
@@ -206,6 +207,7 @@ void DrawEysenckMap(TextOutput& out, const EysenckScores& scores, std::uint8_t s
 
 void ShowResults(const TestRun& run) {
   pc::con::ClrScr();
+  FocusAt(1, 1);  // a reader reads each page from its top
   pc::con::SetTextColour(kYellow);
   TextOutput screen;
   DrawEysenckMap(screen, run.scores, run.respondent.respondentSex);
@@ -213,6 +215,7 @@ void ShowResults(const TestRun& run) {
   pc::con::SetTextColour(kLightGrey);
   WaitKeyOrClick();
   pc::con::ClrScr();
+  FocusAt(1, 1);
   ShowTemperamentTable();
   ShowCornerTag(CornerTag::kOutput);
   WaitKeyOrClick();

@@ -327,6 +327,7 @@ EditOutcome EditField(std::string_view prompt, int column, int row, int length,
   for (bool done = false; !done;) {
     ShowField(f, field.text);
     pc::con::GotoXY(f.column + field.cursor - 1, f.row);
+    pc::FocusOnCursor();
     EditKeyCode code = ReadKeyCode();
     EditCommand command = KeyToCommand(code);
     auto ch = static_cast<std::uint8_t>(code & 0xFF);

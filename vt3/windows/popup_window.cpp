@@ -20,6 +20,7 @@ constexpr std::string_view kSingleFrame = "┌─┐││└─┘"_cp;
 struct PopupWindow {
   pc::con::WindowRect savedWindow;
   int savedRow = 0, savedCol = 0;
+  pc::Focus savedFocus;
   std::uint8_t savedAttr = 0;
   std::string title;
   std::uint8_t titleAttr = 0, frameAttr = 0;
@@ -92,6 +93,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, std::uin
   w.savedWindow = pc::con::Window();
   w.savedRow = pc::CursorRow();
   w.savedCol = pc::CursorCol();
+  w.savedFocus = pc::CurrentFocus();
   w.savedAttr = pc::con::Attr();
   w.titleAttr = titleAttr;
   w.frameAttr = frameAttr;
@@ -118,6 +120,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, std::uin
   DrawFrame(w, kDoubleFrame, titleAttr);
   Stack().push_back(std::move(w));
   pc::con::SetWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+  pc::SetFocus(y1, x1);  // a reader starts at the window's first line
 }
 
 void CloseWindow() {
@@ -130,6 +133,7 @@ void CloseWindow() {
   }
   pc::con::SetWindow(w.savedWindow.x1, w.savedWindow.y1, w.savedWindow.x2, w.savedWindow.y2);
   pc::MoveCursor(w.savedRow, w.savedCol);
+  pc::RestoreFocus(w.savedFocus);
   pc::con::SetAttr(w.savedAttr);
   Stack().pop_back();
   if (!Stack().empty()) DrawFrame(Stack().back(), kDoubleFrame, Stack().back().titleAttr);
@@ -153,6 +157,11 @@ void PutCellText(int column, int row, std::string_view text, std::uint8_t attr) 
   for (std::size_t i = 0; i < text.size(); ++i) {
     PutCellRun(column + static_cast<int>(i), row, 1, static_cast<std::uint8_t>(text[i]), attr);
   }
+}
+
+void FocusAt(int column, int row) {
+  pc::con::WindowRect win = pc::con::Window();
+  pc::SetFocus(win.y1 + row - 2, win.x1 + column - 2);
 }
 
 void RecolourCells(int count, std::uint8_t attr) {

@@ -115,6 +115,7 @@ void MarkCursor(int slot, bool on) {
   DrawFrame(3, c + 1, 11, c + 9, scheme.screen, on ? kCursorFrame : kNoCursorFrame);
   RecolourRun(RecolourMode::kReplace, kUpperNameRow, c + 1,
               on ? scheme.menuSelected : scheme.menuItem, kNameWidth);
+  if (on) pc::SetFocus(kUpperNameRow, c + 1);  // a reader reads the card's name
 }
 
 // The picture of a card, face and shadow, with the row base r and the column base c.

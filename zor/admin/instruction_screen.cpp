@@ -86,6 +86,7 @@ void ShowInstruction(TestKind test) {
 
   PutText(24, 0, 80, scheme.hintLine,
           "            Если Вы уже знакомы с инструкцией, нажмите любую клавишу."_cp);
+  pc::SetFocus(kTextTop, kTextLeft);
   TypeLines(lines, of.clickPerCharacter);
   // A key pressed while typing, or before an empty instruction, closes the screen.
   if (pc::KeyWaiting()) {

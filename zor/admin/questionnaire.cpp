@@ -211,9 +211,12 @@ void ShowQuestion(const Sheet& sheet, int q, const QuestionLines& text) {
   PutText(11, 5, 4, scheme.questionCounter, Format("%3u", static_cast<unsigned>(q + 1)));
   Mark(sheet, q);
   ClearRect(sheet.textTop, 6, sheet.textBottom, 71, scheme.questionCounter);
+  bool focused = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!text[i].empty()) {
       PutText(16 + static_cast<int>(i), 7, 64, scheme.questionCounter, text[i]);
+      if (!focused) pc::SetFocus(16 + static_cast<int>(i), 7);
+      focused = true;
     }
   }
 }

@@ -234,6 +234,7 @@ KeyCode EditLine(int row, int col, char mode, char* buffer, std::string_view mas
   KeyCode key = 0;
   for (;;) {
     GotoCell(row, col + line.cursor);
+    pc::SetFocus(row, col + line.cursor);
     key = pc::WaitKey();
     const LineStep step = StepLine(line, key);
     if (step.change == LineChange::kEnd) {

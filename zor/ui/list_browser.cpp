@@ -196,6 +196,7 @@ KeyCode BrowseList(const ListView& view, std::uint32_t& first, std::uint32_t& cu
 
   KeyCode key = 0;
   if (win.count == 0) {
+    pc::SetFocus(view.top, view.left);
     do {
       key = pc::WaitKey();
     } while (!LeavesList(key));
@@ -208,6 +209,7 @@ KeyCode BrowseList(const ListView& view, std::uint32_t& first, std::uint32_t& cu
   win.PaintBar(at);
   for (;;) {
     win.DrawScrollMarks(at.first);
+    pc::SetFocus(win.RowOf(at), view.left);
     key = pc::WaitKey();
     const ListStep step = StepList(at, win.count, rows, view.firstMarkable, key);
     if (step.change == ListChange::kLeave) break;

@@ -27,6 +27,8 @@ KeyCode RunMenu(bool drawOnly, MenuExitMode mode, std::span<const MenuItem> item
   int current = selection;
   KeyCode key = 0;
   for (;;) {
+    const MenuItem& shown = items[static_cast<std::size_t>(current)];
+    pc::SetFocus(shown.row, shown.col);
     key = pc::WaitKey();
     int next = current;
     int forward = current + 1 < n ? current + 1 : 0;

@@ -21,8 +21,17 @@ void DrawWindow(int row, int height, std::uint8_t attr) {
   DrawDoubleFrame(row, kFrameLeft, row + height - 1, kFrameRight, attr);
 }
 
+int CentredColumn(std::string_view text) {
+  return kFrameLeft + 1 + CentreOffset(text, kTextWidth);
+}
+
 void PutCentred(int row, std::uint8_t attr, std::string_view text) {
-  PutText(row, kFrameLeft + 1 + CentreOffset(text, kTextWidth), 0, attr, text);
+  PutText(row, CentredColumn(text), 0, attr, text);
+}
+
+// A reader starts a window at its first line.
+void FocusOnText(int row, std::string_view text) {
+  pc::SetFocus(row, CentredColumn(text));
 }
 
 // The area a window of `height` frame rows covers, and the hint line.
@@ -64,6 +73,7 @@ void DrawMessage(int row, std::string_view text, std::string_view detail = {}) {
   PutDetail(row + 2, scheme.messageText, detail);
   PutText(row + height - 2, 28, 0, scheme.messageText, "Нажмите любую клавишу."_cp);
   ShowHint(Hint::kAnyKey);
+  FocusOnText(row + 1, text);
 }
 
 }  // namespace
@@ -93,6 +103,7 @@ char AskKey(int row, std::string_view question, std::string_view keys, char byDe
   PutDetail(row + 2, scheme.promptText, detail);
   PutCell(row + height - 2, 39, scheme.promptText, byDefault);
   ShowHint(Hint::kAskKey);
+  FocusOnText(row + 1, question);
   int c = pc::ReadChar();
   while (c == 0 || accepted.find(static_cast<char>(c)) == std::string::npos) {
     PlaySignal(Signal::kChirp);
@@ -112,6 +123,7 @@ KeyCode ShowNotice(int row, std::string_view line1, std::string_view line2,
   PutCentred(row + 3, scheme.promptText, line3);
   PutText(row + 4, 28, 0, scheme.promptText, "Нажмите любую белую клавишу."_cp);
   ShowHint(Hint::kAnyKey);
+  FocusOnText(row + 1, line1);
   KeyCode key = pc::WaitKey();
   while (key == pc::key::kEnter) {
     PlaySignal(Signal::kScale);
@@ -125,6 +137,7 @@ SavedRect OpenWaitBox(int row, std::string_view text) {
   SavedRect saved = SaveRect(row, kSavedLeft, row + 4, kSavedRight);
   DrawWindow(row, 4, scheme.waitBox);
   PutCentred(row + 1, scheme.waitText, text);
+  FocusOnText(row + 1, text);
   PutText(row + 2, 32, 0, static_cast<std::uint8_t>(scheme.waitText | 0x80), "Ж Д И Т Е ! ! !"_cp);
   return saved;
 }

@@ -16,6 +16,7 @@ KeyCode EditOptionField(std::span<const OptionChoice> choices, int& chosen) {
   const int n = static_cast<int>(choices.size());
   for (;;) {
     DrawOptionField(choices, chosen, true);
+    pc::SetFocus(choices[chosen].row, choices[chosen].col);
     KeyCode key = pc::WaitKey();
     switch (key) {
       case pc::key::kLeft:

@@ -151,6 +151,7 @@ pc::KeyCode ViewText(int top, int left, int bottom, int right, std::span<const s
   v.DrawLines();
   for (;;) {
     v.DrawMarks();
+    pc::SetFocus(top, left);
     const pc::KeyCode key = pc::WaitKey();
     const ViewChange change = StepTextView(view, key);
     v.first = view.first;

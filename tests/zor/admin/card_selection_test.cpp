@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
+#include "tests/support/shown_cursor.h"
 #include "zor/ui/screen.h"
 
 namespace {
@@ -49,6 +50,11 @@ std::vector<std::string> UpperNames() {
     names.push_back(name);
   }
   return names;
+}
+
+// The name on the upper row at `slot`, as the screen shows it now.
+std::string UpperNamesNow(int slot) {
+  return headless::RowSpan(12, Base(slot) + 1, 8);
 }
 
 headless::Script Spaced(std::initializer_list<pc::KeyCode> codes) {
@@ -330,6 +336,23 @@ TEST(CardSelection, TheGlidingCardShowsOnTheWay) {
   EXPECT_TRUE(sideways);
   EXPECT_EQ(headless::RowSpan(13, 0, 1), "╠");
   EXPECT_EQ(headless::RowSpan(13, Base(7) + 2, 6), "══════");
+}
+
+TEST(CardSelection, InReaderModeTheCursorStandsOnTheNameOfTheCardUnderThePointer) {
+  headless::Script script;
+  script.Keys({key::kRight, key::kRight, key::kLeft, key::kEsc}).After(200).Key(key::Ascii('+'));
+  headless::Install(script, testsupport::KeepingShownCursors());
+  zortest::ResetZor();
+  pc::SetReaderMode(true);
+  char order[8] = {'7', '6', '5', '4', '3', '2', '1', '0'};
+  EXPECT_TRUE(zor::ChooseCards(true, order));
+  const std::vector<testsupport::ShownCursor> shown = testsupport::ShownCursors();
+  ASSERT_GE(shown.size(), 4U);
+  const std::vector<testsupport::ShownCursor> onCards(shown.begin(), shown.begin() + 4);
+  EXPECT_EQ(onCards,
+            testsupport::VisibleAt(
+                {{12, Base(0) + 1}, {12, Base(1) + 1}, {12, Base(2) + 1}, {12, Base(1) + 1}}));
+  EXPECT_EQ(UpperNamesNow(1), kNames[1]);
 }
 
 }  // namespace
