@@ -93,7 +93,7 @@ int Append(const char* path, int worker, int n) {
     }
     const std::string record = Record("W" + std::to_string(worker) + "-" + std::to_string(i), i);
     const core::BlankCompanion blank{
-        core::NewBlankId(), 1'797'000'000, 1'797'000'060, "W" + std::to_string(worker), 0, 0};
+        core::NewBlankId(), 1'797'000'000, 1'797'000'060, "W" + std::to_string(worker), 0, 0, {}};
     if (zor::StoreBlank(nullptr, table, record, blank) != zor::StoreResult::kStored) {
       return Fail("append " + std::to_string(i) + " failed");
     }

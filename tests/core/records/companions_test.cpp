@@ -64,8 +64,8 @@ class CompanionsTest : public ::testing::Test {
     for (std::uint32_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(zor::DbfAppendRecord(table_, records[i].data()), 0);
       ids.push_back(core::NewBlankId());
-      EXPECT_TRUE(core::AppendCompanion(table_, i, records[i],
-                                        {ids.back(), 1'797'000'000, 1'797'000'060, "st", 0, 0}));
+      EXPECT_TRUE(core::AppendCompanion(
+          table_, i, records[i], {ids.back(), 1'797'000'000, 1'797'000'060, "st", 0, 0, {}}));
     }
     return ids;
   }
@@ -126,7 +126,7 @@ TEST_F(CompanionsTest, RowHoldsTheBlankInItsFields) {
   const auto read = core::ReadCompanions(table_);
   ASSERT_EQ(read.size(), 1U);
   ASSERT_TRUE(read[0]);
-  EXPECT_EQ(*read[0], (core::BlankCompanion{ids[0], 1'797'000'000, 1'797'000'060, "st", 0, 0}));
+  EXPECT_EQ(*read[0], (core::BlankCompanion{ids[0], 1'797'000'000, 1'797'000'060, "st", 0, 0, {}}));
 }
 
 // A pack numbers the rows anew and drops those of the blanks it drops, also of blanks that are
@@ -174,7 +174,7 @@ TEST_F(CompanionsTest, MissingOrDamagedTableIsMadeAnew) {
     Open();
     EXPECT_EQ(Ids(), (std::vector<std::string>{"", ""})) << c.what;
     const std::string id = core::NewBlankId();
-    EXPECT_TRUE(core::AppendCompanion(table_, 1, Record(2), {id, 1, 2, "st", 0, 0})) << c.what;
+    EXPECT_TRUE(core::AppendCompanion(table_, 1, Record(2), {id, 1, 2, "st", 0, 0, {}})) << c.what;
     EXPECT_EQ(Ids(), (std::vector<std::string>{"", id})) << c.what;
     EXPECT_EQ(testsupport::ReadFile(kRows).size(), kRowsHead + kRowLength + 1) << c.what;
   }
