@@ -420,4 +420,49 @@ TEST_F(JournalTest, ContinuedJournalDropsItsTornTail) {
   EXPECT_EQ(zor::AnswersGiven(run), 10);
 }
 
+// The times of the answers as the journal gives them back: an answer of the older form, without
+// milliseconds, has no row; an answer given again counts a change; the first answer after the
+// run was taken up again is marked; the cards' places likewise.
+TEST_F(JournalTest, AnswerTimesReplayWithChangesAndPauses) {
+  struct Case {
+    zor::TestKind test;
+    std::vector<core::ItemRow> rows;
+  };
+  const Case cases[] = {
+      {zor::TestKind::kYampolsky, {{2, '+', 900, 1, false}, {3, '-', 4000, 0, true}}},
+      {zor::TestKind::kLuscher, {{1, '5', 800, 0, false}, {2, '6', 300, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    zor::Journal j;
+    ASSERT_TRUE(zor::BeginJournal({c.test, zor::RunKind::kSimpleRun, 0, {}}, j));
+    if (c.test == zor::TestKind::kLuscher) {
+      zor::RecordCards(&j, "5", 800);
+      zor::RecordCards(&j, "52", 700);
+      zor::RecordCards(&j, "5", 100);
+      zor::RecordResumed(&j);
+      zor::RecordCards(&j, "56", 300);
+    } else {
+      core::PayloadWriter older = core::StampedPayload();
+      older.U16(1);
+      older.U8('+');
+      older.U32(3);
+      ASSERT_TRUE(core::PutRecord(&j, std::uint8_t{4}, older));
+      zor::RecordAnswer(&j, 2, '-', 1, 500);
+      zor::RecordAnswer(&j, 2, '+', 1, 900);
+      zor::RecordResumed(&j);
+      zor::RecordAnswer(&j, 3, '-', 4, 4000);
+    }
+    const std::string path = j.log.path;
+    core::CloseJournal(j);
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    ASSERT_EQ(zor::ReplayJournal(FileBytes(path), run, whole), zor::JournalCheck::kRun);
+    EXPECT_EQ(core::ItemRowsOf(run.times), c.rows);
+    if (c.test != zor::TestKind::kLuscher) {
+      EXPECT_EQ(run.answers.substr(0, 3), "++-");
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 }  // namespace
