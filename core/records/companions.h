@@ -97,8 +97,9 @@ bool ReadCompanionRows(const std::string& path, std::span<const zor::DbfField> f
 // missing or damaged is made anew.
 bool OpenCompanionTable(const std::string& path, std::span<const zor::DbfField> fields,
                         zor::DbfTable& table);
-// Adds whole rows after the last whole row and counts them, without a sync of its own: the
-// journal holds the run until the store is done, and the next start writes what is missing.
+// Adds whole rows after the last whole row and counts them, without a sync of its own: a stop
+// leaves them to the system's caches, and the next start writes from the journal what a stop
+// before them left out.
 bool AppendCompanionRows(zor::DbfTable& table, std::string_view rows);
 // The write those rows go through, as DbfFileOps' write, so that a test can stop it (nullptr:
 // the real one).
