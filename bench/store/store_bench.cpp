@@ -34,11 +34,10 @@ char Answer(std::uint32_t blank, std::size_t question) {
 // The steps of the store without the companions.
 const zor::StoreOps kWithoutCompanions = [] {
   zor::StoreOps ops = zor::RealStoreOps();
-  ops.companion = [](zor::DbfTable&, std::uint32_t, std::string_view,
-                     const core::BlankCompanion&) { return true; };
-  ops.items = [](zor::DbfTable&, std::string_view, std::span<const core::ItemRow>) {
+  ops.companion = [](zor::DbfTable&, std::uint32_t, std::string_view, const core::BlankCompanion&) {
     return true;
   };
+  ops.items = [](zor::DbfTable&, std::string_view, std::span<const core::ItemRow>) { return true; };
   return ops;
 }();
 
@@ -57,8 +56,7 @@ double TimedStore(zor::DbfTable& table, int n) {
   std::snprintf(record.data() + zor::yampolsky_record::kFullName, zor::kNameWidth, "Bench %d", n);
   const core::BlankCompanion blank = Companion(n);
   zor::Journal journal;
-  if (!zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kDatabaseAdd, 0, {}},
-                         journal)) {
+  if (!zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kDatabaseAdd, 0, {}}, journal)) {
     return -1;
   }
   const auto start = std::chrono::steady_clock::now();

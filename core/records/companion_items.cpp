@@ -14,18 +14,8 @@ namespace {
 // The fields in the order of kItemFields.
 enum class Field { kId, kItem, kAnswer, kMs, kChanges, kPaused };
 
-constexpr std::size_t kFieldCount = std::size(kItemFields);
-
-constexpr std::array<std::size_t, kFieldCount + 1> FieldOffsets() {
-  std::array<std::size_t, kFieldCount + 1> at{};
-  at[0] = 1;
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    at[i + 1] = at[i] + kItemFields[i].length;
-  }
-  return at;
-}
-constexpr std::array<std::size_t, kFieldCount + 1> kOffsets = FieldOffsets();
-constexpr std::size_t kRowLength = kOffsets[kFieldCount];
+constexpr auto kOffsets = RowOffsets(kItemFields);
+constexpr std::size_t kRowLength = kOffsets.back();
 
 std::string_view Cell(std::string_view row, Field f) {
   const auto i = static_cast<std::size_t>(f);
@@ -101,6 +91,7 @@ std::vector<ItemRow> ReadItems(zor::DbfTable& table, std::string_view id) {
     }
   });
   std::vector<ItemRow> rows;
+  rows.reserve(last.size());
   for (const auto& [item, row] : last) {
     rows.push_back(row);
   }

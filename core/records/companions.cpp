@@ -23,17 +23,7 @@ namespace {
 // The fields in the order of kCompanionFields.
 enum class Field { kId, kRecNo, kCrc, kStarted, kFinished, kStation, kPauses, kCorrected };
 
-constexpr std::size_t kFieldCount = std::size(kCompanionFields);
-
-constexpr std::array<std::size_t, kFieldCount + 1> FieldOffsets() {
-  std::array<std::size_t, kFieldCount + 1> at{};
-  at[0] = 1;
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    at[i + 1] = at[i] + kCompanionFields[i].length;
-  }
-  return at;
-}
-constexpr std::array<std::size_t, kFieldCount + 1> kOffsets = FieldOffsets();
+constexpr auto kOffsets = RowOffsets(kCompanionFields);
 
 const zor::DbfLayout kLayout{zor::DbfHeaderLength(kCompanionFields),
                              zor::DbfRecordLength(kCompanionFields)};

@@ -33,6 +33,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +53,18 @@ inline constexpr zor::DbfField kCompanionFields[] = {
     {"BLANK_ID", 'C', 36}, {"RECNO", 'N', 10},   {"RECCRC", 'C', 8}, {"STARTED", 'C', 19},
     {"FINISHED", 'C', 19}, {"STATION", 'C', 64}, {"PAUSES", 'N', 3}, {"CORRECTED", 'C', 19},
 };
+
+// Where each field of a companion table's row begins, after the deletion flag; the last entry
+// is the row's length.
+template <std::size_t N>
+constexpr std::array<std::size_t, N + 1> RowOffsets(const zor::DbfField (&fields)[N]) {
+  std::array<std::size_t, N + 1> at{};
+  at[0] = 1;
+  for (std::size_t i = 0; i < N; ++i) {
+    at[i + 1] = at[i] + fields[i].length;
+  }
+  return at;
+}
 
 // What a stored blank keeps beside its record; times in calendar seconds.
 struct BlankCompanion {

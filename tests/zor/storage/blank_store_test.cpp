@@ -94,6 +94,7 @@ std::size_t ItemRowsHeld() {
 // The item rows of each identity, in record order.
 std::vector<std::vector<core::ItemRow>> ItemsOf(const std::vector<std::string>& ids) {
   std::vector<std::vector<core::ItemRow>> items;
+  items.reserve(ids.size());
   zor::DbfTable table;
   EXPECT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kRead, table), zor::DbfOpenResult::kOk);
   for (const std::string& id : ids) {
