@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   ms.reserve(static_cast<std::size_t>(answers));
   for (int i = 0; i < answers; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    zor::RecordAnswer(&journal, i % 257 + 1, i % 3 == 0 ? '-' : '+', static_cast<unsigned>(i % 17));
+    zor::RecordAnswer(&journal, i % 257 + 1, i % 3 == 0 ? '-' : '+', static_cast<unsigned>(i % 17),
+                      1000);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }

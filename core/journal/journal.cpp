@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/records/blank_records.h"
 
@@ -88,6 +89,39 @@ bool IsCardChoice(std::string_view digits) {
   return true;
 }
 
+// The answers a correction starts from, one character per item; none for a new blank.
+std::string GivenAnswers(const RunStart& start) {
+  if (start.kind != RunKind::kCorrection) {
+    return {};
+  }
+  const char* record = start.storedRecord.data();
+  switch (start.test) {
+    case TestKind::kYampolsky: {
+      YampolskyBlank blank;
+      RecordToBlank(record, blank);
+      return std::string(blank.answers, kYampolskyQuestions);
+    }
+    case TestKind::kLeary: {
+      LearyBlank blank;
+      RecordToBlank(record, blank);
+      return std::string(blank.answers, kLearyStatements);
+    }
+    case TestKind::kLuscher:
+      break;
+  }
+  LuscherBlank blank;
+  RecordToBlank(record, blank);
+  return std::string(blank.cardOrder, kLuscherCards);
+}
+
+// The milliseconds an answer or a card record ends with; a journal of the older form has none.
+std::optional<std::uint32_t> MsOf(core::PayloadReader& r) {
+  if (!r.ok || r.Done()) {
+    return std::nullopt;
+  }
+  return r.U32();
+}
+
 bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
   const std::uint8_t test = r.U8();
   const std::uint8_t kind = r.U8();
@@ -109,6 +143,8 @@ bool ReadBegin(core::PayloadReader& r, ReplayedRun& run) {
       lettered ? static_cast<std::size_t>(QuestionCount(run.start.test)) : 0;
   run.answers.assign(questions, ' ');
   run.seconds.assign(questions, 0);
+  core::BeginTimes(run.times, static_cast<std::size_t>(QuestionCount(run.start.test)),
+                   GivenAnswers(run.start));
   return r.Done();
 }
 
@@ -125,6 +161,17 @@ bool ReadStoring(core::PayloadReader& r, ReplayedRun& run) {
     c.station = r.Text();
     c.pauses = r.U16();
     c.corrected = static_cast<std::int64_t>(r.U64());
+  }
+  // The rows of the answers, which a journal written before they had milliseconds leaves out.
+  if (r.ok && !r.Done()) {
+    c.items.resize(r.U16());
+    for (core::ItemRow& item : c.items) {
+      item.item = r.U16();
+      item.answer = static_cast<char>(r.U8());
+      item.ms = r.U32();
+      item.changes = r.U16();
+      item.paused = r.U8() != 0;
+    }
   }
   if (!r.Done() || record.size() != RecordSizeOf(run.start.test)) {
     return false;
@@ -161,21 +208,25 @@ bool Apply(core::JournalRecord& rec, ReplayedRun& run) {
       const int number = r.U16();
       const char answer = static_cast<char>(r.U8());
       const unsigned seconds = r.U32();
+      const std::optional<std::uint32_t> ms = MsOf(r);
       if (!r.Done() || number < 1 || number > static_cast<int>(run.answers.size()) ||
           (answer != '+' && answer != '-')) {
         return false;
       }
       run.answers[static_cast<std::size_t>(number - 1)] = answer;
       run.seconds[static_cast<std::size_t>(number - 1)] = seconds;
+      core::TimeAnswer(run.times, number, answer, ms);
       run.lastQuestion = number;
       run.lastAt = at;
       return true;
     }
     case Rec::kCards: {
       std::string digits = r.Text();
+      const std::optional<std::uint32_t> ms = MsOf(r);
       if (!r.Done() || run.start.test != TestKind::kLuscher || !IsCardChoice(digits)) {
         return false;
       }
+      core::TimeCards(run.times, digits, ms);
       run.cards = std::move(digits);
       run.cardsRecorded = true;
       run.lastAt = at;
@@ -196,6 +247,7 @@ bool Apply(core::JournalRecord& rec, ReplayedRun& run) {
       return ReadStoring(r, run);
     case Rec::kResumed:
       ++run.pauses;
+      core::MarkPause(run.times);
       return r.Done();
     case Rec::kBegin:
       break;
@@ -237,17 +289,19 @@ void RecordKeys(Journal* journal, pc::KeyCode yes, pc::KeyCode no) {
   core::PutRecord(journal, Rec::kKeys, w);
 }
 
-void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds) {
+void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds, std::uint32_t ms) {
   core::PayloadWriter w = core::StampedPayload();
   w.U16(static_cast<std::uint16_t>(number));
   w.U8(static_cast<std::uint8_t>(answer));
   w.U32(seconds);
+  w.U32(ms);
   core::PutRecord(journal, Rec::kAnswer, w);
 }
 
-void RecordCards(Journal* journal, std::string_view chosen) {
+void RecordCards(Journal* journal, std::string_view chosen, std::uint32_t ms) {
   core::PayloadWriter w = core::StampedPayload();
   w.Text(chosen);
+  w.U32(ms);
   core::PutRecord(journal, Rec::kCards, w);
 }
 
@@ -268,6 +322,14 @@ bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view
   w.Text(blank.station);
   w.U16(blank.pauses);
   w.U64(static_cast<std::uint64_t>(blank.corrected));
+  w.U16(static_cast<std::uint16_t>(blank.items.size()));
+  for (const core::ItemRow& item : blank.items) {
+    w.U16(item.item);
+    w.U8(static_cast<std::uint8_t>(item.answer));
+    w.U32(item.ms);
+    w.U16(item.changes);
+    w.U8(item.paused ? 1 : 0);
+  }
   return core::PutRecord(&journal, Rec::kStoring, w);
 }
 

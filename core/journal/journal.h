@@ -11,13 +11,18 @@
 //               record's index (4 bytes) and its bytes (blob)
 //   2 personal  the number of fields, then each field as a text (JournalFields)
 //   3 keys      the yes key and the no key (2 bytes each, 0 not chosen yet)
-//   4 answer    question number from 1 (2), '+' or '-', seconds on the screen (4)
-//   5 cards     the colour digits chosen so far, in order (text)
+//   4 answer    question number from 1 (2), '+' or '-', seconds on the screen (4), then the
+//               milliseconds from the question shown to the answer (4), which a journal of
+//               the older form leaves out
+//   5 cards     the colour digits chosen so far, in order (text), then the milliseconds to the
+//               last change (4), left out by the older form
 //   6 stage     RunStage
 //   7 storing   the records the database held before (4), the record about to be stored;
 //               then the blank's identity (text), when it began and ended (8 each), the
 //               station (text), its pauses (2) and when it was corrected (8; 0 never), which a
-//               journal written before blanks had companions leaves out
+//               journal written before blanks had companions leaves out; then its item rows:
+//               their number (2), each its item (2), answer (1), milliseconds (4), changes (2)
+//               and whether it follows a pause (1), left out by the older form
 //   8 resumed   the run was taken up again after an interruption
 // The first record is the begin record; the storing record is the last. A record that its
 // checksum or its contents refuse ends the reading: the run is what the records before it say.
@@ -31,6 +36,7 @@
 
 #include "core/journal/run_journal.h"
 #include "core/records/companions.h"
+#include "core/records/item_times.h"
 #include "core/records/test_kind.h"
 #include "platform/base/clock.h"
 #include "platform/base/key_code.h"
@@ -68,10 +74,12 @@ bool BeginJournal(const RunStart& start, Journal& journal);
 void RecordPersonal(Journal* journal, std::span<const std::string> fields);
 // The answer keys chosen so far; 0 for one not chosen yet.
 void RecordKeys(Journal* journal, pc::KeyCode yes, pc::KeyCode no);
-// Question `number` (from 1) answered '+' or '-' after `seconds` on the screen.
-void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds);
-// The colour digits chosen so far, in the order of choice.
-void RecordCards(Journal* journal, std::string_view chosen);
+// Question `number` (from 1) answered '+' or '-' after `seconds` on the screen (`ms` by the
+// monotonic clock).
+void RecordAnswer(Journal* journal, int number, char answer, unsigned seconds, std::uint32_t ms);
+// The colour digits chosen so far, in the order of choice, the last change `ms` after the
+// screen or the previous choice.
+void RecordCards(Journal* journal, std::string_view chosen, std::uint32_t ms);
 void RecordStage(Journal* journal, RunStage stage);
 // The record about to be stored, how many records the file held before it, and what its
 // companion row is to hold.
@@ -89,6 +97,7 @@ struct ReplayedRun {
   pc::KeyCode noKey = 0;
   std::string answers;            // one per question: '+', '-', or ' ' for no answer recorded
   std::vector<unsigned> seconds;  // per question: how long it was shown before its answer
+  core::AnswerTimes times;        // per question or place of a card: how its answer came
   int lastQuestion = 0;           // the number of the question answered last; 0 for none
   bool cardsRecorded = false;
   std::string cards;

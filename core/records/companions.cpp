@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "core/dbf/crc32.h"
+#include "core/records/companion_items.h"
 #include "platform/base/clock.h"
 
 namespace core {
@@ -22,22 +23,14 @@ namespace {
 // The fields in the order of kCompanionFields.
 enum class Field { kId, kRecNo, kCrc, kStarted, kFinished, kStation, kPauses, kCorrected };
 
-constexpr std::size_t kFieldCount = std::size(kCompanionFields);
-
-constexpr std::array<std::size_t, kFieldCount + 1> FieldOffsets() {
-  std::array<std::size_t, kFieldCount + 1> at{};
-  at[0] = 1;
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    at[i + 1] = at[i] + kCompanionFields[i].length;
-  }
-  return at;
-}
-constexpr std::array<std::size_t, kFieldCount + 1> kOffsets = FieldOffsets();
+constexpr auto kOffsets = RowOffsets(kCompanionFields);
 
 const zor::DbfLayout kLayout{zor::DbfHeaderLength(kCompanionFields),
                              zor::DbfRecordLength(kCompanionFields)};
 
 constexpr std::size_t kIdLength = 36;
+
+CompanionWrite g_write = zor::RealDbfFileOps().write;
 constexpr std::size_t kRecordsPerRead = 4096;
 
 std::size_t Width(Field f) {
@@ -168,22 +161,9 @@ std::optional<Row> RowOf(std::string_view bytes) {
 // Every whole row of the table, counted or not, by its place: nothing for a row that keys no
 // record. False when there is no table to read.
 bool ReadRows(const std::string& path, std::vector<std::optional<Row>>& rows) {
-  zor::DbfTable table;
-  if (zor::DbfOpenUnheld(path, kLayout, table) != zor::DbfOpenResult::kOk) {
-    return false;
-  }
-  const std::uint32_t held = zor::DbfRecordsHeld(table);
-  std::string block(kRecordsPerRead * kLayout.recordLength, ' ');
   rows.clear();
-  for (std::uint32_t first = 0; first < held; first += kRecordsPerRead) {
-    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRecordsPerRead);
-    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
-      rows.push_back(
-          RowOf(std::string_view(block).substr(i * kLayout.recordLength, kLayout.recordLength)));
-    }
-  }
-  zor::DbfClose(table);
-  return true;
+  return ReadCompanionRows(path, kCompanionFields,
+                           [&rows](std::string_view row) { rows.push_back(RowOf(row)); });
 }
 
 // What the rows are matched with: each whole record's checksum and deletion flag.
@@ -248,27 +228,6 @@ std::vector<std::optional<std::uint32_t>> Bind(const std::vector<std::optional<R
   return bound;
 }
 
-// Opens the table for a change, made anew when it is missing or damaged.
-bool OpenForChange(const std::string& path, zor::DbfTable& table) {
-  if (!zor::DbfOpenCovered(path, kLayout, table)) {
-    if (table.fault.step != zor::DbfStep::kRead || std::remove(path.c_str()) != 0 ||
-        !zor::DbfOpenCovered(path, kLayout, table)) {
-      return false;
-    }
-  }
-  if (table.size != 0) {
-    return true;
-  }
-  const pc::DateTime today = pc::Now();
-  if (zor::DbfMakeTable(
-          table, zor::MakeEmptyDbf(kCompanionFields, today.year, today.month, today.day)) == 0) {
-    return true;
-  }
-  zor::DbfUnmakeTable(table);
-  zor::DbfClose(table);
-  return false;
-}
-
 // Rewrites the rows of the table: each row kept for the record `renumber` gives it (from 0)
 // and numbered for it, the others dropped.
 void RewriteRows(const std::string& path,
@@ -293,11 +252,18 @@ void RewriteRows(const std::string& path,
   zor::DbfClose(companion);
 }
 
-// The companion in step with the held database, its live records numbered by `newNumber`.
+// The companions in step with the held database, its live records numbered by `newNumber`:
+// the item rows kept for the identities whose blank row is kept.
 void Rewrite(zor::DbfTable& table, const RecordKeys& keys,
              const std::vector<std::optional<Row>>& rows,
              const std::vector<std::uint32_t>& newNumber) {
   const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, keys);
+  std::unordered_set<std::string> kept;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (bound[r] && !keys.deleted[*bound[r]]) {
+      kept.insert(rows[r]->blank.id);
+    }
+  }
   RewriteRows(CompanionBlanksPath(table.path),
               [&](std::uint32_t r) -> std::optional<std::uint32_t> {
                 if (r >= bound.size() || !bound[r]) {
@@ -305,6 +271,7 @@ void Rewrite(zor::DbfTable& table, const RecordKeys& keys,
                 }
                 return newNumber[*bound[r]];
               });
+  TidyItems(table.path, kept);
 }
 
 // The numbers the live records take when the deleted ones are dropped.
@@ -319,6 +286,81 @@ std::vector<std::uint32_t> PackedNumbers(const RecordKeys& keys) {
 }
 
 }  // namespace
+
+bool ReadCompanionRows(const std::string& path, std::span<const zor::DbfField> fields,
+                       const std::function<void(std::string_view row)>& each) {
+  const zor::DbfLayout layout{zor::DbfHeaderLength(fields), zor::DbfRecordLength(fields)};
+  zor::DbfTable table;
+  if (zor::DbfOpenUnheld(path, layout, table) != zor::DbfOpenResult::kOk) {
+    return false;
+  }
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  std::string block(kRecordsPerRead * layout.recordLength, ' ');
+  for (std::uint32_t first = 0; first < held; first += kRecordsPerRead) {
+    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRecordsPerRead);
+    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
+      each(std::string_view(block).substr(i * layout.recordLength, layout.recordLength));
+    }
+  }
+  zor::DbfClose(table);
+  return true;
+}
+
+bool OpenCompanionTable(const std::string& path, std::span<const zor::DbfField> fields,
+                        zor::DbfTable& table) {
+  const zor::DbfLayout layout{zor::DbfHeaderLength(fields), zor::DbfRecordLength(fields)};
+  if (!zor::DbfOpenCovered(path, layout, table)) {
+    if (table.fault.step != zor::DbfStep::kRead || std::remove(path.c_str()) != 0 ||
+        !zor::DbfOpenCovered(path, layout, table)) {
+      return false;
+    }
+  }
+  if (table.size != 0) {
+    return true;
+  }
+  const pc::DateTime today = pc::Now();
+  if (zor::DbfMakeTable(table, zor::MakeEmptyDbf(fields, today.year, today.month, today.day)) ==
+      0) {
+    return true;
+  }
+  zor::DbfUnmakeTable(table);
+  zor::DbfClose(table);
+  return false;
+}
+
+void SetCompanionWrite(CompanionWrite write) {
+  g_write = write != nullptr ? write : zor::RealDbfFileOps().write;
+}
+
+bool AppendCompanionRows(zor::DbfTable& table, std::string_view rows) {
+  const std::size_t length = table.header.recordLength;
+  if (!zor::DbfCanAppend(table) || length == 0 || rows.size() % length != 0) {
+    return false;
+  }
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  const auto at = static_cast<off_t>(table.header.headerLength + std::size_t{held} * length);
+  std::string bytes(rows);
+  bytes.push_back(static_cast<char>(zor::kDbfEndMarker));
+  zor::DbfHeader header = table.header;
+  header.recordCount = held + static_cast<std::uint32_t>(rows.size() / length);
+  const pc::DateTime today = pc::Now();
+  header.year = static_cast<std::uint8_t>(today.year - 1900);
+  header.month = static_cast<std::uint8_t>(today.month);
+  header.day = static_cast<std::uint8_t>(today.day);
+  std::uint8_t head[zor::kDbfHeaderSize];
+  zor::EncodeDbfHeader(header, head);
+  // Date and count only: the code page byte stays as the table has it.
+  constexpr std::size_t kDateAndCount = 7;
+  if (g_write(table.fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size()) ||
+      g_write(table.fd, head + 1, kDateAndCount, 1) != static_cast<ssize_t>(kDateAndCount)) {
+    // A short write leaves nothing counted; the file is cut back to what it was.
+    (void)::ftruncate(table.fd, table.size);
+    return false;
+  }
+  table.header = header;
+  table.size = at + static_cast<off_t>(bytes.size());
+  return true;
+}
 
 std::string NewBlankId() {
   std::array<std::uint8_t, 16> bytes{};
@@ -381,13 +423,13 @@ std::vector<std::optional<BlankCompanion>> ReadCompanions(zor::DbfTable& table) 
 bool AppendCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view record,
                      const BlankCompanion& blank) {
   zor::DbfTable companion;
-  if (!OpenForChange(CompanionBlanksPath(table.path), companion)) {
+  if (!OpenCompanionTable(CompanionBlanksPath(table.path), kCompanionFields, companion)) {
     return false;
   }
   const std::string row = RowBytes(blank, n + 1, RecordCrc(record));
-  const int result = zor::DbfAppendRecord(companion, row.data());
+  const bool appended = AppendCompanionRows(companion, row);
   zor::DbfClose(companion);
-  return result == 0;
+  return appended;
 }
 
 bool EnsureCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view record,
@@ -402,7 +444,8 @@ bool EnsureCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view rec
     if (bound[r] == n && rows[r]->blank.id == blank.id) {
       // A row written whole by an append that stopped before its count is counted now.
       zor::DbfTable companion;
-      const bool counted = OpenForChange(path, companion) && zor::DbfCountHeld(companion) == 0;
+      const bool counted = OpenCompanionTable(path, kCompanionFields, companion) &&
+                           zor::DbfCountHeld(companion) == 0;
       zor::DbfClose(companion);
       return counted;
     }

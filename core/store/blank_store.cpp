@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/records/companion_items.h"
 #include "platform/base/clock.h"
 
 namespace zor {
@@ -25,6 +26,7 @@ constexpr StoreOps kRealOps = {
     .markDeleted = DbfMarkDeleted,
     .pack = core::PackWithCompanions,
     .companion = core::AppendCompanion,
+    .items = core::AppendItems,
     .retire = core::RetireJournal,
 };
 
@@ -46,8 +48,8 @@ StoreResult JournalAndAppend(Journal* journal, DbfTable& table, std::string_view
     return journaled ? StoreResult::kNotAppended : StoreResult::kNotJournaled;
   }
   const bool appended = AppendSynced(table, record);
-  if (appended) {
-    g_ops->companion(table, DbfRecordsHeld(table) - 1, record, blank);
+  if (appended && g_ops->companion(table, DbfRecordsHeld(table) - 1, record, blank)) {
+    g_ops->items(table, blank.id, blank.items);
   }
   DbfEndHold(table);
   if (!appended) {
@@ -89,6 +91,7 @@ StoreResult CorrectHeld(Journal* journal, DbfTable& table, const std::string& pa
   // The blank keeps its identity; one stored without a row gets that of the correction's run.
   const std::optional<core::BlankCompanion> kept = core::ReadCompanions(table)[*at];
   core::BlankCompanion blank = kept.value_or(run);
+  blank.items = kept ? core::CorrectedRows(core::ReadItems(table, kept->id), run.items) : run.items;
   blank.corrected = pc::CalendarSeconds();
   const StoreResult appended = JournalAndAppend(journal, table, record, blank);
   if (appended != StoreResult::kStored) {
@@ -143,7 +146,9 @@ void FinishCompanion(DbfTable& table, const ReplayedRun& run, std::uint32_t n, b
   if (run.companion.id.empty()) {
     return;
   }
-  core::EnsureCompanion(table, n, run.storingRecord, run.companion);
+  if (core::EnsureCompanion(table, n, run.storingRecord, run.companion)) {
+    core::EnsureItems(table, run.companion.id, run.companion.items);
+  }
   if (packed) {
     core::TidyCompanions(table);
   }

@@ -1,12 +1,15 @@
 // Storing a finished blank so that a crash at any moment leaves it stored exactly once. The
-// journal first records the record about to be stored; then the database takes it and is
-// synced to the disk (a correction also drops the old record and packs the file, all under one
-// hold of the file); only then is the journal retired. At the next start FinishStore reads the file
-// to see how far the store came, and goes on from there.
+// journal first records the record about to be stored with its companion rows; then the
+// database takes it and is synced to the disk, and the companion tables take its rows (a
+// correction also drops the old record and packs the file, all under one hold of the file);
+// only then is the journal retired. The companion rows are not synced on their own: the
+// journal is, and whatever of them a stop left unwritten the next start writes from it. At the next
+// start FinishStore reads the file to see how far the store came, and goes on from there.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,8 @@ struct StoreOps {
   // The blank's row beside record n, once the record is synced.
   bool (*companion)(DbfTable& table, std::uint32_t n, std::string_view record,
                     const core::BlankCompanion& blank);
+  // The rows of its answers, after its row.
+  bool (*items)(DbfTable& table, std::string_view id, std::span<const core::ItemRow> rows);
   bool (*retire)(Journal& journal);
 };
 const StoreOps& RealStoreOps();
@@ -51,7 +56,7 @@ StoreResult StoreBlank(Journal* journal, DbfTable& table, std::string_view recor
 // packed, all in one change. The blank corrected is the record that holds `was` (read from
 // record `old`): there, or where another station's pack has moved it since. The corrected
 // blank keeps the identity and times of the blank it corrects; `run`'s are for one that has
-// none.
+// none. Its item rows are those it had with the correction's answers (CorrectedRows).
 StoreResult StoreCorrection(Journal* journal, DbfTable& table, const std::string& path,
                             std::uint32_t old, std::string_view was, std::string_view record,
                             const core::BlankCompanion& run);

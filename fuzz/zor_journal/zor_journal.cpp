@@ -48,7 +48,7 @@ bool SameRun(const zor::ReplayedRun& a, const zor::ReplayedRun& b) {
 bool GoOn(zor::Journal& journal, zor::ReplayedRun& want) {
   if (want.start.test != zor::TestKind::kLuscher) {
     want.answers[0] = '+';
-    zor::RecordAnswer(&journal, 1, '+', 1);
+    zor::RecordAnswer(&journal, 1, '+', 1, 1000);
     return true;
   }
   if (want.cards.size() == zor::kLuscherCards) {
@@ -56,7 +56,7 @@ bool GoOn(zor::Journal& journal, zor::ReplayedRun& want) {
   }
   want.cards +=
       std::string_view("01234567")[std::string_view("01234567").find_first_not_of(want.cards)];
-  zor::RecordCards(&journal, want.cards);
+  zor::RecordCards(&journal, want.cards, 500);
   return true;
 }
 

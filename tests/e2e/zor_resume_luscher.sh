@@ -2,7 +2,8 @@
 # A simple Lüscher run ended by SIGTERM after 5 of its 8 cards and taken up again at the next
 # start: the offer names the respondent and the 5 cards chosen; "+" opens the card screen with
 # those 5 in the lower row and the other 3 above. The blank stored and the report printed are
-# those of the same choice made without the break.
+# those of the same choice made without the break. Each card's time is kept beside the blank,
+# the first one after the break marked.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
@@ -74,4 +75,24 @@ zor_menu_after_offer "$dir"
 zor_exit_from_main_menu
 
 zor_same_run "$plain" "$dir" lustest.dbf lusprn.txt
+
+# check_items FOLDER PAUSED: eight item rows under the blank's identity, places 1 to 8 with
+# eight different cards, each chosen in a plausible time (the keys came 0.6 s apart, less the
+# glide: most took a while, none a minute), PAUSED the places marked T.
+check_items() {
+  local id bad
+  id=$(zor_records "$1/lustest_blanks.dbf" BLANK_ID | cut -d'|' -f2)
+  [ -n "$id" ] || e2e_fail "no identity in $1/lustest_blanks.dbf"
+  bad=$(zor_records "$1/lustest_items.dbf" BLANK_ID ITEM ANSWER MS CHANGES PAUSED | awk -F'|' \
+    -v id="$id" -v paused="$2" '
+    { ms = $5 + 0; mark = index(paused, NR) ? "T" : "F" }
+    $2 != id || $3 + 0 != NR || $4 !~ /^[0-7]$/ || seen[$4]++ || ms >= 60000 || $7 != mark {
+      print NR ": " $0
+    }
+    ms >= 50 { waited++ }
+    END { if (NR != 8 || waited < 4) print NR " rows, " waited + 0 " of them waited" }')
+  [ -z "$bad" ] || e2e_fail "item rows in $1: $bad"
+}
+check_items "$plain" ""
+check_items "$dir" 6
 echo "ok"

@@ -88,6 +88,19 @@ def companion_check(path, db):
                    if 1 <= int(r["RECNO"]) <= count and crcs[int(r["RECNO"]) - 1] ==
                    int(r["RECCRC"], 16))
     check(f"{path} rows keyed to their blanks", keyed, list(range(1, count + 1)))
+    return ids
+
+
+def items_check(path, ids):
+    """Eight item rows for every identity, places 1 to 8 in order, and none for any other."""
+    table = dbfread.DBF(path)
+    check(f"{path} deleted rows", len(list(table.deleted)), 0)
+    places = {}
+    for r in table:
+        places.setdefault(r["BLANK_ID"], []).append(int(r["ITEM"]))
+    check(f"{path} identities", sorted(places), sorted(ids))
+    wrong = [i for i, p in places.items() if p != list(range(1, 9))]
+    check(f"{path} identities without their eight places", wrong, [])
 
 
 def readers_check(path, fields, count, expected_names):
@@ -117,7 +130,8 @@ try:
                       during=[["pack", db], ["read", db]])
     count = file_check(db, lambda r: r[1:41].decode("cp866").rstrip(), expected)
     readers_check(db, ["FIO"], count, expected)
-    companion_check(os.path.join(folder, "lustest_blanks.dbf"), db)
+    ids = companion_check(os.path.join(folder, "lustest_blanks.dbf"), db)
+    items_check(os.path.join(folder, "lustest_items.dbf"), ids)
     print(f"lustest.dbf: {count} blanks from {WORKERS} stations in {seconds:.1f} s")
 
     # vt3's results, made by whichever station comes first.

@@ -92,8 +92,12 @@ int Append(const char* path, int worker, int n) {
       }
     }
     const std::string record = Record("W" + std::to_string(worker) + "-" + std::to_string(i), i);
-    const core::BlankCompanion blank{
-        core::NewBlankId(), 1'797'000'000, 1'797'000'060, "W" + std::to_string(worker), 0, 0};
+    core::BlankCompanion blank{
+        core::NewBlankId(), 1'797'000'000, 1'797'000'060, "W" + std::to_string(worker), 0, 0, {}};
+    for (std::uint16_t place = 1; place <= zor::kLuscherCards; ++place) {
+      blank.items.push_back({place, static_cast<char>('0' + place - 1),
+                             static_cast<std::uint32_t>(i * 10 + place), 0, false});
+    }
     if (zor::StoreBlank(nullptr, table, record, blank) != zor::StoreResult::kStored) {
       return Fail("append " + std::to_string(i) + " failed");
     }

@@ -60,6 +60,8 @@ struct Selection {
   std::array<int, kLuscherCards> chosen{};
   int count = 0;  // cards chosen
   int cursor = 0;
+  std::uint64_t shownAt = 0;  // when the screen or the last change showed
+  core::AnswerTimes* times = nullptr;
   int last() const { return kCardCount - 1 - count; }  // the cursor's last remaining card
 };
 
@@ -231,13 +233,19 @@ void Start(int chosen, const char (&cardOrder)[kLuscherCards], Selection& s) {
   s.cursor = 0;
 }
 
-// The cards chosen so far, as the journal keeps them.
-void RecordChoice(Journal* journal, const Selection& s) {
+// The cards chosen so far, as the journal keeps them, with the time the change took.
+void RecordChoice(Journal* journal, Selection& s) {
   std::string digits;
   for (int k = 0; k < s.count; ++k) {
     digits += static_cast<char>('0' + s.chosen[static_cast<std::size_t>(k)]);
   }
-  RecordCards(journal, digits);
+  const std::uint64_t now = pc::MonotonicMs();
+  const auto ms = static_cast<std::uint32_t>(now - s.shownAt);
+  s.shownAt = now;
+  if (s.times != nullptr) {
+    core::TimeCards(*s.times, digits, ms);
+  }
+  RecordCards(journal, digits, ms);
 }
 
 // One key of the choice of a card; false when the respondent abandons the selection.
@@ -287,14 +295,20 @@ bool ColourTestWanted() {
 }
 
 bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards], Journal* journal,
-                 const CardResume* resume) {
+                 const CardResume* resume, core::AnswerTimes* times) {
   DrawFixedParts(isNew);
   Selection s;
   int chosen = isNew ? 0 : kCardCount;
   if (resume != nullptr) {
     chosen = std::clamp(resume->chosen, 0, kCardCount);
   }
+  if (times != nullptr && times->items.size() != kLuscherCards) {
+    core::BeginTimes(*times, kLuscherCards,
+                     isNew ? std::string_view() : std::string_view(cardOrder, kLuscherCards));
+  }
+  s.times = times;
   Start(chosen, cardOrder, s);
+  s.shownAt = pc::MonotonicMs();
   for (;;) {
     if (s.count < kCardCount - 1 && !ActOnKey(s, journal)) {
       return true;

@@ -4,6 +4,7 @@
 
 #include "core/journal/journal.h"
 #include "core/records/blank_records.h"
+#include "core/records/item_times.h"
 
 namespace zor {
 
@@ -20,8 +21,10 @@ bool ColourTestWanted();
 // `isNew` starts with all eight cards to choose; otherwise the stored order is corrected from
 // its end. Returns whether the selection was abandoned; `cardOrder` (eight digits '0'-'7',
 // first choice first) changes only when it was not. Every card chosen or taken back goes to
-// the journal (null: none) before the next key is read.
+// the journal (null: none) before the next key is read, with the milliseconds since the screen
+// or the previous change showed; `times` (null: none) keeps them, begun for this choice unless
+// it holds a resumed run's.
 bool ChooseCards(bool isNew, char (&cardOrder)[kLuscherCards], Journal* journal = nullptr,
-                 const CardResume* resume = nullptr);
+                 const CardResume* resume = nullptr, core::AnswerTimes* times = nullptr);
 
 }  // namespace zor

@@ -300,6 +300,7 @@ struct SheetRun {
   AnswerSymbols symbols;
   char* answers;
   Journal* journal;
+  core::AnswerTimes* times;
 };
 
 // Enter: the sheet ends when every question is answered, or when the respondent chooses not to
@@ -320,16 +321,21 @@ bool FinishSheet(const SheetRun& run, int& next) {
 AnswersEnd RunSheet(const SheetRun& run, int q) {
   for (;;) {
     ShowQuestion(run.sheet, q, run.texts[static_cast<std::size_t>(q)]);
+    const std::uint64_t shownAt = pc::MonotonicMs();
     const unsigned seconds = RunTimer();
     ClearRect(21, 32, 22, 50, scheme.questionGrid);
-    const SheetStep step =
-        StepSheet(q, run.sheet.questions, pc::WaitKey(), run.keys.yes, run.keys.no);
+    const KeyCode key = pc::WaitKey();
+    const auto ms = static_cast<std::uint32_t>(pc::MonotonicMs() - shownAt);
+    const SheetStep step = StepSheet(q, run.sheet.questions, key, run.keys.yes, run.keys.no);
     int next = step.question;
     switch (step.action) {
       case SheetAction::kAnswer:
         PutSymbol(run.sheet, q, step.answer == '+' ? run.symbols.yes : run.symbols.no);
         run.answers[q] = step.answer;
-        RecordAnswer(run.journal, q + 1, step.answer, seconds);
+        if (run.times != nullptr) {
+          core::TimeAnswer(*run.times, q + 1, step.answer, ms);
+        }
+        RecordAnswer(run.journal, q + 1, step.answer, seconds, ms);
         break;
       case SheetAction::kMove:
         Unmark(run.sheet, q);
@@ -380,10 +386,14 @@ SheetStep StepSheet(int question, int count, KeyCode key, KeyCode yesKey, KeyCod
 }
 
 AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal* journal,
-                           const SheetResume* resume) {
+                           const SheetResume* resume, core::AnswerTimes* times) {
   const Sheet& sheet = SheetOf(test);
   if (newBlank) {
     std::fill(answers, answers + sheet.questions, ' ');
+  }
+  const auto questions = static_cast<std::size_t>(sheet.questions);
+  if (times != nullptr && times->items.size() != questions) {
+    core::BeginTimes(*times, questions, std::string_view(answers, questions));
   }
   for (int row = 0; row < kGridRows; ++row) {
     PutText(row, 1, 78, scheme.questionGrid, sheet.grid[static_cast<std::size_t>(row)]);
@@ -404,7 +414,7 @@ AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal*
   }
   DrawFixedParts(keys.yes, keys.no, symbols);
   const int first = resume != nullptr ? std::clamp(resume->question, 0, sheet.questions - 1) : 0;
-  return RunSheet({sheet, texts, keys, symbols, answers, journal}, first);
+  return RunSheet({sheet, texts, keys, symbols, answers, journal, times}, first);
 }
 
 }  // namespace zor

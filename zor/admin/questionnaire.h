@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/journal/journal.h"
+#include "core/records/item_times.h"
 #include "core/records/test_kind.h"
 #include "platform/machine/platform.h"
 
@@ -45,8 +46,9 @@ SheetStep StepSheet(int question, int count, pc::KeyCode key, pc::KeyCode yesKey
 // 257 for kYampolsky, 128 for kLeary. A new blank starts with every answer ' '; a stored one
 // (and a resumed one) shows its answers. Only the answers change; on kInterrupted they hold
 // what had been given. The keys and every answer go to the journal (null: none), each on the
-// disk before the next question shows.
+// disk before the next question shows, with the milliseconds from the question shown to the
+// answer; `times` (null: none) keeps them, begun for this sheet unless it holds a resumed run's.
 AnswersEnd AnswerQuestions(TestKind test, bool newBlank, char* answers, Journal* journal = nullptr,
-                           const SheetResume* resume = nullptr);
+                           const SheetResume* resume = nullptr, core::AnswerTimes* times = nullptr);
 
 }  // namespace zor

@@ -25,7 +25,8 @@ namespace {
 template <typename Blank>
 bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const ReplayedRun* resumed,
                   bool simpleMode, std::int64_t started) {
-  if (EditBlank(false, blank, journal, resumed)) {
+  core::AnswerTimes times;
+  if (EditBlank(false, blank, times, journal, resumed)) {
     ShowInputInterrupted(journal);
     if (journal != nullptr) {
       CloseJournal(*journal);
@@ -33,7 +34,7 @@ bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const R
     CloseSession(session);
     return false;
   }
-  const core::BlankCompanion companion = RunCompanion(started, resumed);
+  const core::BlankCompanion companion = RunCompanion(started, resumed, times);
   BlankToRecord(blank, session.record.data());
   const std::string_view record(session.record.data(), session.record.size());
   const bool stored = StoreOrAskAgain(journal, [&] {

@@ -300,9 +300,11 @@ Journal* ContinueFoundJournal(FoundJournal& found) {
   return &found.journal;
 }
 
-core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed) {
-  core::BlankCompanion blank{core::NewBlankId(),  started, pc::CalendarSeconds(),
-                             core::StationName(), 0,       0};
+core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed,
+                                  const core::AnswerTimes& times) {
+  core::BlankCompanion blank{core::NewBlankId(),     started, pc::CalendarSeconds(),
+                             core::StationName(),    0,       0,
+                             core::ItemRowsOf(times)};
   if (resumed != nullptr) {
     blank.finished = resumed->answersDoneAt != 0 ? resumed->answersDoneAt : blank.finished;
     blank.pauses = static_cast<std::uint16_t>(resumed->pauses + 1);

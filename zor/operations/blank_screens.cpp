@@ -20,12 +20,12 @@ SheetResume SheetResumeOf(const ReplayedRun& run, const char* answers, int count
 }
 
 AnswersEnd Sheet(TestKind test, bool isNew, char* answers, Journal* journal,
-                 const ReplayedRun* resumed) {
+                 const ReplayedRun* resumed, core::AnswerTimes& times) {
   if (resumed == nullptr) {
-    return AnswerQuestions(test, isNew, answers, journal);
+    return AnswerQuestions(test, isNew, answers, journal, nullptr, &times);
   }
   const SheetResume at = SheetResumeOf(*resumed, answers, QuestionCount(test));
-  return AnswerQuestions(test, false, answers, journal, &at);
+  return AnswerQuestions(test, false, answers, journal, &at, &times);
 }
 
 }  // namespace
@@ -42,22 +42,25 @@ bool FillForm(FormStart start, LuscherBlank& blank, Journal* journal) {
   return FillPersonalData(start, blank, journal);
 }
 
-bool AnswerSheet(bool isNew, YampolskyBlank& blank, Journal* journal, const ReplayedRun* resumed) {
-  return Sheet(TestKind::kYampolsky, isNew, blank.answers, journal, resumed) ==
+bool AnswerSheet(bool isNew, YampolskyBlank& blank, Journal* journal, const ReplayedRun* resumed,
+                 core::AnswerTimes& times) {
+  return Sheet(TestKind::kYampolsky, isNew, blank.answers, journal, resumed, times) ==
          AnswersEnd::kInterrupted;
 }
 
-bool AnswerSheet(bool isNew, LearyBlank& blank, Journal* journal, const ReplayedRun* resumed) {
-  return Sheet(TestKind::kLeary, isNew, blank.answers, journal, resumed) ==
+bool AnswerSheet(bool isNew, LearyBlank& blank, Journal* journal, const ReplayedRun* resumed,
+                 core::AnswerTimes& times) {
+  return Sheet(TestKind::kLeary, isNew, blank.answers, journal, resumed, times) ==
          AnswersEnd::kInterrupted;
 }
 
-bool AnswerSheet(bool isNew, LuscherBlank& blank, Journal* journal, const ReplayedRun* resumed) {
+bool AnswerSheet(bool isNew, LuscherBlank& blank, Journal* journal, const ReplayedRun* resumed,
+                 core::AnswerTimes& times) {
   if (resumed == nullptr || !resumed->cardsRecorded) {
-    return ChooseCards(isNew, blank.cardOrder, journal);
+    return ChooseCards(isNew, blank.cardOrder, journal, nullptr, &times);
   }
   const CardResume at{static_cast<int>(resumed->cards.size())};
-  return ChooseCards(isNew, blank.cardOrder, journal, &at);
+  return ChooseCards(isNew, blank.cardOrder, journal, &at, &times);
 }
 
 }  // namespace zor

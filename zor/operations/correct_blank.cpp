@@ -42,10 +42,11 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
     }
     return false;
   };
-  if (EditBlank(true, blank, journal, resumed)) {
+  core::AnswerTimes times;
+  if (EditBlank(true, blank, times, journal, resumed)) {
     return lost();
   }
-  const core::BlankCompanion companion = RunCompanion(started, resumed);
+  const core::BlankCompanion companion = RunCompanion(started, resumed, times);
   if (AskKey(ListLayoutOf(test).saveQuestionRow, "Запишем исправления (+/-) ?"_cp, "+-", '-') ==
       '-') {
     return lost();

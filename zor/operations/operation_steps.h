@@ -132,8 +132,9 @@ Journal* StartJournal(const RunStart& start, Journal& journal);
 Journal* ContinueFoundJournal(FoundJournal& found);
 // What the blank of a run whose answers are done keeps beside its record: a new identity, the
 // run begun at `started` (a resumed run's first begin) and ended now, or where its journal
-// says its answers were done, on this station.
-core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed);
+// says its answers were done, on this station, with the rows of the answers `times` holds.
+core::BlankCompanion RunCompanion(std::int64_t started, const ReplayedRun* resumed,
+                                  const core::AnswerTimes& times);
 // The message of an interrupted input: lost, or kept when the run's journal holds what the
 // next start would offer.
 void ShowInputInterrupted(const Journal* journal);

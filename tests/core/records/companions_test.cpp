@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/records/blank_fields.h"
+#include "core/records/companion_items.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kPath = "lustest.dbf";
 constexpr const char* kRows = "lustest_blanks.dbf";
+constexpr const char* kItems = "lustest_items.dbf";
 const zor::DbfLayout kLayout{zor::DbfHeaderLength(zor::kLuscherFields), zor::luscher_record::kSize};
 const std::size_t kRowLength = zor::DbfRecordLength(core::kCompanionFields);
 const std::size_t kRowsHead = zor::DbfHeaderLength(core::kCompanionFields);
@@ -64,8 +66,8 @@ class CompanionsTest : public ::testing::Test {
     for (std::uint32_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(zor::DbfAppendRecord(table_, records[i].data()), 0);
       ids.push_back(core::NewBlankId());
-      EXPECT_TRUE(core::AppendCompanion(table_, i, records[i],
-                                        {ids.back(), 1'797'000'000, 1'797'000'060, "st", 0, 0}));
+      EXPECT_TRUE(core::AppendCompanion(
+          table_, i, records[i], {ids.back(), 1'797'000'000, 1'797'000'060, "st", 0, 0, {}}));
     }
     return ids;
   }
@@ -126,7 +128,7 @@ TEST_F(CompanionsTest, RowHoldsTheBlankInItsFields) {
   const auto read = core::ReadCompanions(table_);
   ASSERT_EQ(read.size(), 1U);
   ASSERT_TRUE(read[0]);
-  EXPECT_EQ(*read[0], (core::BlankCompanion{ids[0], 1'797'000'000, 1'797'000'060, "st", 0, 0}));
+  EXPECT_EQ(*read[0], (core::BlankCompanion{ids[0], 1'797'000'000, 1'797'000'060, "st", 0, 0, {}}));
 }
 
 // A pack numbers the rows anew and drops those of the blanks it drops, also of blanks that are
@@ -174,10 +176,61 @@ TEST_F(CompanionsTest, MissingOrDamagedTableIsMadeAnew) {
     Open();
     EXPECT_EQ(Ids(), (std::vector<std::string>{"", ""})) << c.what;
     const std::string id = core::NewBlankId();
-    EXPECT_TRUE(core::AppendCompanion(table_, 1, Record(2), {id, 1, 2, "st", 0, 0})) << c.what;
+    EXPECT_TRUE(core::AppendCompanion(table_, 1, Record(2), {id, 1, 2, "st", 0, 0, {}})) << c.what;
     EXPECT_EQ(Ids(), (std::vector<std::string>{"", id})) << c.what;
     EXPECT_EQ(testsupport::ReadFile(kRows).size(), kRowsHead + kRowLength + 1) << c.what;
   }
+}
+
+// The rows of blank n's answers.
+std::vector<core::ItemRow> ItemsOf(int n) {
+  return {{1, '+', static_cast<std::uint32_t>(100 * n), 0, false},
+          {2, '-', static_cast<std::uint32_t>(1'000'000 * n), 2, true}};
+}
+
+// An item row as a spreadsheet reads it: a dBase III table of code page 866, its fields laid
+// out one after another.
+TEST_F(CompanionsTest, ItemRowHoldsTheAnswerInItsFields) {
+  const std::vector<std::string> ids = StoreWithRows({Record(1)});
+  ASSERT_TRUE(core::AppendItems(table_, ids[0], ItemsOf(3)));
+  const std::string bytes = testsupport::ReadFile(kItems);
+  const std::size_t head = zor::DbfHeaderLength(core::kItemFields);
+  ASSERT_EQ(bytes.size(), head + 2 * 55 + 1);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[zor::kDbfCodePageByte]), zor::kDbfCodePage866);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[4]), 2);
+  EXPECT_EQ(bytes.substr(head, 55), " " + ids[0] + "  1+       300  0F");
+  EXPECT_EQ(bytes.substr(head + 55, 55), " " + ids[0] + "  2-   3000000  2T");
+  EXPECT_EQ(bytes.back(), static_cast<char>(zor::kDbfEndMarker));
+  EXPECT_EQ(core::ReadItems(table_, ids[0]), ItemsOf(3));
+}
+
+// A pack drops the item rows of the blanks it drops and of rows whose record another tool
+// removed, and keeps the last row of each identity and item: a correction's over the first.
+TEST_F(CompanionsTest, PackKeepsTheItemRowsInStep) {
+  const std::vector<std::string> records = {Record(1), Record(2), Record(3), Record(4)};
+  const std::vector<std::string> ids = StoreWithRows(records);
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_TRUE(core::AppendItems(table_, ids[static_cast<std::size_t>(n)], ItemsOf(n + 1)));
+  }
+  const std::vector<core::ItemRow> corrected = {{2, '+', 77, 3, false}};
+  ASSERT_TRUE(core::AppendItems(table_, ids[3], corrected));
+  const std::vector<core::ItemRow> merged = {ItemsOf(4)[0], corrected[0]};
+  EXPECT_EQ(core::ReadItems(table_, ids[3]), merged);
+  ASSERT_EQ(zor::DbfMarkDeleted(table_, 0), 0);
+  ASSERT_EQ(core::PackWithCompanions(table_, kPath), 0);
+  const std::size_t head = zor::DbfHeaderLength(core::kItemFields);
+  EXPECT_EQ(testsupport::ReadFile(kItems).size(), head + 6 * 55 + 1);
+  EXPECT_TRUE(core::ReadItems(table_, ids[0]).empty());
+  EXPECT_EQ(core::ReadItems(table_, ids[1]), ItemsOf(2));
+  EXPECT_EQ(core::ReadItems(table_, ids[3]), merged);
+  zor::DbfClose(table_);
+  WriteRecords({records[2], records[3]});
+  Open();
+  ASSERT_EQ(core::PackWithCompanions(table_, kPath), 0);
+  EXPECT_EQ(testsupport::ReadFile(kItems).size(), head + 4 * 55 + 1);
+  EXPECT_TRUE(core::ReadItems(table_, ids[1]).empty());
+  EXPECT_EQ(core::ReadItems(table_, ids[2]), ItemsOf(3));
+  EXPECT_EQ(core::ReadItems(table_, ids[3]), merged);
 }
 
 }  // namespace

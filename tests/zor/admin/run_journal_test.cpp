@@ -183,4 +183,75 @@ TEST_F(RunJournal, ResumedFormOpensWithoutTheCheck) {
   EXPECT_EQ(run.personal, (std::vector<std::string>{name, "01.02.90", "13.12.26", "w"}));
 }
 
+// A sheet taken up again, with the times its run kept: the respondent waits a known time
+// before each answer, and finds it in the milliseconds the screen keeps and the journal holds;
+// the answers given before keep theirs, and the first one after the pause is marked.
+TEST_F(RunJournal, ResumedSheetKeepsTheTimesAndMarksThePause) {
+  Begin(headless::Script()
+            .Gap(0)
+            .After(2300)
+            .Key(kYes)
+            .After(4700)
+            .Key(kNo)
+            .After(900)
+            .Key(kNo)
+            .After(300)
+            .Keys({key::kEsc, Ascii('+')}),
+        zor::TestKind::kLeary);
+  core::AnswerTimes times;
+  core::BeginTimes(times, 128);
+  core::TimeAnswer(times, 1, '+', 1234);
+  core::TimeAnswer(times, 2, '-', 567);
+  core::MarkPause(times);
+  std::string answers(128, ' ');
+  answers[0] = '+';
+  answers[1] = '-';
+  const zor::SheetResume resume{kYes, kNo, 2};
+  const std::uint64_t shown = pc::MonotonicMs();
+  EXPECT_EQ(zor::AnswerQuestions(zor::TestKind::kLeary, false, answers.data(), &journal_, &resume,
+                                 &times),
+            zor::AnswersEnd::kInterrupted);
+  const std::vector<core::ItemRow> rows = core::ItemRowsOf(times);
+  ASSERT_EQ(rows.size(), 5U);
+  EXPECT_EQ(rows[0], (core::ItemRow{1, '+', 1234, 0, false}));
+  EXPECT_EQ(rows[1], (core::ItemRow{2, '-', 567, 0, false}));
+  // The sheet is drawn in no virtual time: the first question shows when it starts.
+  EXPECT_EQ(rows[2], (core::ItemRow{3, '+', static_cast<std::uint32_t>(2300 - shown), 0, true}));
+  EXPECT_EQ(rows[3], (core::ItemRow{4, '-', 4700, 0, false}));
+  EXPECT_EQ(rows[4], (core::ItemRow{5, '-', 900, 0, false}));
+  // The journal holds the same milliseconds for the answers it recorded.
+  const zor::ReplayedRun run = Replayed(journal_.log.path);
+  const std::vector<core::ItemRow> journaled = core::ItemRowsOf(run.times);
+  ASSERT_EQ(journaled.size(), 3U);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(journaled[i].ms, rows[i + 2].ms) << i;
+  }
+}
+
+// Each card's time runs from the card screen, or from the previous choice once its card has
+// glided into place; the screen sees a key at its next tick, a little after it came.
+TEST_F(RunJournal, CardChoicesKeepTheirTimes) {
+  Begin(headless::Script()
+            .Gap(0)
+            .After(3000)
+            .Key(key::kEnter)
+            .After(5000)
+            .Key(key::kEnter)
+            .After(2000),
+        zor::TestKind::kLuscher);
+  char order[8] = {};
+  core::AnswerTimes times;
+  EXPECT_THROW(zor::ChooseCards(true, order, &journal_, nullptr, &times), headless::ScriptError);
+  const std::vector<core::ItemRow> rows = core::ItemRowsOf(times);
+  ASSERT_EQ(rows.size(), 2U);
+  EXPECT_EQ(rows[0].item, 1);
+  EXPECT_EQ(rows[1].item, 2);
+  EXPECT_GE(rows[0].ms, 3000U);
+  EXPECT_LE(rows[0].ms, 3300U);
+  // The second card's wait, less the glide of the first.
+  EXPECT_GE(rows[1].ms, 4000U);
+  EXPECT_LE(rows[1].ms, 5300U);
+  EXPECT_EQ(core::ItemRowsOf(Replayed(journal_.log.path).times), rows);
+}
+
 }  // namespace

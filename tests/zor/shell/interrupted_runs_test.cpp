@@ -82,7 +82,7 @@ class InterruptedRuns : public ::testing::Test {
     zor::RecordPersonal(
         &j, std::vector<std::string>{pc::ToCp866("Кузнецов Иван"), "  .  .  ", "13.12.26", "m"});
     zor::RecordStage(&j, zor::RunStage::kFormDone);
-    zor::RecordCards(&j, cards);
+    zor::RecordCards(&j, cards, 500);
     core::CloseJournal(j);
   }
   testsupport::WorkInTempFolder folder_;
@@ -97,7 +97,7 @@ TEST_F(InterruptedRuns, NothingToTakeUpLeavesTheScreenAlone) {
 
   zor::Journal held;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kSimpleRun, 0, {}}, held));
-  zor::RecordCards(&held, "012");
+  zor::RecordCards(&held, "012", 500);
   Start(headless::Script());
   zor::TakeUpInterruptedRuns();
   EXPECT_EQ(zortest::TakeSnapshot(), before_);
@@ -175,7 +175,7 @@ TEST_F(InterruptedRuns, DamagedJournalSaysWhatItRecovered) {
 TEST_F(InterruptedRuns, BegunStoreIsFinished) {
   zor::Journal j;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, j));
-  zor::RecordCards(&j, "76543210");
+  zor::RecordCards(&j, "76543210", 500);
   const std::string record = LuscherRecord("Сидорова Анна", "76543210");
   ASSERT_TRUE(zor::RecordStoring(j, 0, record, {}));
   core::CloseJournal(j);
@@ -193,7 +193,7 @@ TEST_F(InterruptedRuns, CorrectionOfABlankNoLongerStoredIsSetAside) {
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 0,
                                  LuscherRecord("Сидорова Анна", "76543210")},
                                 j));
-  zor::RecordCards(&j, "765");
+  zor::RecordCards(&j, "765", 500);
   core::CloseJournal(j);
   Start(headless::Script().Keys({Ascii('+'), kEnter, kEsc, Ascii('+')}));
   zor::TakeUpInterruptedRuns();
@@ -224,7 +224,7 @@ TEST_F(InterruptedRuns, CorrectionTakenUpReplacesItsStoredBlank) {
       zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 1, corrected}, j));
   zor::RecordStage(&j, zor::RunStage::kFormDone);
   zor::RecordStage(&j, zor::RunStage::kSheetOpened);
-  zor::RecordCards(&j, "765");
+  zor::RecordCards(&j, "765", 500);
   core::CloseJournal(j);
   // Four cards from the left, the last by itself; the choice and the correction confirmed.
   Start(headless::Script()

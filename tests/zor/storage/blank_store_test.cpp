@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/journal/record_log.h"
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/records/companion_items.h"
 #include "core/records/companions.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
@@ -46,8 +48,14 @@ std::string Record(const char* name, const char* order) {
 // The identities of the blanks WriteDatabase stores with rows, in record order.
 std::vector<std::string> g_ids;
 
-core::BlankCompanion CompanionOf(std::string id) {
-  return {std::move(id), 1'797'000'000, 1'797'000'600, "station-1", 1, 0};
+// The rows of the answers of every blank stored before the run, and of the run's.
+const std::vector<core::ItemRow> kOldItems = {
+    {1, '4', 1500, 0, false}, {2, '3', 900, 1, false}, {3, '2', 700, 0, true}};
+const std::vector<core::ItemRow> kRunItems = {
+    {1, '4', 2100, 0, false}, {2, '1', 800, 1, false}, {8, '5', 300, 2, true}};
+
+core::BlankCompanion CompanionOf(std::string id, std::vector<core::ItemRow> items = kOldItems) {
+  return {std::move(id), 1'797'000'000, 1'797'000'600, "station-1", 1, 0, std::move(items)};
 }
 
 // The records, each with its row unless `rows` is false.
@@ -63,8 +71,37 @@ void WriteDatabase(const std::vector<std::string>& records, bool rows = true) {
     ASSERT_EQ(zor::DbfAppendRecord(table, records[i].data()), 0);
     g_ids.push_back(rows ? core::NewBlankId() : "");
     ASSERT_TRUE(!rows || core::AppendCompanion(table, i, records[i], CompanionOf(g_ids.back())));
+    ASSERT_TRUE(!rows || core::AppendItems(table, g_ids.back(), kOldItems));
   }
   zor::DbfClose(table);
+}
+
+// The item rows the items table holds, counted or not, after checking that they are counted.
+std::size_t ItemRowsHeld() {
+  const zor::DbfLayout rows{zor::DbfHeaderLength(core::kItemFields),
+                            zor::DbfRecordLength(core::kItemFields)};
+  zor::DbfTable table;
+  if (zor::DbfOpen(core::CompanionItemsPath(kPath), rows, zor::DbfAccess::kRead, table) !=
+      zor::DbfOpenResult::kOk) {
+    return 0;
+  }
+  const std::size_t held = zor::DbfRecordsHeld(table);
+  EXPECT_EQ(table.header.recordCount, held) << "item rows uncounted";
+  zor::DbfClose(table);
+  return held;
+}
+
+// The item rows of each identity, in record order.
+std::vector<std::vector<core::ItemRow>> ItemsOf(const std::vector<std::string>& ids) {
+  std::vector<std::vector<core::ItemRow>> items;
+  items.reserve(ids.size());
+  zor::DbfTable table;
+  EXPECT_EQ(zor::DbfOpen(kPath, kLayout, zor::DbfAccess::kRead, table), zor::DbfOpenResult::kOk);
+  for (const std::string& id : ids) {
+    items.push_back(core::ReadItems(table, id));
+  }
+  zor::DbfClose(table);
+  return items;
 }
 
 // The identity of each record, empty for none, after checking that the companion table holds
@@ -186,6 +223,11 @@ const zor::StoreOps kStoppingOps = {
           StopHere();
           return zor::RealStoreOps().companion(t, n, record, blank);
         },
+    .items =
+        [](zor::DbfTable& t, std::string_view id, std::span<const core::ItemRow> rows) {
+          StopHere();
+          return zor::RealStoreOps().items(t, id, rows);
+        },
     .retire =
         [](zor::Journal& j) {
           StopHere();
@@ -252,14 +294,16 @@ class BlankStoreTest : public ::testing::Test {
     core::SetLogFileOps(&kUnsyncedLogOps);
     zor::SetStoreOps(&kStoppingOps);
     zor::SetDbfFileOps(&kStoppingFileOps);
+    core::SetCompanionWrite(kStoppingFileOps.write);
     g_new = Record("Новый", "43210765");
-    g_run = CompanionOf(core::NewBlankId());
+    g_run = CompanionOf(core::NewBlankId(), kRunItems);
     g_before = Databases()[0];
   }
   void TearDown() override {
     core::SetLogFileOps(nullptr);
     zor::SetStoreOps(nullptr);
     zor::SetDbfFileOps(nullptr);
+    core::SetCompanionWrite(nullptr);
   }
   testsupport::WorkInTempFolder folder_;
 };
@@ -274,7 +318,7 @@ void JournalRun(zor::RunKind kind, zor::Journal& j) {
   ASSERT_TRUE(zor::BeginJournal(start, j));
   zor::RecordPersonal(&j, std::vector<std::string>{"Новый", "05.03.91", "13.12.26", "m"});
   zor::RecordStage(&j, zor::RunStage::kFormDone);
-  zor::RecordCards(&j, "43210765");
+  zor::RecordCards(&j, "43210765", 500);
   zor::RecordStage(&j, zor::RunStage::kAnswersDone);
 }
 
@@ -325,6 +369,17 @@ void ExpectStoredOnce(zor::RunKind kind, const std::string& where) {
   ids.push_back(kind == zor::RunKind::kCorrection ? g_ids[1] : g_run.id);
   EXPECT_EQ(Stored(), expected) << where;
   EXPECT_EQ(Ids(), ids) << where;
+  // Every blank with its answers' rows, the new one with its run's (a correction's merged into
+  // the corrected blank's), and no row left over.
+  std::vector<std::vector<core::ItemRow>> items(ids.size(), kOldItems);
+  items.back() =
+      kind == zor::RunKind::kCorrection ? core::CorrectedRows(kOldItems, kRunItems) : kRunItems;
+  EXPECT_EQ(ItemsOf(ids), items) << where;
+  std::size_t rows = 0;
+  for (const std::vector<core::ItemRow>& blank : items) {
+    rows += blank.size();
+  }
+  EXPECT_EQ(ItemRowsHeld(), rows) << where;
   EXPECT_TRUE(core::FindLogs("zor", "jnl").empty()) << where;
 }
 
@@ -335,9 +390,9 @@ struct StopCase {
 };
 
 // Steps of an add: journal 1, append 2 with its writes of the record 3 and the header 4,
-// sync 5, the row 6 with its writes 7 and 8, retire 9. A correction: the same up to the row,
-// flag 9 and its write 10, pack 11 and the pack's writes and renames, the rewrite of the rows
-// 19-25, retire 26.
+// sync 5, the row 6 with its writes 7 and 8, the item rows 9 with theirs 10 and 11, retire 12.
+// A correction: the same up to the item rows, flag 12 and its write 13, pack 14 and the pack's
+// writes and renames, the rewrite of the rows 22-28 and of the item rows 29-35, retire 36.
 std::vector<StopCase> StopsOf(zor::RunKind kind) {
   std::vector<StopCase> stops = {
       {"before the journal's record", 1, false},
@@ -352,31 +407,42 @@ std::vector<StopCase> StopsOf(zor::RunKind kind) {
       {"inside the row's write", 7, true},
       {"before the row's header", 8, false},
       {"inside the row's header", 8, true},
+      {"before the item rows", 9, false},
+      {"inside the item rows' write", 10, true},
+      {"before the item rows' header", 11, false},
+      {"inside the item rows' header", 11, true},
   };
   if (kind == zor::RunKind::kCorrection) {
     const std::vector<StopCase> more = {
-        {"before the old record is flagged", 9, false},
-        {"before the flag is written", 10, false},
-        {"before the pack", 11, false},
-        {"inside the pack's copy of the header", 12, true},
-        {"inside the pack's first run of records", 13, true},
-        {"inside the pack's second run of records", 14, true},
-        {"before the pack's end marker", 15, false},
-        {"before the pack's header", 16, false},
-        {"before the backup's link", 17, false},
-        {"between the backup's link and the rename", 18, false},
-        {"inside the copy of the rows' header", 19, true},
-        {"inside the rows' first run", 20, true},
-        {"inside the rows' second run", 21, true},
-        {"before the rows' end marker", 22, false},
-        {"before the rows' header", 23, false},
-        {"before the rows' backup link", 24, false},
-        {"between the rows' link and rename", 25, false},
-        {"before the journal goes", 26, false},
+        {"before the old record is flagged", 12, false},
+        {"before the flag is written", 13, false},
+        {"before the pack", 14, false},
+        {"inside the pack's copy of the header", 15, true},
+        {"inside the pack's first run of records", 16, true},
+        {"inside the pack's second run of records", 17, true},
+        {"before the pack's end marker", 18, false},
+        {"before the pack's header", 19, false},
+        {"before the backup's link", 20, false},
+        {"between the backup's link and the rename", 21, false},
+        {"inside the copy of the rows' header", 22, true},
+        {"inside the rows' first run", 23, true},
+        {"inside the rows' second run", 24, true},
+        {"before the rows' end marker", 25, false},
+        {"before the rows' header", 26, false},
+        {"before the rows' backup link", 27, false},
+        {"between the rows' link and rename", 28, false},
+        {"inside the copy of the item rows' header", 29, true},
+        {"inside the item rows' first run", 30, true},
+        {"inside the item rows' second run", 31, true},
+        {"before the item rows' end marker", 32, false},
+        {"before the item rows' header", 33, false},
+        {"before the item rows' backup link", 34, false},
+        {"between the item rows' link and rename", 35, false},
+        {"before the journal goes", 36, false},
     };
     stops.insert(stops.end(), more.begin(), more.end());
   } else {
-    stops.push_back({"before the journal goes", 9, false});
+    stops.push_back({"before the journal goes", 12, false});
   }
   return stops;
 }

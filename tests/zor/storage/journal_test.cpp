@@ -36,7 +36,8 @@ const core::BlankCompanion kBlank = {"0f8fad5b-d9cb-469f-a165-70867728950e",
                                      1'797'000'900,
                                      "station-7",
                                      2,
-                                     1'797'100'000};
+                                     1'797'100'000,
+                                     {{1, '+', 1234, 2, false}, {2, '-', 70'000, 0, true}}};
 
 class JournalTest : public ::testing::Test {
  protected:
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> WriteYampolskyRun(int answers, bool storing) {
   zor::RecordStage(&j, zor::RunStage::kFormDone);
   zor::RecordKeys(&j, pc::key::Ascii('y'), pc::key::Ascii('n'));
   for (int q = 1; q <= answers; ++q) {
-    zor::RecordAnswer(&j, q, q % 2 == 1 ? '+' : '-', static_cast<unsigned>(q));
+    zor::RecordAnswer(&j, q, q % 2 == 1 ? '+' : '-', static_cast<unsigned>(q), 1000);
   }
   if (storing) {
     zor::RecordStoring(j, 3, std::string(zor::yampolsky_record::kSize, 'r'), kBlank);
@@ -112,11 +113,13 @@ TEST_F(JournalTest, FileHoldsTheRecordsInTheirLayout) {
     w.U16(1);
     w.U8('+');
     w.U32(1);
+    w.U32(1000);
   });
   want.Add(4, [](core::PayloadWriter& w) {
     w.U16(2);
     w.U8('-');
     w.U32(2);
+    w.U32(1000);
   });
   want.Add(7, [](core::PayloadWriter& w) {
     w.U32(3);
@@ -127,6 +130,14 @@ TEST_F(JournalTest, FileHoldsTheRecordsInTheirLayout) {
     w.Text(kBlank.station);
     w.U16(kBlank.pauses);
     w.U64(static_cast<std::uint64_t>(kBlank.corrected));
+    w.U16(2);
+    for (const core::ItemRow& item : kBlank.items) {
+      w.U16(item.item);
+      w.U8(static_cast<std::uint8_t>(item.answer));
+      w.U32(item.ms);
+      w.U16(item.changes);
+      w.U8(item.paused ? 1 : 0);
+    }
   });
   EXPECT_EQ(WriteYampolskyRun(2, true), want.bytes);
   EXPECT_TRUE(std::filesystem::exists("zor.jnl"));
@@ -182,7 +193,7 @@ TEST_F(JournalTest, ResumesAreCountedAndTheEndOfTheAnswersKept) {
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kSimpleRun, 0, {}}, j));
   zor::RecordPersonal(&j, kPersonal);
   zor::RecordResumed(&j);
-  zor::RecordCards(&j, "0123");
+  zor::RecordCards(&j, "0123", 500);
   pc::SleepMs(5000);
   zor::RecordStage(&j, zor::RunStage::kAnswersDone);
   const std::int64_t done = pc::CalendarSeconds();
@@ -284,10 +295,10 @@ TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
     void (*add)(zor::Journal*);
   };
   const Case cases[] = {
-      {"question 0", [](zor::Journal* j) { zor::RecordAnswer(j, 0, '+', 1); }},
-      {"question 258", [](zor::Journal* j) { zor::RecordAnswer(j, 258, '+', 1); }},
-      {"answer x", [](zor::Journal* j) { zor::RecordAnswer(j, 5, 'x', 1); }},
-      {"cards in a Yampolsky run", [](zor::Journal* j) { zor::RecordCards(j, "01"); }},
+      {"question 0", [](zor::Journal* j) { zor::RecordAnswer(j, 0, '+', 1, 1000); }},
+      {"question 258", [](zor::Journal* j) { zor::RecordAnswer(j, 258, '+', 1, 1000); }},
+      {"answer x", [](zor::Journal* j) { zor::RecordAnswer(j, 5, 'x', 1, 1000); }},
+      {"cards in a Yampolsky run", [](zor::Journal* j) { zor::RecordCards(j, "01", 500); }},
       {"three fields",
        [](zor::Journal* j) {
          zor::RecordPersonal(j, std::vector<std::string>{"a", "b", "c"});
@@ -304,9 +315,9 @@ TEST_F(JournalTest, RecordsOutsideTheTestEndTheRun) {
   for (const Case& c : cases) {
     zor::Journal j;
     ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kYampolsky, zor::RunKind::kSimpleRun, 0, {}}, j));
-    zor::RecordAnswer(&j, 1, '+', 1);
+    zor::RecordAnswer(&j, 1, '+', 1, 1000);
     c.add(&j);
-    zor::RecordAnswer(&j, 2, '+', 1);
+    zor::RecordAnswer(&j, 2, '+', 1, 1000);
     const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
     core::RetireJournal(j);
     zor::ReplayedRun run;
@@ -331,7 +342,7 @@ TEST_F(JournalTest, CorrectionNamesItsStoredRecord) {
   zor::Journal j;
   ASSERT_TRUE(
       zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kCorrection, 4, record}, j));
-  zor::RecordCards(&j, "765");
+  zor::RecordCards(&j, "765", 500);
   const std::vector<std::uint8_t> bytes = FileBytes(j.log.path);
   core::CloseJournal(j);
 
@@ -357,7 +368,7 @@ TEST_F(JournalTest, LeftJournalsAreThoseNoOneHolds) {
   zor::Journal left;
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kDatabaseAdd, 0, {}}, left));
   zor::RecordPersonal(&left, std::vector<std::string>{"1", "Иванова", "Иванова", "", "", "w"});
-  zor::RecordAnswer(&left, 60, '-', 3);
+  zor::RecordAnswer(&left, 60, '-', 3, 1000);
   core::CloseJournal(left);
   zor::Journal idle;  // began, recorded nothing
   ASSERT_TRUE(zor::BeginJournal({zor::TestKind::kLeary, zor::RunKind::kSimpleRun, 0, {}}, idle));
@@ -400,13 +411,58 @@ TEST_F(JournalTest, ContinuedJournalDropsItsTornTail) {
   EXPECT_TRUE(found[0].run.damaged);
   EXPECT_EQ(zor::AnswersGiven(found[0].run), 9);
   ASSERT_TRUE(core::ContinueJournal(found[0]));
-  zor::RecordAnswer(&found[0].journal, 10, '-', 2);
+  zor::RecordAnswer(&found[0].journal, 10, '-', 2, 1000);
   core::CloseJournal(found[0].journal);
   zor::ReplayedRun run;
   std::size_t whole = 0;
   ASSERT_EQ(zor::ReplayJournal(FileBytes("zor.jnl"), run, whole), zor::JournalCheck::kRun);
   EXPECT_FALSE(run.damaged);
   EXPECT_EQ(zor::AnswersGiven(run), 10);
+}
+
+// The times of the answers as the journal gives them back: an answer of the older form, without
+// milliseconds, has no row; an answer given again counts a change; the first answer after the
+// run was taken up again is marked; the cards' places likewise.
+TEST_F(JournalTest, AnswerTimesReplayWithChangesAndPauses) {
+  struct Case {
+    zor::TestKind test;
+    std::vector<core::ItemRow> rows;
+  };
+  const Case cases[] = {
+      {zor::TestKind::kYampolsky, {{2, '+', 900, 1, false}, {3, '-', 4000, 0, true}}},
+      {zor::TestKind::kLuscher, {{1, '5', 800, 0, false}, {2, '6', 300, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    zor::Journal j;
+    ASSERT_TRUE(zor::BeginJournal({c.test, zor::RunKind::kSimpleRun, 0, {}}, j));
+    if (c.test == zor::TestKind::kLuscher) {
+      zor::RecordCards(&j, "5", 800);
+      zor::RecordCards(&j, "52", 700);
+      zor::RecordCards(&j, "5", 100);
+      zor::RecordResumed(&j);
+      zor::RecordCards(&j, "56", 300);
+    } else {
+      core::PayloadWriter older = core::StampedPayload();
+      older.U16(1);
+      older.U8('+');
+      older.U32(3);
+      ASSERT_TRUE(core::PutRecord(&j, std::uint8_t{4}, older));
+      zor::RecordAnswer(&j, 2, '-', 1, 500);
+      zor::RecordAnswer(&j, 2, '+', 1, 900);
+      zor::RecordResumed(&j);
+      zor::RecordAnswer(&j, 3, '-', 4, 4000);
+    }
+    const std::string path = j.log.path;
+    core::CloseJournal(j);
+    zor::ReplayedRun run;
+    std::size_t whole = 0;
+    ASSERT_EQ(zor::ReplayJournal(FileBytes(path), run, whole), zor::JournalCheck::kRun);
+    EXPECT_EQ(core::ItemRowsOf(run.times), c.rows);
+    if (c.test != zor::TestKind::kLuscher) {
+      EXPECT_EQ(run.answers.substr(0, 3), "++-");
+    }
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
