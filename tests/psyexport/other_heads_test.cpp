@@ -2,6 +2,7 @@
 // other descriptors, and headers that count fewer records than the file holds.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -17,7 +18,17 @@
 
 namespace {
 
-using testsupport::ReadFile;
+// An export's file without the clock: a .sav header holds the second it was written at,
+// and two exports may fall into different seconds.
+std::string ReadFile(const std::string& path) {
+  std::string bytes = testsupport::ReadFile(path);
+  constexpr std::size_t kSavClockAt = 92;
+  constexpr std::size_t kSavClockSize = 17;  // "dd Mon yy" and "hh:mm:ss"
+  if (path.ends_with(".sav") && bytes.size() >= kSavClockAt + kSavClockSize) {
+    bytes.replace(kSavClockAt, kSavClockSize, kSavClockSize, ' ');
+  }
+  return bytes;
+}
 
 struct Database {
   const char* file;
