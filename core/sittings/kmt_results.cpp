@@ -66,16 +66,6 @@ bool AnswersOf(std::string_view cell, Answers& answers) {
   return true;
 }
 
-ResultAppendOutcome Failed(zor::DbfTable& table, bool made) {
-  const zor::DbfFault fault = table.fault;
-  if (made) {
-    zor::DbfUnmakeTable(table);
-  }
-  zor::DbfEndHold(table);
-  zor::DbfClose(table);
-  return {ResultAppend::kFailed, fault};
-}
-
 }  // namespace
 
 std::optional<Answer> AnswerOf(char typed) {
@@ -137,41 +127,13 @@ RecordFault DecodeResultRecord(std::string_view record, StoredResult& result) {
 ResultAppendOutcome AppendResult(const std::string& path, const StoredResult& result,
                                  const core::BlankCompanion& companion,
                                  bool (*waitOn)(const zor::DbfTable& table)) {
-  zor::DbfTable table;
-  table.waitOn = waitOn;
-  table.codePage = zor::kDbfCodePage866;
-  if (!zor::DbfOpenCreating(path, kResultLayout, table)) {
-    return {ResultAppend::kFailed, table.fault};
-  }
-  switch (zor::DbfHoldForChange(table)) {
-    case zor::DbfHold::kHeld:
-      break;
-    case zor::DbfHold::kBusy:
-      zor::DbfClose(table);
-      return {ResultAppend::kBusy, {}};
-    case zor::DbfHold::kOpenFailed:
-    case zor::DbfHold::kReadFailed: {
-      const zor::DbfFault fault = table.fault;
-      zor::DbfClose(table);
-      return {ResultAppend::kFailed, fault};
-    }
-  }
-  // An empty file is one just made, by this station or another whose lock came later.
-  const bool made = table.size == 0;
-  if (made && zor::DbfMakeTable(table, zor::DbfHeadBytes(kResultFields, {},
-                                                         zor::DbfFieldOffsets::kWritten)) != 0) {
-    return Failed(table, true);
-  }
+  const std::string record = EncodeResultRecord(result);
   // The store's own hold nests in this one, so a new table and its first record are one change.
-  if (zor::StoreBlank(nullptr, table, EncodeResultRecord(result), companion) !=
-      zor::StoreResult::kStored) {
-    return Failed(table, made);
-  }
-  zor::DbfEndHold(table);
-  if (zor::DbfClose(table) != 0) {
-    return {ResultAppend::kFailed, table.fault};
-  }
-  return {ResultAppend::kStored, {}};
+  return zor::AppendToTable(
+      path, kResultLayout, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten),
+      waitOn, [&](zor::DbfTable& table) {
+        return zor::StoreBlank(nullptr, table, record, companion) == zor::StoreResult::kStored;
+      });
 }
 
 }  // namespace kmt

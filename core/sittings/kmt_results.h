@@ -20,6 +20,7 @@
 
 #include "core/dbf/dbf_fields.h"
 #include "core/dbf/dbf_table.h"
+#include "core/dbf/table_append.h"
 #include "core/records/companions.h"
 #include "core/scoring/kmt_scoring.h"
 #include "core/scoring/kmt_texts.h"
@@ -66,15 +67,8 @@ enum class RecordFault { kNone, kLength, kBirthDate, kFillDate, kSex, kAnswers, 
 // the answers' is a fault.
 RecordFault DecodeResultRecord(std::string_view record, StoredResult& result);
 
-enum class ResultAppend {
-  kStored,
-  kBusy,    // another station kept the file, and the user chose not to wait: nothing stored
-  kFailed,  // the fault says why; the file is as it was
-};
-struct ResultAppendOutcome {
-  ResultAppend result = ResultAppend::kStored;
-  zor::DbfFault fault;
-};
+using ResultAppend = zor::TableAppend;
+using ResultAppendOutcome = zor::TableAppendOutcome;
 
 // Appends the result to the table `path` with its companion rows, as zor stores a blank: under
 // an exclusive lock held for the append only (`waitOn` is asked when another station holds it

@@ -1,6 +1,7 @@
 #include "core/sittings/kmt_results.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -229,6 +230,45 @@ TEST_F(KmtTable, AFileOfAnotherLayoutIsLeftAsItIs) {
     EXPECT_EQ(outcome.fault.err, c.err) << c.what;
     EXPECT_EQ(testsupport::TryReadFile(c.path), c.file) << c.what;
     EXPECT_FALSE(std::filesystem::exists(core::CompanionBlanksPath(c.path))) << c.what;
+  }
+}
+
+// A disk that takes no record: every write of a record and its end marker fails.
+ssize_t FullWrite(int fd, const void* data, std::size_t size, off_t offset) {
+  if (size == kmt::kResultLayout.recordLength + 1U) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::pwrite(fd, data, size, offset);
+}
+
+// A failed append is cut back: a table it made is emptied again, to be made by the next
+// append, and a table that held results holds them as before.
+TEST_F(KmtTable, AFailedAppendLeavesTheFileAsItWas) {
+  zor::DbfFileOps ops = zor::RealDbfFileOps();
+  ops.write = FullWrite;
+  for (const bool made : {true, false}) {
+    if (!made) {
+      ASSERT_EQ(
+          kmt::AppendResult(path_, Sample("ssssssssssssssss"), Companion("s"), nullptr).result,
+          kmt::ResultAppend::kStored);
+    }
+    const std::optional<std::string> before = testsupport::TryReadFile(path_);
+    zor::SetDbfFileOps(&ops);
+    const kmt::ResultAppendOutcome outcome =
+        kmt::AppendResult(path_, Sample("yyyyyyyyyyyyyyyy"), Companion("y"), nullptr);
+    zor::SetDbfFileOps(nullptr);
+    EXPECT_EQ(outcome.result, kmt::ResultAppend::kFailed) << made;
+    EXPECT_EQ(outcome.fault.step, zor::DbfStep::kWrite) << made;
+    EXPECT_EQ(outcome.fault.err, ENOSPC) << made;
+    EXPECT_EQ(testsupport::TryReadFile(path_), made ? std::string() : before) << made;
+    if (made) {
+      EXPECT_FALSE(std::filesystem::exists(core::CompanionBlanksPath(path_)));
+    } else {
+      Open();
+      EXPECT_EQ(Results(), (std::vector<kmt::StoredResult>{Sample("ssssssssssssssss")}));
+      EXPECT_EQ(core::ReadCompanions(table_).size(), 1U);
+    }
   }
 }
 
