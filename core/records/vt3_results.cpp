@@ -79,12 +79,6 @@ bool OpenForLookup(const std::string& dataDir, zor::DbfTable& table) {
   return true;
 }
 
-ResultAppendOutcome Failed(zor::DbfTable& table, zor::DbfFault fault) {
-  zor::DbfEndHold(table);
-  zor::DbfClose(table);
-  return {ResultAppend::kFailed, fault};
-}
-
 }  // namespace
 
 bool IsResultTableHead(std::string_view head) {
@@ -139,42 +133,16 @@ bool IsResultTable(const zor::DbfTable& table) {
 
 ResultAppendOutcome AppendRunRecord(const std::string& path, const TestRun& run,
                                     bool (*waitOn)(const zor::DbfTable& table)) {
-  zor::DbfTable table;
-  table.waitOn = waitOn;
-  table.codePage = zor::kDbfCodePage866;
-  if (!zor::DbfOpenCreating(path, kResultLayout, table)) {
-    return {ResultAppend::kFailed, table.fault};
-  }
-  switch (zor::DbfHoldForChange(table)) {
-    case zor::DbfHold::kHeld:
-      break;
-    case zor::DbfHold::kBusy:
-      zor::DbfClose(table);
-      return {ResultAppend::kBusy, {}};
-    case zor::DbfHold::kOpenFailed:
-    case zor::DbfHold::kReadFailed:
-      return Failed(table, table.fault);
-  }
-  // An empty file is one just made, by this station or another whose lock came later: it is
-  // made a table here, and emptied again by a failure.
-  const bool made = table.size == 0;
-  if (made) {
-    if (zor::DbfMakeTable(
-            table, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten)) != 0) {
-      zor::DbfUnmakeTable(table);
-      return Failed(table, table.fault);
-    }
-  } else if (!IsResultTable(table)) {
-    return Failed(table, {zor::DbfStep::kRead, 0});
-  }
   const std::string record = EncodeResultRecord(run);
-  if (zor::DbfAppendRecord(table, record.data()) != 0) {
-    if (made) zor::DbfUnmakeTable(table);
-    return Failed(table, table.fault);
-  }
-  zor::DbfEndHold(table);
-  if (zor::DbfClose(table) != 0) return {ResultAppend::kFailed, table.fault};
-  return {ResultAppend::kStored, {}};
+  return zor::AppendToTable(path, kResultLayout,
+                            zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten),
+                            waitOn, [&record](zor::DbfTable& table) {
+                              if (!IsResultTable(table)) {
+                                table.fault = {zor::DbfStep::kRead, 0};
+                                return false;
+                              }
+                              return zor::DbfAppendRecord(table, record.data()) == 0;
+                            });
 }
 
 std::uint32_t ResultsHeld(const std::string& dataDir) {

@@ -9,6 +9,7 @@
 
 #include "core/dbf/dbf_fields.h"
 #include "core/dbf/dbf_table.h"
+#include "core/dbf/table_append.h"
 #include "core/records/vt3_run.h"
 
 namespace vt3 {
@@ -42,15 +43,8 @@ bool IsResultTableHead(std::string_view head);
 // never writes.
 int DecodeResultRecord(std::string_view record, TestRun& run);
 
-enum class ResultAppend {
-  kStored,
-  kBusy,    // another station kept the file, and the user chose not to wait: nothing stored
-  kFailed,  // the fault says why; the file is as it was
-};
-struct ResultAppendOutcome {
-  ResultAppend result = ResultAppend::kStored;
-  zor::DbfFault fault;
-};
+using ResultAppend = zor::TableAppend;
+using ResultAppendOutcome = zor::TableAppendOutcome;
 
 // Appends a test run to the table `path`, creating the file when it is missing, and making a
 // table of an empty one. Several stations may share the file: the append is made under an
