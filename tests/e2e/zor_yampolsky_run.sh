@@ -18,7 +18,10 @@ zor_to_main_menu "$dir"
 answer_sheet() {
   local k
   for ((k = 0; k < 257; k += 20)); do
-    ((k == 100)) && sleep 1.5
+    if ((k == 100)); then
+      tmux_wait_match "^ +101 +│"
+      sleep 1.5
+    fi
     tmux_text "${answers:k:20}"
     sleep 0.2
   done
