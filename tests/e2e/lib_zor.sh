@@ -139,6 +139,11 @@ zor_yampolsky_sheet() {
   tmux_keys Down Enter
   tmux_wait_for "Прочтите и запомните !"
   tmux_keys Enter
+  zor_yampolsky_form "$1"
+}
+
+# zor_yampolsky_form NAME: from a Yampolsky form to its sheet, the answer keys y and n chosen.
+zor_yampolsky_form() {
   tmux_wait_for "Занесение анкетных данных"
   tmux_text "$1"
   tmux_keys Enter Enter Enter Enter
@@ -147,6 +152,20 @@ zor_yampolsky_sheet() {
   tmux_wait_for "НЕТ"
   tmux_text "n"
   tmux_wait_for "клавиша НЕТ"
+}
+
+# zor_paced_answers ANSWERS BURST PAUSED: types the answer keys BURST at a time, 0.2 s apart;
+# before answer PAUSED (from 1, the first of a burst), once its question is shown, waits 1.5 s.
+zor_paced_answers() {
+  local k
+  for ((k = 0; k < ${#1}; k += $2)); do
+    if ((k + 1 == $3)); then
+      tmux_wait_match "^ +$3 +│"
+      sleep 1.5
+    fi
+    tmux_text "${1:k:$2}"
+    sleep 0.2
+  done
 }
 
 # The records of a dBase file ($1), one line each: the deletion flag, then the fields named

@@ -55,14 +55,7 @@ for ((n = 1; n <= 128; n++)); do
   s=$(((n - 1) % 16))
   if ((s <= 3 || s >= 14 || n % 5 == 0)); then answers+="y"; else answers+="n"; fi
 done
-for ((k = 0; k < 128; k += 16)); do
-  if ((k == 64)); then
-    tmux_wait_match "^ +65 +│"
-    sleep 1.5
-  fi
-  tmux_text "${answers:k:16}"
-  sleep 0.2
-done
+zor_paced_answers "$answers" 16 65
 tmux_wait_match "^ +128 +│"
 tmux_keys Enter
 # Stored byte for byte as ever, with its rows beside it; answer 65 came after a pause of 1.5 s.

@@ -16,15 +16,7 @@ zor_to_main_menu "$dir"
 
 # The 257 answers, twenty keys at a time; answer 101 after a pause of 1.5 s.
 answer_sheet() {
-  local k
-  for ((k = 0; k < 257; k += 20)); do
-    if ((k == 100)); then
-      tmux_wait_match "^ +101 +│"
-      sleep 1.5
-    fi
-    tmux_text "${answers:k:20}"
-    sleep 0.2
-  done
+  zor_paced_answers "$answers" 20 101
   tmux_wait_match "^ +257 +│"
   tmux_keys Enter
 }
@@ -101,14 +93,7 @@ tmux_wait_for "Меню работы с базами."
 tmux_keys Enter
 tmux_wait_for "─────>Заполнение бланка ответов."
 tmux_keys Enter
-tmux_wait_for "Занесение анкетных данных"
-tmux_text "Белов Пётр"
-tmux_keys Enter Enter Enter Enter
-tmux_wait_for "ДА"
-tmux_text "y"
-tmux_wait_for "НЕТ"
-tmux_text "n"
-tmux_wait_for "клавиша НЕТ"
+zor_yampolsky_form "Белов Пётр"
 answer_sheet
 tmux_wait_for "─────>Заполнение бланка ответов."
 zor_expect_record "$dir/tyatest.dbf" 2 "$(zor_record "40:Белов Пётр" 8: 8:@today 1:m "257:$marks")"
