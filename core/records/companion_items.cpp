@@ -22,33 +22,34 @@ std::string_view Cell(std::string_view row, Field f) {
   return row.substr(kOffsets[i], kItemFields[i].length);
 }
 
-// A number right-aligned in its field, cut to its last digits when too long.
-void PutNumber(std::string& row, Field f, std::uint64_t n) {
+// A number right-aligned in its cell of a row filled with blanks, cut to its last digits when
+// too long. Digits are put in place one by one: a blank's hundreds of rows are built at every
+// store, and a string per number would cost as much as writing them.
+void PutNumber(char* row, Field f, std::uint64_t n) {
   const auto i = static_cast<std::size_t>(f);
-  std::string digits = std::to_string(n);
-  digits =
-      digits.substr(digits.size() - std::min<std::size_t>(digits.size(), kItemFields[i].length));
-  row.replace(kOffsets[i] + kItemFields[i].length - digits.size(), digits.size(), digits);
+  char* const first = row + kOffsets[i];
+  char* at = first + kItemFields[i].length;
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && at != first);
 }
 
-std::string RowBytes(std::string_view id, const ItemRow& item) {
-  std::string row(kRowLength, ' ');
-  row.replace(kOffsets[0], id.size(), id);
+void PutRow(char* row, std::string_view id, const ItemRow& item) {
+  id.copy(row + kOffsets[0], kItemFields[0].length);
   PutNumber(row, Field::kItem, item.item);
   row[kOffsets[static_cast<std::size_t>(Field::kAnswer)]] = item.answer;
   PutNumber(row, Field::kMs, item.ms);
   PutNumber(row, Field::kChanges, item.changes);
   row[kOffsets[static_cast<std::size_t>(Field::kPaused)]] = item.paused ? 'T' : 'F';
-  return row;
 }
 
 }  // namespace
 
 std::string ItemRowsBytes(std::string_view id, std::span<const ItemRow> rows) {
-  std::string bytes;
-  bytes.reserve(rows.size() * kRowLength);
-  for (const ItemRow& item : rows) {
-    bytes += RowBytes(id, item);
+  std::string bytes(rows.size() * kRowLength, ' ');
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    PutRow(bytes.data() + r * kRowLength, id, rows[r]);
   }
   return bytes;
 }

@@ -339,8 +339,9 @@ bool AppendCompanionRows(zor::DbfTable& table, std::string_view rows) {
   }
   const std::uint32_t held = zor::DbfRecordsHeld(table);
   const auto at = static_cast<off_t>(table.header.headerLength + std::size_t{held} * length);
-  std::string bytes(rows);
-  bytes.push_back(static_cast<char>(zor::kDbfEndMarker));
+  std::string bytes;
+  bytes.reserve(rows.size() + 1);  // one copy: a blank's item rows are some 14 kB
+  bytes.append(rows).push_back(static_cast<char>(zor::kDbfEndMarker));
   zor::DbfHeader header = table.header;
   header.recordCount = held + static_cast<std::uint32_t>(rows.size() / length);
   const pc::DateTime today = pc::Now();

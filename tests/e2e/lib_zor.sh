@@ -139,6 +139,11 @@ zor_yampolsky_sheet() {
   tmux_keys Down Enter
   tmux_wait_for "Прочтите и запомните !"
   tmux_keys Enter
+  zor_yampolsky_form "$1"
+}
+
+# zor_yampolsky_form NAME: from a Yampolsky form to its sheet, the answer keys y and n chosen.
+zor_yampolsky_form() {
   tmux_wait_for "Занесение анкетных данных"
   tmux_text "$1"
   tmux_keys Enter Enter Enter Enter
@@ -147,6 +152,20 @@ zor_yampolsky_sheet() {
   tmux_wait_for "НЕТ"
   tmux_text "n"
   tmux_wait_for "клавиша НЕТ"
+}
+
+# zor_paced_answers ANSWERS BURST PAUSED: types the answer keys BURST at a time, 0.2 s apart;
+# before answer PAUSED (from 1, the first of a burst), once its question is shown, waits 1.5 s.
+zor_paced_answers() {
+  local k
+  for ((k = 0; k < ${#1}; k += $2)); do
+    if ((k + 1 == $3)); then
+      tmux_wait_match "^ +$3 +│"
+      sleep 1.5
+    fi
+    tmux_text "${1:k:$2}"
+    sleep 0.2
+  done
 }
 
 # The records of a dBase file ($1), one line each: the deletion flag, then the fields named
@@ -211,4 +230,61 @@ zor_same_run() {
     e2e_fail "the resumed run stored $(dbf_records "$2/$3"), not $(dbf_records "$1/$3")"
   cmp -s "$2/$4" "$1/$4" || e2e_fail "the resumed run's $4 differs"
   [ -z "$(ls "$2"/*.jnl 2>/dev/null)" ] || e2e_fail "a journal is left: $(ls "$2"/*.jnl)"
+}
+
+# zor_record PIECE...: a live record as a line of hexadecimal bytes, as dbf_records gives it,
+# made of PIECEs "WIDTH:TEXT": each text in CP866 and padded with blanks to its width; the text
+# "@today" is today's date as a dBase date.
+zor_record() {
+  python3 - "$@" <<'PY'
+import datetime, sys
+record = b" "
+for piece in sys.argv[1:]:
+    width, text = piece.split(":", 1)
+    if text == "@today":
+        text = datetime.date.today().strftime("%Y%m%d")
+    record += text.encode("cp866").ljust(int(width), b" ")
+print(record.hex())
+PY
+}
+
+# zor_expect_record DATABASE N HEX: record N (from 1) of the database holds HEX, byte for byte.
+zor_expect_record() {
+  local got
+  got=$(dbf_records "$1" | sed -n "$2p")
+  [ "$got" = "$3" ] || e2e_fail "record $2 of $(basename "$1") is $got, not $3"
+}
+
+# zor_blank_id STEM N: the identity of the blank of record N (from 1) of the database STEM.dbf
+# in $dir, from its one row in STEM_blanks.dbf, which must name this station and the times the
+# test began and ended. The identity is left in $blank_id.
+zor_blank_id() {
+  local rows id station started finished
+  rows=$(zor_records "$dir/$1_blanks.dbf" BLANK_ID RECNO STATION STARTED FINISHED |
+    awk -F'|' -v n="$2" '$3 + 0 == n')
+  [ "$(wc -l <<<"$rows")" = 1 ] || e2e_fail "$1_blanks.dbf holds for record $2: $rows"
+  IFS='|' read -r _ id _ station started finished <<<"$rows"
+  local uuid='^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$'
+  [[ $id =~ $uuid ]] || e2e_fail "the identity of blank $2 is $id"
+  [ "$station" = "$(hostname | cut -c1-64)" ] || e2e_fail "blank $2 names the station $station"
+  local stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  [[ $started =~ $stamp && $finished =~ $stamp && ! $finished < $started ]] ||
+    e2e_fail "blank $2 began $started and ended $finished"
+  blank_id=$id
+}
+
+# zor_check_items STEM ANSWERS WAITED MS: the item rows of $blank_id in STEM_items.dbf in $dir,
+# one per answer of ANSWERS (as the table keeps them: + or -, or the colour digits in the order
+# chosen), in item order, unchanged, none after a pause, none taking a minute; answer WAITED
+# (from 1) came after at least MS milliseconds.
+zor_check_items() {
+  local bad
+  bad=$(zor_records "$dir/$1_items.dbf" BLANK_ID ITEM ANSWER MS CHANGES PAUSED | awk -F'|' \
+    -v id="$blank_id" -v answers="$2" -v waited="$3" -v least="$4" '
+    $2 != id { next }
+    { n++; ms = $5 + 0 }
+    $3 + 0 != n || $4 != substr(answers, n, 1) || $5 !~ /^ *[0-9]+$/ || ms >= 60000 ||
+      $6 + 0 != 0 || $7 != "F" || (n == waited && ms < least) { print n ": " $0 }
+    END { if (n != length(answers)) print n + 0 " rows for " length(answers) " answers" }')
+  [ -z "$bad" ] || e2e_fail "item rows of $1: $bad"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zor's full Lüscher test on a real terminal: the database menu fills in a blank (form and
-# cards), which lustest.dbf then holds; the results of the stored blank are shown from the
-# list of blanks; the blank is deleted again and the file packed.
+# cards), which lustest.dbf then holds byte for byte as ever, with its rows beside it; the
+# results of the stored blank are shown from the list of blanks; the blank is deleted again and
+# the file packed, its rows with it.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
@@ -33,6 +34,10 @@ tmux_wait_for "Вы правильно все выбрали (+/-) ?"
 tmux_text "+"
 tmux_wait_for "─────>Заполнение бланка ответов."
 [ "$(records)" = " |Петрова Анна|01234567" ] || e2e_fail "lustest.dbf holds: $(records)"
+zor_expect_record "$dir/lustest.dbf" 1 "$(zor_record "40:Петрова Анна" 8: 8:@today 1:m 8:01234567)"
+# Beside it one row for the blank and one per card, each chosen a second after the one before.
+zor_blank_id lustest 1
+zor_check_items lustest 01234567 4 900
 
 # Results, the stored blank.
 tmux_keys Right
@@ -61,6 +66,10 @@ tmux_keys Escape
 tmux_wait_gone "Удаление бланков"
 [ -z "$(records)" ] || e2e_fail "lustest.dbf still holds: $(records)"
 [ -f "$dir/lustest.bak" ] || e2e_fail "packing left no lustest.bak"
+for table in blanks items; do
+  rows=$(zor_records "$dir/lustest_$table.dbf" BLANK_ID)
+  [ -z "$rows" ] || e2e_fail "the pack left in lustest_$table.dbf: $rows"
+done
 
 tmux_keys Escape
 tmux_wait_gone "─────>Удаление бланка ответов."

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # zor's full Leary test on a real terminal: two blanks filled in, which lyrtest.dbf then holds
-# with every answer; one corrected, which moves to the end of the file; both marked and
+# with every answer, byte for byte as ever, with their rows beside it; one corrected, which moves to the end of the file; both marked and
 # analysed as a group; then both marked and deleted, the file packed with a backup.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
@@ -41,6 +41,10 @@ fill_blank() {
   local a
   a=$(answers "$3")
   for ((i = 0; i < 128; i++)); do
+    if ((i == 63)); then
+      tmux_wait_match "^ +64 +│"
+      sleep 1.5
+    fi
     if [ "${a:i:1}" = "+" ]; then tmux_text "a"; else tmux_text "l"; fi
     sleep 0.02
   done
@@ -65,6 +69,14 @@ fill_blank "Сидорова Анна" "Петров Пётр" 3
 expected=" |Иванов Иван|Петров Пётр|m|$(answers 2)
  |Сидорова Анна|Петров Пётр|m|$(answers 3)"
 [ "$(records)" = "$expected" ] || e2e_fail "lyrtest.dbf holds: $(records)"
+# Byte for byte as ever, each with its rows beside it; answer 64 came after a pause of 1.5 s.
+for n in 1 2; do
+  rater=$([ $n = 1 ] && echo "Иванов Иван" || echo "Сидорова Анна")
+  zor_expect_record "$dir/lyrtest.dbf" $n \
+    "$(zor_record 1:0 "40:$rater" "40:Петров Пётр" 8: 8:@today 1:m "128:$(answers $((n + 1)))")"
+  zor_blank_id lyrtest $n
+  zor_check_items lyrtest "$(answers $((n + 1)))" 64 1000
+done
 
 # Blanks, correct the first one's rated name; its answers stay.
 tmux_keys Down

@@ -2,7 +2,8 @@
 # Simple Leary and Lüscher runs on the real program at the expert level: the settings dialog
 # switches to the expert; a woman's rating of the ideal is scored into octant AP (numbers
 # screen and lyrprn.txt with its numbers page); a Lüscher choice in reverse colour order shows
-# its code string, and lusprn.txt carries it above the headed text blocks.
+# its code string, and lusprn.txt carries it above the headed text blocks. Both blanks are
+# stored byte for byte as ever, with their rows beside them.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
@@ -54,12 +55,15 @@ for ((n = 1; n <= 128; n++)); do
   s=$(((n - 1) % 16))
   if ((s <= 3 || s >= 14 || n % 5 == 0)); then answers+="y"; else answers+="n"; fi
 done
-for ((k = 0; k < 128; k += 16)); do
-  tmux_text "${answers:k:16}"
-  sleep 0.2
-done
+zor_paced_answers "$answers" 16 65
 tmux_wait_match "^ +128 +│"
 tmux_keys Enter
+# Stored byte for byte as ever, with its rows beside it; answer 65 came after a pause of 1.5 s.
+marks=$(tr yn +- <<<"$answers")
+zor_expect_record "$dir/lyrtest.dbf" 1 "$(zor_record 1:1 "40:Константинопольский-Задунайский Констант" \
+  "40:Орлова Ольга" 8:19751231 8:@today 1:w "128:$marks")"
+zor_blank_id lyrtest 1
+zor_check_items lyrtest "$marks" 65 1000
 
 tmux_wait_for "Результаты теста ЛИРИ"
 tmux_wait_for "AP власть и сила"
@@ -100,6 +104,9 @@ zor_luscher_cards "Кузнецов Иван" 010101
 tmux_expect_line 22 "Черный   Коричн.  Фиолет.  Желтый   Красный  Зеленый  Синий    Серый"
 tmux_text "+"
 tmux_wait_for "Результаты теста ЛЮШЕРА."
+zor_expect_record "$dir/lustest.dbf" 1 "$(zor_record "40:Кузнецов Иван" 8:20010101 8:@today 1:m 8:76543210)"
+zor_blank_id lustest 1
+zor_check_items lustest 76543210 3 500
 tmux_wait_for "Желаемые цели"
 tmux_keys 3
 tmux_wait_for "Строка кода выбора :  +7+6 x5x4 =3=2 -1-0 +7-0 "

@@ -14,18 +14,21 @@ tmux_start "$dir"
 tmux_run "$bin"
 zor_to_main_menu "$dir"
 
+# The 257 answers, twenty keys at a time; answer 101 after a pause of 1.5 s.
+answer_sheet() {
+  zor_paced_answers "$answers" 20 101
+  tmux_wait_match "^ +257 +│"
+  tmux_keys Enter
+}
+
 # The simple run: instruction, personal data, the answer keys, 257 answers.
 zor_yampolsky_sheet "Сидоров Иван"
 answers=""
 for ((i = 1; i <= 257; i++)); do
   if ((i % 3 == 0)); then answers+="n"; else answers+="y"; fi
 done
-for ((k = 0; k < 257; k += 20)); do
-  tmux_text "${answers:k:20}"
-  sleep 0.2
-done
-tmux_wait_match "^ +257 +│"
-tmux_keys Enter
+marks=$(tr yn +- <<<"$answers")
+answer_sheet
 
 # Two answers of three yes: schizoid traits rank highest on the first level.
 tmux_wait_for "Результаты теста ЯМПОЛЬСКОГО."
@@ -52,6 +55,9 @@ grep -q "У человека, по-видимому, своеобразный в
 bare=$(head -c -1 "$report" | LC_ALL=C awk '!/\r$/ { n++ } END { print n + 0 }')
 [ "$bare" = 0 ] || e2e_fail "$bare lines of the report do not end with CR LF"
 
+# The blank stored as ever, byte for byte.
+zor_expect_record "$dir/tyatest.dbf" 1 "$(zor_record "40:Сидоров Иван" 8: 8:@today 1:m "257:$marks")"
+
 # The blank's identity and times in the table beside its database.
 rows=$(zor_records "$dir/tyatest_blanks.dbf" BLANK_ID RECNO STATION STARTED FINISHED)
 [ "$(wc -l <<<"$rows")" = 1 ] || e2e_fail "tyatest_blanks.dbf holds: $rows"
@@ -77,7 +83,23 @@ bad=$(awk -F'|' -v id="$id" -v answers="$answers" '
   END { if (waited < 10) print "only " waited + 0 " answers waited 0.1 s" }' <<<"$items")
 [ -z "$bad" ] || e2e_fail "item rows: $bad"
 
+zor_check_items tyatest "$marks" 101 1000
+
+# The same answers for a blank added from the database menu: stored after the first one.
 tmux_keys 0
 tmux_wait_for "Основное меню системы."
-zor_exit_from_main_menu
+tmux_keys Up Enter
+tmux_wait_for "Меню работы с базами."
+tmux_keys Enter
+tmux_wait_for "─────>Заполнение бланка ответов."
+tmux_keys Enter
+zor_yampolsky_form "Белов Пётр"
+answer_sheet
+tmux_wait_for "─────>Заполнение бланка ответов."
+zor_expect_record "$dir/tyatest.dbf" 2 "$(zor_record "40:Белов Пётр" 8: 8:@today 1:m "257:$marks")"
+zor_blank_id tyatest 2
+zor_check_items tyatest "$marks" 101 1000
+tmux_keys Escape
+tmux_wait_gone "─────>Заполнение бланка ответов."
+zor_exit_from_database_menu
 echo "ok"

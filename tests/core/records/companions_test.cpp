@@ -204,6 +204,23 @@ TEST_F(CompanionsTest, ItemRowHoldsTheAnswerInItsFields) {
   EXPECT_EQ(core::ReadItems(table_, ids[0]), ItemsOf(3));
 }
 
+// Numbers fill their fields from the right: a zero is one digit, the widest fits whole, and one
+// too long for its field keeps its last digits without touching the next field.
+TEST_F(CompanionsTest, ItemRowNumbersAtTheEdgesOfTheirFields) {
+  const std::string id = core::NewBlankId();
+  const struct {
+    core::ItemRow row;
+    const char* cells;  // ITEM ANSWER MS CHANGES PAUSED
+  } cases[] = {
+      {{0, '+', 0, 0, false}, "  0+         0  0F"},
+      {{999, '-', 4'294'967'295U, 999, true}, "999-4294967295999T"},
+      {{65'535, '7', 10, 1'000, false}, "5357        10000F"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(core::ItemRowsBytes(id, std::span(&c.row, 1)), " " + id + c.cells) << c.cells;
+  }
+}
+
 // A pack drops the item rows of the blanks it drops and of rows whose record another tool
 // removed, and keeps the last row of each identity and item: a correction's over the first.
 TEST_F(CompanionsTest, PackKeepsTheItemRowsInStep) {
