@@ -1,9 +1,13 @@
 #include "core/records/vt3_results.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "core/records/companion_items.h"
 
 namespace vt3 {
 
@@ -85,6 +89,85 @@ ResultAppendOutcome Failed(zor::DbfTable& table, zor::DbfFault fault) {
   return {ResultAppend::kFailed, fault};
 }
 
+// The table at `path` held for a change, made a table when the file was empty (`made`); what
+// the append comes to when it cannot be held.
+std::optional<ResultAppendOutcome> Hold(const std::string& path,
+                                        bool (*waitOn)(const zor::DbfTable& table),
+                                        zor::DbfTable& table, bool& made) {
+  table.waitOn = waitOn;
+  table.codePage = zor::kDbfCodePage866;
+  if (!zor::DbfOpenCreating(path, kResultLayout, table)) {
+    return ResultAppendOutcome{ResultAppend::kFailed, table.fault};
+  }
+  switch (zor::DbfHoldForChange(table)) {
+    case zor::DbfHold::kHeld:
+      break;
+    case zor::DbfHold::kBusy:
+      zor::DbfClose(table);
+      return ResultAppendOutcome{ResultAppend::kBusy, {}};
+    case zor::DbfHold::kOpenFailed:
+    case zor::DbfHold::kReadFailed:
+      return Failed(table, table.fault);
+  }
+  // An empty file is one just made, by this station or another whose lock came later: it is
+  // made a table here, and emptied again by a failure.
+  made = table.size == 0;
+  if (made) {
+    if (zor::DbfMakeTable(
+            table, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten)) != 0) {
+      zor::DbfUnmakeTable(table);
+      return Failed(table, table.fault);
+    }
+  } else if (!IsResultTable(table)) {
+    return Failed(table, {zor::DbfStep::kRead, 0});
+  }
+  return std::nullopt;
+}
+
+ResultAppendOutcome Closed(zor::DbfTable& table) {
+  zor::DbfEndHold(table);
+  if (zor::DbfClose(table) != 0) return {ResultAppend::kFailed, table.fault};
+  return {ResultAppend::kStored, {}};
+}
+
+// The record appended and synced in the caller's hold, then its companion rows.
+ResultAppendOutcome AppendHeld(zor::DbfTable& table, const std::string& record,
+                               const core::BlankCompanion& blank, bool made) {
+  if (zor::DbfAppendRecord(table, record.data()) != 0) {
+    if (made) zor::DbfUnmakeTable(table);
+    return Failed(table, table.fault);
+  }
+  if (!blank.id.empty() &&
+      core::AppendCompanion(table, zor::DbfRecordsHeld(table) - 1, record, blank)) {
+    core::AppendItems(table, blank.id, blank.items);
+  }
+  return Closed(table);
+}
+
+// The record of the run from number `first` on: the first of the identity `id`, else the first
+// without an identity; any one for a store without an identity. Another station's record of
+// the same result has its own identity.
+std::optional<std::uint32_t> StoredAt(zor::DbfTable& table, std::uint32_t first, const TestRun& run,
+                                      const std::string& id) {
+  const std::vector<std::optional<core::BlankCompanion>> companions =
+      id.empty() ? std::vector<std::optional<core::BlankCompanion>>{} : core::ReadCompanions(table);
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  std::string record(kResultRecordLength, '\0');
+  std::optional<std::uint32_t> rowless;
+  for (std::uint32_t n = first; n < held; ++n) {
+    TestRun stored;
+    if (zor::DbfReadRecord(table, record.data(), n) != 0 ||
+        DecodeResultRecord(record, stored) != 0 || !SameResult(stored, run)) {
+      continue;
+    }
+    const std::optional<core::BlankCompanion> row =
+        n < companions.size() ? companions[n] : std::nullopt;
+    if (id.empty() || (row && row->id == id)) return n;
+    if (!row && !rowless) rowless = n;
+  }
+  return rowless;
+}
+
 }  // namespace
 
 bool IsResultTableHead(std::string_view head) {
@@ -138,43 +221,36 @@ bool IsResultTable(const zor::DbfTable& table) {
 }
 
 ResultAppendOutcome AppendRunRecord(const std::string& path, const TestRun& run,
-                                    bool (*waitOn)(const zor::DbfTable& table)) {
+                                    bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank) {
   zor::DbfTable table;
-  table.waitOn = waitOn;
-  table.codePage = zor::kDbfCodePage866;
-  if (!zor::DbfOpenCreating(path, kResultLayout, table)) {
-    return {ResultAppend::kFailed, table.fault};
+  bool made = false;
+  if (const std::optional<ResultAppendOutcome> refused = Hold(path, waitOn, table, made)) {
+    return *refused;
   }
-  switch (zor::DbfHoldForChange(table)) {
-    case zor::DbfHold::kHeld:
-      break;
-    case zor::DbfHold::kBusy:
-      zor::DbfClose(table);
-      return {ResultAppend::kBusy, {}};
-    case zor::DbfHold::kOpenFailed:
-    case zor::DbfHold::kReadFailed:
-      return Failed(table, table.fault);
-  }
-  // An empty file is one just made, by this station or another whose lock came later: it is
-  // made a table here, and emptied again by a failure.
-  const bool made = table.size == 0;
-  if (made) {
-    if (zor::DbfMakeTable(
-            table, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten)) != 0) {
-      zor::DbfUnmakeTable(table);
-      return Failed(table, table.fault);
-    }
-  } else if (!IsResultTable(table)) {
-    return Failed(table, {zor::DbfStep::kRead, 0});
+  return AppendHeld(table, EncodeResultRecord(run), blank, made);
+}
+
+ResultAppendOutcome FinishRunRecord(const std::string& path, std::uint32_t first,
+                                    const TestRun& run, bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank) {
+  zor::DbfTable table;
+  bool made = false;
+  if (const std::optional<ResultAppendOutcome> refused = Hold(path, waitOn, table, made)) {
+    return *refused;
   }
   const std::string record = EncodeResultRecord(run);
-  if (zor::DbfAppendRecord(table, record.data()) != 0) {
-    if (made) zor::DbfUnmakeTable(table);
-    return Failed(table, table.fault);
+  const std::optional<std::uint32_t> at = StoredAt(table, first, run, blank.id);
+  if (!at) {
+    return AppendHeld(table, record, blank, made);
   }
-  zor::DbfEndHold(table);
-  if (zor::DbfClose(table) != 0) return {ResultAppend::kFailed, table.fault};
-  return {ResultAppend::kStored, {}};
+  if (zor::DbfCountHeld(table) != 0) {
+    return Failed(table, {zor::DbfStep::kWrite, errno});
+  }
+  if (!blank.id.empty() && core::EnsureCompanion(table, *at, record, blank)) {
+    core::EnsureItems(table, blank.id, blank.items);
+  }
+  return Closed(table);
 }
 
 std::uint32_t ResultsHeld(const std::string& dataDir) {
@@ -188,14 +264,7 @@ std::uint32_t ResultsHeld(const std::string& dataDir) {
 bool ResultStored(const std::string& dataDir, std::uint32_t first, const TestRun& run) {
   zor::DbfTable table;
   if (!OpenForLookup(dataDir, table)) return false;
-  const std::uint32_t held = zor::DbfRecordsHeld(table);
-  std::string record(kResultRecordLength, '\0');
-  bool found = false;
-  for (std::uint32_t n = first; n < held && !found; ++n) {
-    TestRun stored;
-    found = zor::DbfReadRecord(table, record.data(), n) == 0 &&
-            DecodeResultRecord(record, stored) == 0 && SameResult(stored, run);
-  }
+  const bool found = StoredAt(table, first, run, {}).has_value();
   zor::DbfClose(table);
   return found;
 }

@@ -46,7 +46,7 @@ bool GoOn(vt3::Journal& journal, vt3::ReplayedTest& want) {
   }
   want.answers[static_cast<std::size_t>(want.answered)] = vt3::kNo;
   ++want.answered;
-  vt3::RecordAnswer(&journal, want.answered, vt3::kNo);
+  vt3::RecordAnswer(&journal, want.answered, vt3::kNo, 0);
   return true;
 }
 

@@ -39,8 +39,24 @@ vt3::RespondentData Respondent() {
   return r;
 }
 
-// A run journaled up to `answers` answers ("Нет" on the even ones), its store begun or not
-// with `recordsBefore` in the table.
+// What the store of JournaledRun's run is to write beside its record.
+core::BlankCompanion StoredBlank() {
+  std::vector<core::ItemRow> items;
+  for (int q = 1; q <= vt3::kQuestionCount; ++q) {
+    items.push_back({static_cast<std::uint16_t>(q), q % 2 == 0 ? '-' : '+',
+                     static_cast<std::uint32_t>(1000 + q), 0, false});
+  }
+  return {"0f6b3c2e-8d1a-4b7e-9c5d-2a4e6f8b0c1d",
+          1'797'163'000,
+          1'797'163'500,
+          "station-7",
+          0,
+          0,
+          items};
+}
+
+// A run journaled up to `answers` answers ("Нет" on the even ones, question q answered 1000 + q
+// ms after it was shown), its store begun or not with `recordsBefore` in the table.
 std::string JournaledRun(const std::string& dataDir, int answers, bool storing,
                          std::uint32_t recordsBefore = 0) {
   vt3::Journal j;
@@ -49,10 +65,11 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing,
     vt3::RecordRespondent(&j, Respondent(), field);
   }
   for (int q = 1; q <= answers; ++q) {
-    vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes);
+    vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes,
+                      static_cast<std::uint32_t>(1000 + q));
   }
   if (storing) {
-    vt3::RecordStoring(&j, recordsBefore);
+    vt3::RecordStoring(&j, recordsBefore, StoredBlank());
   }
   std::string path = j.log.path;
   core::CloseJournal(j);
@@ -101,12 +118,31 @@ TEST_F(Vt3Journal, FileHoldsTheRecordsInTheirLayout) {
   want.Add(3, [](core::PayloadWriter& w) {
     w.U8(1);
     w.U8(1);
+    w.U32(1001);
   });
   want.Add(3, [](core::PayloadWriter& w) {
     w.U8(2);
     w.U8(2);
+    w.U32(1002);
   });
-  want.Add(4, [](core::PayloadWriter& w) { w.U32(0); });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U32(0);
+    const core::BlankCompanion blank = StoredBlank();
+    w.Text(blank.id);
+    w.U64(1'797'163'000);
+    w.U64(1'797'163'500);
+    w.Text("station-7");
+    w.U16(0);
+    w.U64(0);
+    w.U16(57);
+    for (int q = 1; q <= 57; ++q) {
+      w.U16(static_cast<std::uint16_t>(q));
+      w.U8(q % 2 == 0 ? '-' : '+');
+      w.U32(static_cast<std::uint32_t>(1000 + q));
+      w.U16(0);
+      w.U8(0);
+    }
+  });
   EXPECT_EQ(Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 2, true))), want.bytes);
 }
 
