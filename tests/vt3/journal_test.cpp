@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
+#include "stored_companions.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_layout.h"
 #include "tests/support/temp_folder.h"
@@ -200,36 +199,9 @@ TEST_F(Vt3Journal, TruncatedAndDamagedJournalsGiveBackWholeRecords) {
   }
 }
 
-struct ProgramEnd {
-  int status = -2;
-  std::string error;
-};
-
-ProgramEnd RunAuto(const headless::Script& script, const std::string& dataDir) {
-  vt3test::Start(script);
-  std::string a1 = "/AUTO", a2 = dataDir;
-  char* argv[] = {const_cast<char*>("vt3"), a1.data(), a2.data()};
-  ProgramEnd r;
-  try {
-    const int exitStatus = headless::Run([&] { r.status = vt3::Vt3Main(3, argv); });
-    if (exitStatus != -1) r.status = exitStatus;
-  } catch (const headless::ScriptError& e) {
-    r.error = e.what();
-  }
-  return r;
-}
-
-// A run in a child process that dies when its keys run out, as a killed program: its files
-// and locks let go by the system.
-void RunAutoAndDie(const headless::Script& script, const std::string& dataDir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    RunAuto(script, dataDir);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
+using vt3test::ProgramEnd;
+using vt3test::RunAuto;
+using vt3test::RunAutoAndDie;
 
 std::string Records(const std::string& dataDir) {
   const std::string table = testsupport::ReadFile(dataDir + "Vt3.dbf");
@@ -273,6 +245,19 @@ TEST_F(Vt3Journal, KilledAutomaticRunGoesOnWhereItStopped) {
   EXPECT_EQ(Records(broken), Records(plain));
   EXPECT_EQ(Records(broken).size(), 79U);  // one record and the end marker
   EXPECT_TRUE(core::FindLogs(broken + "vt3", "jnl").empty());
+  // The answers before the kill keep their times, the first one after it follows the pause.
+  const vt3test::StoredCompanions wholeRun = vt3test::ReadStored(plain);
+  const vt3test::StoredCompanions cutRun = vt3test::ReadStored(broken);
+  ASSERT_EQ(wholeRun.blanks.size(), 1U);
+  ASSERT_EQ(cutRun.blanks.size(), 1U);
+  ASSERT_TRUE(wholeRun.blanks[0] && cutRun.blanks[0]);
+  std::vector<core::ItemRow> items = wholeRun.blanks[0]->items;
+  ASSERT_EQ(items.size(), 57U);
+  items[39].paused = true;
+  EXPECT_EQ(cutRun.blanks[0]->items, items);
+  EXPECT_EQ(wholeRun.blanks[0]->pauses, 0);
+  EXPECT_EQ(cutRun.blanks[0]->pauses, 1);
+  EXPECT_EQ(cutRun.itemRows, 57U);
 }
 
 // A store that had begun: the next start finishes it once, whether the record went in or
@@ -316,6 +301,18 @@ TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
     EXPECT_EQ(vt3::ResultsHeld(data), c.sameBefore + 1) << c.what;
     EXPECT_TRUE(vt3::ResultStored(data, c.sameBefore, run)) << c.what;
     EXPECT_TRUE(core::FindLogs(data + "vt3", "jnl").empty()) << c.what;
+    // The run's record with the rows its journal holds: the identity its store began with, or
+    // a new one for a run taken up again, which the pause counts.
+    const vt3test::StoredCompanions stored = vt3test::ReadStored(data);
+    ASSERT_EQ(stored.blanks.size(), c.sameBefore + 1) << c.what;
+    const std::optional<core::BlankCompanion>& blank = stored.blanks[c.sameBefore];
+    ASSERT_TRUE(blank) << c.what;
+    EXPECT_EQ(blank->id == StoredBlank().id, c.storing) << c.what;
+    EXPECT_EQ(blank->pauses, c.storing ? 0 : 1) << c.what;
+    EXPECT_EQ(blank->items, StoredBlank().items) << c.what;
+    EXPECT_EQ(stored.blankRows, 1U) << c.what;
+    EXPECT_EQ(stored.itemRows, 57U) << c.what;
+    EXPECT_TRUE(stored.counted) << c.what;
   }
 }
 
