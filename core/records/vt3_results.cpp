@@ -1,5 +1,7 @@
 #include "core/records/vt3_results.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <limits>
@@ -89,6 +91,13 @@ ResultAppendOutcome Failed(zor::DbfTable& table, zor::DbfFault fault) {
   return {ResultAppend::kFailed, fault};
 }
 
+// Whether the file holds the first bytes of `head` and nothing more.
+bool IsCutHead(const zor::DbfTable& table, const std::string& head) {
+  if (table.size <= 0 || table.size >= static_cast<std::int64_t>(head.size())) return false;
+  std::string bytes(static_cast<std::size_t>(table.size), '\0');
+  return ::pread(table.fd, bytes.data(), bytes.size(), 0) == table.size && head.starts_with(bytes);
+}
+
 // The table at `path` held for a change, made a table when the file was empty (`made`); what
 // the append comes to when it cannot be held.
 std::optional<ResultAppendOutcome> Hold(const std::string& path,
@@ -110,11 +119,11 @@ std::optional<ResultAppendOutcome> Hold(const std::string& path,
       return Failed(table, table.fault);
   }
   // An empty file is one just made, by this station or another whose lock came later: it is
-  // made a table here, and emptied again by a failure.
-  made = table.size == 0;
+  // made a table here, and emptied again by a failure. So is one whose making a stop cut short.
+  const std::string head = zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten);
+  made = table.size == 0 || IsCutHead(table, head);
   if (made) {
-    if (zor::DbfMakeTable(
-            table, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten)) != 0) {
+    if (zor::DbfMakeTable(table, head) != 0) {
       zor::DbfUnmakeTable(table);
       return Failed(table, table.fault);
     }
