@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/journal/companion_payload.h"
 #include "core/records/blank_records.h"
 
 namespace zor {
@@ -154,25 +155,7 @@ bool ReadStoring(core::PayloadReader& r, ReplayedRun& run) {
   const std::uint32_t countBefore = r.U32();
   std::string record = r.Blob();
   core::BlankCompanion c;
-  if (r.ok && !r.Done()) {
-    c.id = r.Text();
-    c.started = static_cast<std::int64_t>(r.U64());
-    c.finished = static_cast<std::int64_t>(r.U64());
-    c.station = r.Text();
-    c.pauses = r.U16();
-    c.corrected = static_cast<std::int64_t>(r.U64());
-  }
-  // The rows of the answers, which a journal written before they had milliseconds leaves out.
-  if (r.ok && !r.Done()) {
-    c.items.resize(r.U16());
-    for (core::ItemRow& item : c.items) {
-      item.item = r.U16();
-      item.answer = static_cast<char>(r.U8());
-      item.ms = r.U32();
-      item.changes = r.U16();
-      item.paused = r.U8() != 0;
-    }
-  }
+  core::ReadCompanion(r, c);
   if (!r.Done() || record.size() != RecordSizeOf(run.start.test)) {
     return false;
   }
@@ -316,20 +299,7 @@ bool RecordStoring(Journal& journal, std::uint32_t countBefore, std::string_view
   core::PayloadWriter w = core::StampedPayload();
   w.U32(countBefore);
   w.Blob(record);
-  w.Text(blank.id);
-  w.U64(static_cast<std::uint64_t>(blank.started));
-  w.U64(static_cast<std::uint64_t>(blank.finished));
-  w.Text(blank.station);
-  w.U16(blank.pauses);
-  w.U64(static_cast<std::uint64_t>(blank.corrected));
-  w.U16(static_cast<std::uint16_t>(blank.items.size()));
-  for (const core::ItemRow& item : blank.items) {
-    w.U16(item.item);
-    w.U8(static_cast<std::uint8_t>(item.answer));
-    w.U32(item.ms);
-    w.U16(item.changes);
-    w.U8(item.paused ? 1 : 0);
-  }
+  core::PutCompanion(w, blank);
   return core::PutRecord(&journal, Rec::kStoring, w);
 }
 

@@ -309,8 +309,14 @@ bool ReadCompanionRows(const std::string& path, std::span<const zor::DbfField> f
 bool OpenCompanionTable(const std::string& path, std::span<const zor::DbfField> fields,
                         zor::DbfTable& table) {
   const zor::DbfLayout layout{zor::DbfHeaderLength(fields), zor::DbfRecordLength(fields)};
-  if (!zor::DbfOpenCovered(path, layout, table)) {
-    if (table.fault.step != zor::DbfStep::kRead || std::remove(path.c_str()) != 0 ||
+  const bool opened = zor::DbfOpenCovered(path, layout, table);
+  // A head cut short by a stop while the table was made holds no row either.
+  const bool cut = opened && table.size != 0 && table.size < table.header.headerLength;
+  if (cut) {
+    zor::DbfClose(table);
+  }
+  if (!opened || cut) {
+    if ((!cut && table.fault.step != zor::DbfStep::kRead) || std::remove(path.c_str()) != 0 ||
         !zor::DbfOpenCovered(path, layout, table)) {
       return false;
     }

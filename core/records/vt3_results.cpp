@@ -1,9 +1,13 @@
 #include "core/records/vt3_results.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "core/records/companion_items.h"
 
 namespace vt3 {
 
@@ -79,6 +83,52 @@ bool OpenForLookup(const std::string& dataDir, zor::DbfTable& table) {
   return true;
 }
 
+std::string ResultHead() {
+  return zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten);
+}
+
+// The record appended and synced in the append's hold, then its companion rows; false, with
+// the table's fault, when the record did not go in.
+bool AppendHeld(zor::DbfTable& table, const std::string& record,
+                const core::BlankCompanion& blank) {
+  if (!IsResultTable(table)) {
+    table.fault = {zor::DbfStep::kRead, 0};
+    return false;
+  }
+  if (zor::DbfAppendRecord(table, record.data()) != 0) {
+    return false;
+  }
+  if (!blank.id.empty() &&
+      core::AppendCompanion(table, zor::DbfRecordsHeld(table) - 1, record, blank)) {
+    core::AppendItems(table, blank.id, blank.items);
+  }
+  return true;
+}
+
+// The record of the run from number `first` on: the first of the identity `id`, else the first
+// without an identity; any one for a store without an identity. Another station's record of
+// the same result has its own identity.
+std::optional<std::uint32_t> StoredAt(zor::DbfTable& table, std::uint32_t first, const TestRun& run,
+                                      const std::string& id) {
+  const std::vector<std::optional<core::BlankCompanion>> companions =
+      id.empty() ? std::vector<std::optional<core::BlankCompanion>>{} : core::ReadCompanions(table);
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  std::string record(kResultRecordLength, '\0');
+  std::optional<std::uint32_t> rowless;
+  for (std::uint32_t n = first; n < held; ++n) {
+    TestRun stored;
+    if (zor::DbfReadRecord(table, record.data(), n) != 0 ||
+        DecodeResultRecord(record, stored) != 0 || !SameResult(stored, run)) {
+      continue;
+    }
+    const std::optional<core::BlankCompanion> row =
+        n < companions.size() ? companions[n] : std::nullopt;
+    if (id.empty() || (row && row->id == id)) return n;
+    if (!row && !rowless) rowless = n;
+  }
+  return rowless;
+}
+
 }  // namespace
 
 bool IsResultTableHead(std::string_view head) {
@@ -132,17 +182,35 @@ bool IsResultTable(const zor::DbfTable& table) {
 }
 
 ResultAppendOutcome AppendRunRecord(const std::string& path, const TestRun& run,
-                                    bool (*waitOn)(const zor::DbfTable& table)) {
+                                    bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank) {
   const std::string record = EncodeResultRecord(run);
-  return zor::AppendToTable(path, kResultLayout,
-                            zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten),
-                            waitOn, [&record](zor::DbfTable& table) {
-                              if (!IsResultTable(table)) {
-                                table.fault = {zor::DbfStep::kRead, 0};
-                                return false;
-                              }
-                              return zor::DbfAppendRecord(table, record.data()) == 0;
-                            });
+  return zor::AppendToTable(path, kResultLayout, ResultHead(), waitOn,
+                            [&](zor::DbfTable& table) { return AppendHeld(table, record, blank); });
+}
+
+ResultAppendOutcome FinishRunRecord(const std::string& path, std::uint32_t first,
+                                    const TestRun& run, bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank) {
+  const std::string record = EncodeResultRecord(run);
+  return zor::AppendToTable(path, kResultLayout, ResultHead(), waitOn, [&](zor::DbfTable& table) {
+    if (!IsResultTable(table)) {
+      table.fault = {zor::DbfStep::kRead, 0};
+      return false;
+    }
+    const std::optional<std::uint32_t> at = StoredAt(table, first, run, blank.id);
+    if (!at) {
+      return AppendHeld(table, record, blank);
+    }
+    if (zor::DbfCountHeld(table) != 0) {
+      table.fault = {zor::DbfStep::kWrite, errno};
+      return false;
+    }
+    if (!blank.id.empty() && core::EnsureCompanion(table, *at, record, blank)) {
+      core::EnsureItems(table, blank.id, blank.items);
+    }
+    return true;
+  });
 }
 
 std::uint32_t ResultsHeld(const std::string& dataDir) {
@@ -156,14 +224,7 @@ std::uint32_t ResultsHeld(const std::string& dataDir) {
 bool ResultStored(const std::string& dataDir, std::uint32_t first, const TestRun& run) {
   zor::DbfTable table;
   if (!OpenForLookup(dataDir, table)) return false;
-  const std::uint32_t held = zor::DbfRecordsHeld(table);
-  std::string record(kResultRecordLength, '\0');
-  bool found = false;
-  for (std::uint32_t n = first; n < held && !found; ++n) {
-    TestRun stored;
-    found = zor::DbfReadRecord(table, record.data(), n) == 0 &&
-            DecodeResultRecord(record, stored) == 0 && SameResult(stored, run);
-  }
+  const bool found = StoredAt(table, first, run, {}).has_value();
   zor::DbfClose(table);
   return found;
 }

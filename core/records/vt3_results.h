@@ -10,6 +10,7 @@
 #include "core/dbf/dbf_fields.h"
 #include "core/dbf/dbf_table.h"
 #include "core/dbf/table_append.h"
+#include "core/records/companions.h"
 #include "core/records/vt3_run.h"
 
 namespace vt3 {
@@ -50,9 +51,20 @@ using ResultAppendOutcome = zor::TableAppendOutcome;
 // table of an empty one. Several stations may share the file: the append is made under an
 // exclusive lock on it, held for the append only; `waitOn` is asked when another station
 // holds it for long. A file of another layout is a read fault with errno 0; a failure of a
-// file this call made a table leaves it empty, to be made anew by the next.
+// file this call made a table leaves it empty, to be made anew by the next. Once the record
+// is on the disk, under the same lock, the result's companion rows go beside the table
+// (companions.h), unless `blank` has no identity; rows that cannot be written leave the result
+// without one, stored all the same.
 ResultAppendOutcome AppendRunRecord(const std::string& path, const TestRun& run,
-                                    bool (*waitOn)(const zor::DbfTable& table));
+                                    bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank = {});
+// The same for a store that a journal had begun with `first` records in the table: the record
+// is appended unless one from number `first` (from 0) on holds the run's result, one of the
+// blank's identity or else one without an identity; a record found is counted when a stop
+// left it uncounted, and its companion rows are written unless they are there.
+ResultAppendOutcome FinishRunRecord(const std::string& path, std::uint32_t first,
+                                    const TestRun& run, bool (*waitOn)(const zor::DbfTable& table),
+                                    const core::BlankCompanion& blank);
 
 // The records of dataDir + "Vt3.dbf" read back for a test run's journal, which must know
 // whether its record went in: the whole records the file holds (0 for a missing file or one

@@ -1,12 +1,14 @@
 // A journal of vt3 as a crash, a failing disk or a user may leave it, damaged in any way,
 // found at the start, with what holds for every journal (fuzz/journal_harness.h). A run given
 // back has its answers in the order of the questions, each yes or no, and is stored only when
-// all are given; answers and a store are what a respondent did.
+// all are given; answers and a store are what a respondent did, and an answer's time is that
+// of an answer given.
 #include "core/journal/vt3_journal.h"
 
 #include <array>
 #include <cstdint>
 
+#include "core/records/item_times.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/journal_harness.h"
 #include "platform/headless/headless.h"
@@ -27,6 +29,11 @@ void CheckTest(const vt3::ReplayedTest& test) {
     Check(q < test.answered ? a == vt3::kYes || a == vt3::kNo : a == 0,
           "an answer out of order, or other than yes and no");
   }
+  for (const core::ItemRow& row : core::ItemRowsOf(test.times)) {
+    Check(row.item >= 1 && row.item <= test.answered &&
+              row.answer == vt3::AnswerMark(test.answers[row.item - 1U]),
+          "a time of an answer not given, or of another answer");
+  }
   Check(!test.storing || test.answered == vt3::kQuestionCount, "a store of a run not done");
   const vt3::RespondentData& r = test.respondent;
   Check(r.respondentSex == vt3::kMale || r.respondentSex == vt3::kFemale, "a sex of neither");
@@ -46,7 +53,7 @@ bool GoOn(vt3::Journal& journal, vt3::ReplayedTest& want) {
   }
   want.answers[static_cast<std::size_t>(want.answered)] = vt3::kNo;
   ++want.answered;
-  vt3::RecordAnswer(&journal, want.answered, vt3::kNo);
+  vt3::RecordAnswer(&journal, want.answered, vt3::kNo, 0);
   return true;
 }
 

@@ -3,7 +3,9 @@
 # command line, as a batch file would be: the offer names the respondent and the 39 answers
 # given; "+" goes on at question 40 and the run ends unattended as it would have. Vt3.dbf
 # gets exactly one record, equal byte for byte to that of the same run without the kill, and
-# no journal is left.
+# no journal is left. Beside it each run keeps its result's identity and the time of each
+# answer, the answers given before the kill theirs, the one after it marked as after a pause;
+# the run without the kill stores the bytes vt3 stored before it kept companions.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_vt3.sh"
@@ -12,11 +14,14 @@ bin="${BIN_DIR:-build}/vt3/vt3"
 [ -x "$bin" ] || e2e_skip "$bin was not built"
 bin=$(realpath "$bin")
 
-# "Нет" to the questions with a number divisible by 3.
+# "Нет" to the questions with a number divisible by 3; those in $waited answered 0.4 s after
+# they are shown.
+waited=" 8 33 45 "
 answer() {
   local q
   for q in $(seq "$1" "$2"); do
     tmux_wait_for "$(printf 'Вопрос %2d (%2d %%)' "$q" $((q * 100 / 57)))"
+    [[ $waited == *" $q "* ]] && sleep 0.4
     ((q % 3 == 0)) && tmux_keys Down
     tmux_keys Enter
   done
@@ -65,4 +70,8 @@ finish
 cmp -s <(tail -c +322 "$data/Vt3.dbf" | head -c 78) <(tail -c +322 "$plain/Vt3.dbf" | head -c 78) ||
   e2e_fail "the record differs from the uninterrupted run's"
 [ -z "$(ls "$data"/*.jnl 2>/dev/null)" ] || e2e_fail "a journal is left: $(ls "$data"/*.jnl)"
+vt3_same_table "$plain/Vt3.dbf" "$(dirname "$0")/vt3_stored/auto_run.hex"
+marks=$(vt3_marks " $(seq -s ' ' 3 3 57) ")
+vt3_companions "$plain" "$marks" 0 0 "$waited"
+vt3_companions "$data" "$marks" 1 40 "$waited"
 echo "ok"

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include "platform/base/cp866.h"
 #include "run_keys.h"
 #include "screen_support.h"
+#include "stored_companions.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_layout.h"
 #include "tests/support/temp_folder.h"
@@ -39,8 +38,24 @@ vt3::RespondentData Respondent() {
   return r;
 }
 
-// A run journaled up to `answers` answers ("Нет" on the even ones), its store begun or not
-// with `recordsBefore` in the table.
+// What the store of JournaledRun's run is to write beside its record.
+core::BlankCompanion StoredBlank() {
+  std::vector<core::ItemRow> items;
+  for (int q = 1; q <= vt3::kQuestionCount; ++q) {
+    items.push_back({static_cast<std::uint16_t>(q), q % 2 == 0 ? '-' : '+',
+                     static_cast<std::uint32_t>(1000 + q), 0, false});
+  }
+  return {"0f6b3c2e-8d1a-4b7e-9c5d-2a4e6f8b0c1d",
+          1'797'163'000,
+          1'797'163'500,
+          "station-7",
+          0,
+          0,
+          items};
+}
+
+// A run journaled up to `answers` answers ("Нет" on the even ones, question q answered 1000 + q
+// ms after it was shown), its store begun or not with `recordsBefore` in the table.
 std::string JournaledRun(const std::string& dataDir, int answers, bool storing,
                          std::uint32_t recordsBefore = 0) {
   vt3::Journal j;
@@ -49,10 +64,11 @@ std::string JournaledRun(const std::string& dataDir, int answers, bool storing,
     vt3::RecordRespondent(&j, Respondent(), field);
   }
   for (int q = 1; q <= answers; ++q) {
-    vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes);
+    vt3::RecordAnswer(&j, q, q % 2 == 0 ? vt3::kNo : vt3::kYes,
+                      static_cast<std::uint32_t>(1000 + q));
   }
   if (storing) {
-    vt3::RecordStoring(&j, recordsBefore);
+    vt3::RecordStoring(&j, recordsBefore, StoredBlank());
   }
   std::string path = j.log.path;
   core::CloseJournal(j);
@@ -101,12 +117,31 @@ TEST_F(Vt3Journal, FileHoldsTheRecordsInTheirLayout) {
   want.Add(3, [](core::PayloadWriter& w) {
     w.U8(1);
     w.U8(1);
+    w.U32(1001);
   });
   want.Add(3, [](core::PayloadWriter& w) {
     w.U8(2);
     w.U8(2);
+    w.U32(1002);
   });
-  want.Add(4, [](core::PayloadWriter& w) { w.U32(0); });
+  want.Add(4, [](core::PayloadWriter& w) {
+    w.U32(0);
+    const core::BlankCompanion blank = StoredBlank();
+    w.Text(blank.id);
+    w.U64(1'797'163'000);
+    w.U64(1'797'163'500);
+    w.Text("station-7");
+    w.U16(0);
+    w.U64(0);
+    w.U16(57);
+    for (int q = 1; q <= 57; ++q) {
+      w.U16(static_cast<std::uint16_t>(q));
+      w.U8(q % 2 == 0 ? '-' : '+');
+      w.U32(static_cast<std::uint32_t>(1000 + q));
+      w.U16(0);
+      w.U8(0);
+    }
+  });
   EXPECT_EQ(Bytes(testsupport::ReadFile(JournaledRun(dir.Prefix(), 2, true))), want.bytes);
 }
 
@@ -164,36 +199,9 @@ TEST_F(Vt3Journal, TruncatedAndDamagedJournalsGiveBackWholeRecords) {
   }
 }
 
-struct ProgramEnd {
-  int status = -2;
-  std::string error;
-};
-
-ProgramEnd RunAuto(const headless::Script& script, const std::string& dataDir) {
-  vt3test::Start(script);
-  std::string a1 = "/AUTO", a2 = dataDir;
-  char* argv[] = {const_cast<char*>("vt3"), a1.data(), a2.data()};
-  ProgramEnd r;
-  try {
-    const int exitStatus = headless::Run([&] { r.status = vt3::Vt3Main(3, argv); });
-    if (exitStatus != -1) r.status = exitStatus;
-  } catch (const headless::ScriptError& e) {
-    r.error = e.what();
-  }
-  return r;
-}
-
-// A run in a child process that dies when its keys run out, as a killed program: its files
-// and locks let go by the system.
-void RunAutoAndDie(const headless::Script& script, const std::string& dataDir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    RunAuto(script, dataDir);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
+using vt3test::ProgramEnd;
+using vt3test::RunAuto;
+using vt3test::RunAutoAndDie;
 
 std::string Records(const std::string& dataDir) {
   const std::string table = testsupport::ReadFile(dataDir + "Vt3.dbf");
@@ -237,6 +245,19 @@ TEST_F(Vt3Journal, KilledAutomaticRunGoesOnWhereItStopped) {
   EXPECT_EQ(Records(broken), Records(plain));
   EXPECT_EQ(Records(broken).size(), 79U);  // one record and the end marker
   EXPECT_TRUE(core::FindLogs(broken + "vt3", "jnl").empty());
+  // The answers before the kill keep their times, the first one after it follows the pause.
+  const vt3test::StoredCompanions wholeRun = vt3test::ReadStored(plain);
+  const vt3test::StoredCompanions cutRun = vt3test::ReadStored(broken);
+  ASSERT_EQ(wholeRun.blanks.size(), 1U);
+  ASSERT_EQ(cutRun.blanks.size(), 1U);
+  ASSERT_TRUE(wholeRun.blanks[0] && cutRun.blanks[0]);
+  std::vector<core::ItemRow> items = wholeRun.blanks[0]->items;
+  ASSERT_EQ(items.size(), 57U);
+  items[39].paused = true;
+  EXPECT_EQ(cutRun.blanks[0]->items, items);
+  EXPECT_EQ(wholeRun.blanks[0]->pauses, 0);
+  EXPECT_EQ(cutRun.blanks[0]->pauses, 1);
+  EXPECT_EQ(cutRun.itemRows, 57U);
 }
 
 // A store that had begun: the next start finishes it once, whether the record went in or
@@ -280,6 +301,18 @@ TEST_F(Vt3Journal, BegunStoreEndsWithOneRecord) {
     EXPECT_EQ(vt3::ResultsHeld(data), c.sameBefore + 1) << c.what;
     EXPECT_TRUE(vt3::ResultStored(data, c.sameBefore, run)) << c.what;
     EXPECT_TRUE(core::FindLogs(data + "vt3", "jnl").empty()) << c.what;
+    // The run's record with the rows its journal holds: the identity its store began with, or
+    // a new one for a run taken up again, which the pause counts.
+    const vt3test::StoredCompanions stored = vt3test::ReadStored(data);
+    ASSERT_EQ(stored.blanks.size(), c.sameBefore + 1) << c.what;
+    const std::optional<core::BlankCompanion>& blank = stored.blanks[c.sameBefore];
+    ASSERT_TRUE(blank) << c.what;
+    EXPECT_EQ(blank->id == StoredBlank().id, c.storing) << c.what;
+    EXPECT_EQ(blank->pauses, c.storing ? 0 : 1) << c.what;
+    EXPECT_EQ(blank->items, StoredBlank().items) << c.what;
+    EXPECT_EQ(stored.blankRows, 1U) << c.what;
+    EXPECT_EQ(stored.itemRows, 57U) << c.what;
+    EXPECT_TRUE(stored.counted) << c.what;
   }
 }
 

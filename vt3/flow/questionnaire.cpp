@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/records/companions.h"
+#include "core/records/item_times.h"
 #include "core/records/vt3_results.h"
 #include "core/scoring/vt3_scoring.h"
+#include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "platform/machine/platform.h"
@@ -60,7 +63,17 @@ void ShowInstruction() {
   WaitKeyOrClick();
 }
 
-void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
+// How the answers of a run came, for its companion rows.
+struct RunTimes {
+  core::AnswerTimes times;
+  std::int64_t questionsAt = 0;  // when the first question was shown
+  std::int64_t finishedAt = 0;   // when the last answer was given
+  std::uint16_t pauses = 0;
+};
+
+// The question on the screen and its answer; returns the milliseconds from the question shown
+// to the answer.
+std::uint32_t AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   pc::con::SetAttr(attr);
   pc::con::ClrScr();
   char progress[32];
@@ -82,12 +95,14 @@ void AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
   DrawTestFrame();
   ShowCornerTag(CornerTag::kInput);
   FocusOnText(6, q.lines[0]);  // the question, until an arrow moves the bar
+  const std::uint64_t shownAt = pc::MonotonicMs();
   run.answers[static_cast<std::size_t>(number - 1)] = AskYesNo();
+  return static_cast<std::uint32_t>(pc::MonotonicMs() - shownAt);
 }
 
 // The run from the field after the first `fieldsDone` and the question after `answered`.
 bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
-             int answered) {
+             int answered, RunTimes& t) {
   const std::uint8_t attr = pc::con::Attr();
   pc::con::ClrScr();
   DrawTestFrame();
@@ -98,31 +113,46 @@ bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fie
   pc::con::SetAttr(attr);
   if (answered == 0) ShowInstruction();
   for (int i = answered + 1; i <= kQuestionCount; ++i) {
-    AskQuestion(i, attr, run);
-    RecordAnswer(journal, i, run.answers[static_cast<std::size_t>(i - 1)]);
+    if (i == 1) t.questionsAt = pc::CalendarSeconds();
+    const std::uint32_t ms = AskQuestion(i, attr, run);
+    const std::int16_t answer = run.answers[static_cast<std::size_t>(i - 1)];
+    core::TimeAnswer(t.times, i, AnswerMark(answer), ms);
+    RecordAnswer(journal, i, answer, ms);
+    t.finishedAt = pc::CalendarSeconds();
   }
   run.scores = ScoreAnswers(run.answers);
-  return StoreResult(dataDir, run, journal);
+  const core::BlankCompanion blank{core::NewBlankId(),       t.questionsAt, t.finishedAt,
+                                   core::StationName(),      t.pauses,      0,
+                                   core::ItemRowsOf(t.times)};
+  return StoreResult(dataDir, run, blank, journal);
 }
 
 }  // namespace
 
 bool RunTest(const std::string& dataDir, TestRun& run) {
   Journal journal;
-  return RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0);
+  RunTimes t;
+  core::BeginTimes(t.times, kQuestionCount);
+  return RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0, t);
 }
 
 bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
   ContinueJournal(found);
+  RecordResumed(&found.journal);
   const ReplayedTest& test = found.run;
   run.respondent = test.respondent;
   run.answers = test.answers;
-  return RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered);
+  // The answers given before keep their times; the next one follows the pause.
+  RunTimes t{test.times, test.questionsAt, test.lastAt,
+             static_cast<std::uint16_t>(test.pauses + 1)};
+  core::MarkPause(t.times);
+  return RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered, t);
 }
 
-bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal) {
-  RecordStoring(journal, ResultsHeld(dataDir));
-  const bool stored = AppendResult(dataDir, run);
+bool StoreResult(const std::string& dataDir, const TestRun& run, const core::BlankCompanion& blank,
+                 Journal* journal) {
+  RecordStoring(journal, ResultsHeld(dataDir), blank);
+  const bool stored = AppendResult(dataDir, run, blank);
   if (journal == nullptr) return false;
   // A result another station kept from the table waits in the journal for the next start.
   if (stored) {
@@ -137,7 +167,7 @@ bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journa
 bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found) {
   // The record went in after those the file held then, or after another station's record
   // that came in between: a record before them holding the same result is another run's.
-  if (ResultStored(dataDir, found.run.recordsBefore, run) || AppendResult(dataDir, run)) {
+  if (FinishResult(dataDir, found.run.recordsBefore, run, found.run.companion)) {
     RetireJournal(found.journal);
     return false;
   }

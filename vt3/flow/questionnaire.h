@@ -16,9 +16,11 @@ bool RunTest(const std::string& dataDir, TestRun& run);
 // A run taken up again from its journal: the form where it stopped (the fields done kept),
 // then the question after the last one answered (the instruction first when none was).
 bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found);
-// Appends the run's record and retires its journal, after the journal has recorded that the
-// store began; a store the journal had begun is finished without a second record.
-bool StoreResult(const std::string& dataDir, const TestRun& run, Journal* journal);
+// Appends the run's record with its companion rows and retires its journal, after the journal
+// has recorded that the store began with what the rows are to hold; a store the journal had
+// begun is finished without a second record or row.
+bool StoreResult(const std::string& dataDir, const TestRun& run, const core::BlankCompanion& blank,
+                 Journal* journal);
 bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& found);
 // 1 for "Да", 2 for "Нет".
 std::int16_t AskYesNo();

@@ -40,11 +40,8 @@ IoOperation OperationOf(zor::DbfStep step) {
   return IoOperation::kWrite;
 }
 
-}  // namespace
-
-bool AppendResult(const std::string& dataDir, const TestRun& run) {
-  const std::string path = dataDir + kResultsFileName;
-  const ResultAppendOutcome outcome = AppendRunRecord(path, run, AskWaitOnScreen);
+// True when stored, false when the user chose not to wait; ends the program on a failure.
+bool Stored(const std::string& path, const ResultAppendOutcome& outcome) {
   switch (outcome.result) {
     case ResultAppend::kStored:
       return true;
@@ -54,6 +51,20 @@ bool AppendResult(const std::string& dataDir, const TestRun& run) {
       break;
   }
   FailIo(outcome.fault.err, OperationOf(outcome.fault.step), path);
+}
+
+}  // namespace
+
+bool AppendResult(const std::string& dataDir, const TestRun& run,
+                  const core::BlankCompanion& blank) {
+  const std::string path = dataDir + kResultsFileName;
+  return Stored(path, AppendRunRecord(path, run, AskWaitOnScreen, blank));
+}
+
+bool FinishResult(const std::string& dataDir, std::uint32_t first, const TestRun& run,
+                  const core::BlankCompanion& blank) {
+  const std::string path = dataDir + kResultsFileName;
+  return Stored(path, FinishRunRecord(path, first, run, AskWaitOnScreen, blank));
 }
 
 }  // namespace vt3
