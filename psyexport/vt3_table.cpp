@@ -71,8 +71,8 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   PutText(texts[2], r.patronymic);
   PutText(texts[3], r.workplace);
   row.Number(static_cast<std::int32_t>(rec));
-  for (const std::string& text : texts) {
-    row.Text(text);
+  for (std::size_t i = 0; i < 4; ++i) {
+    row.Text(texts[i]);
   }
   row.Number(r.birthYear + 1900);
   row.Text(r.respondentSex == vt3::kMale ? "М" : "Ж");
