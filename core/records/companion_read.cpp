@@ -1,5 +1,9 @@
 #include "core/records/companion_read.h"
 
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -114,6 +118,43 @@ std::vector<bool> SharedIds(std::span<const CompanionKey> keys) {
   return shared;
 }
 
+// Calls `each` with the number and bytes of every whole record of the table from `from` to
+// `to`, read in blocks.
+void ReadRange(zor::DbfTable& table, std::uint32_t from, std::uint32_t to,
+               const std::function<void(std::uint32_t, std::string_view)>& each) {
+  const std::size_t len = table.header.recordLength;
+  std::string block(kRowsPerRead * len, ' ');
+  for (std::uint32_t first = from; first < to; first += kRowsPerRead) {
+    const std::uint32_t want = std::min(kRowsPerRead, to - first);
+    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, want);
+    for (std::uint32_t i = 0; i < got; ++i) {
+      each(first + i, std::string_view(block).substr(i * len, len));
+    }
+    if (got < want) {
+      break;
+    }
+  }
+}
+
+// The whole records held cut into a few runs, each read on a thread of its own (the reads do
+// not move the file's offset): `run(part, from, to)`. Returns how many runs.
+std::size_t InRuns(zor::DbfTable& table,
+                   const std::function<void(std::size_t, std::uint32_t, std::uint32_t)>& run) {
+  const std::uint32_t held = zor::DbfRecordsHeld(table);
+  const std::uint32_t runs =
+      std::clamp(std::min(std::thread::hardware_concurrency(), held / kRowsPerRead), 1U, 8U);
+  std::vector<std::future<void>> pending;
+  for (std::uint32_t p = 0; p < runs; ++p) {
+    const auto from = static_cast<std::uint32_t>(std::uint64_t{held} * p / runs);
+    const auto to = static_cast<std::uint32_t>(std::uint64_t{held} * (p + 1) / runs);
+    pending.push_back(std::async(std::launch::async, run, p, from, to));
+  }
+  for (std::future<void>& done : pending) {
+    done.get();
+  }
+  return runs;
+}
+
 }  // namespace
 
 std::optional<CompanionKey> CompanionKeyOf(std::string_view bytes, std::uint32_t row) {
@@ -132,22 +173,30 @@ std::optional<CompanionKey> CompanionKeyOf(std::string_view bytes, std::uint32_t
 
 RecordKeys ReadRecordKeys(zor::DbfTable& table) {
   RecordKeys keys;
-  const std::size_t len = table.header.recordLength;
   const std::uint32_t held = zor::DbfRecordsHeld(table);
-  keys.crcs.reserve(held);
-  keys.deleted.reserve(held);
-  std::string block(kRowsPerRead * len, ' ');
-  for (std::uint32_t first = 0; first < held; first += kRowsPerRead) {
-    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRowsPerRead);
-    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
-      const std::string_view record = std::string_view(block).substr(i * len, len);
-      keys.crcs.push_back(RecordCrc(record));
-      keys.deleted.push_back(record[0] == static_cast<char>(zor::kDbfDeletedFlag));
-    }
-    if (got < kRowsPerRead) {
+  keys.crcs.resize(held);
+  std::vector<std::uint8_t> deleted(held);
+  std::vector<std::uint32_t> read(8, 0);
+  const std::size_t runs =
+      InRuns(table, [&](std::size_t part, std::uint32_t from, std::uint32_t to) {
+        ReadRange(table, from, to, [&](std::uint32_t n, std::string_view record) {
+          keys.crcs[n] = RecordCrc(record);
+          deleted[n] = record[0] == static_cast<char>(zor::kDbfDeletedFlag) ? 1 : 0;
+          read[part] = n + 1 - from;
+        });
+      });
+  // A file cut short while it was read holds the records before the first gap.
+  std::uint32_t whole = 0;
+  for (std::size_t p = 0; p < runs; ++p) {
+    const auto from = static_cast<std::uint32_t>(std::uint64_t{held} * p / runs);
+    const auto to = static_cast<std::uint32_t>(std::uint64_t{held} * (p + 1) / runs);
+    whole = from + read[p];
+    if (whole < to) {
       break;
     }
   }
+  keys.crcs.resize(whole);
+  keys.deleted.assign(deleted.begin(), deleted.begin() + whole);
   return keys;
 }
 
@@ -209,23 +258,16 @@ bool OpenCompanionReader(zor::DbfTable& database, CompanionReader& reader) {
     zor::DbfClose(reader.table);
     return false;
   }
-  std::vector<CompanionKey> keys;
-  const std::uint32_t held = zor::DbfRecordsHeld(reader.table);
-  reader.block.resize(std::size_t{kRowsPerRead} * kRowLength);
-  for (std::uint32_t first = 0; first < held; first += kRowsPerRead) {
-    const std::uint32_t got =
-        zor::DbfReadRecords(reader.table, reader.block.data(), first, kRowsPerRead);
-    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
-      const std::string_view row =
-          std::string_view(reader.block).substr(i * kRowLength, kRowLength);
-      if (const std::optional<CompanionKey> key = CompanionKeyOf(row, first + i)) {
-        keys.push_back(*key);
+  // Each row's key at its place, then those of the rows that key nothing taken out.
+  std::vector<CompanionKey> keys(zor::DbfRecordsHeld(reader.table), {kNoRecord, 0, 0, {}});
+  InRuns(reader.table, [&](std::size_t, std::uint32_t from, std::uint32_t to) {
+    ReadRange(reader.table, from, to, [&](std::uint32_t r, std::string_view row) {
+      if (const std::optional<CompanionKey> key = CompanionKeyOf(row, r)) {
+        keys[r] = *key;
       }
-    }
-    if (got < kRowsPerRead) {
-      break;
-    }
-  }
+    });
+  });
+  std::erase_if(keys, [](const CompanionKey& key) { return key.row == kNoRecord; });
   const RecordKeys records = ReadRecordKeys(database);
   const std::vector<std::uint32_t> bound = BindKeys(keys, records);
   reader.rowOf.assign(records.crcs.size(), kNoRecord);
@@ -234,6 +276,7 @@ bool OpenCompanionReader(zor::DbfTable& database, CompanionReader& reader) {
       reader.rowOf[bound[k]] = keys[k].row;
     }
   }
+  reader.block.resize(std::size_t{kRowsPerRead} * kRowLength);
   reader.first = 0;
   reader.count = 0;
   return true;
