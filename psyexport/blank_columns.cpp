@@ -82,7 +82,7 @@ void AddBlankColumns(Table& table, std::string_view database) {
 
 void PutIsoTime(std::string& out, std::string_view stored) {
   out.clear();
-  if (core::StoredTimeOf(stored)) {
+  if (!stored.empty() && core::StoredTimeOf(stored)) {
     out = stored;
     out[10] = 'T';
   }
@@ -114,13 +114,13 @@ std::optional<std::int32_t> AddBlankCells(Row& row, std::string_view companion,
     return std::nullopt;
   }
   const core::CompanionCells cells = core::CellsOf(companion);
-  PutIsoTime(started, cells.started);
-  PutIsoTime(finished, cells.finished);
+  const std::optional<core::StoredTime> from = core::StoredTimeOf(cells.started);
+  const std::optional<core::StoredTime> to = core::StoredTimeOf(cells.finished);
+  PutIsoTime(started, from ? cells.started : std::string_view());
+  PutIsoTime(finished, to ? cells.finished : std::string_view());
   row.Text(cells.id);
   row.Text(started);
   row.Text(finished);
-  const std::optional<core::StoredTime> from = core::StoredTimeOf(cells.started);
-  const std::optional<core::StoredTime> to = core::StoredTimeOf(cells.finished);
   const std::optional<std::int64_t> seconds =
       from && to ? SecondsBetween(*from, *to) : std::nullopt;
   if (seconds) {

@@ -248,10 +248,15 @@ struct Export {
 
   // The companion rows of the block's records, one after another.
   static void ReadBlanks(core::CompanionReader* reader, Block& block) {
-    block.companions.assign(std::size_t{block.count} * kCompanionRow, '\0');
-    for (std::uint32_t i = 0; reader != nullptr && i < block.count; ++i) {
-      const std::string_view row = core::CompanionRowOf(*reader, block.first + i);
-      block.companions.replace(i * kCompanionRow, row.size(), row);
+    block.companions.resize(std::size_t{block.count} * kCompanionRow);
+    for (std::uint32_t i = 0; i < block.count; ++i) {
+      const std::string_view row =
+          reader != nullptr ? core::CompanionRowOf(*reader, block.first + i) : std::string_view();
+      if (row.empty()) {
+        block.companions[i * kCompanionRow] = '\0';
+      } else {
+        block.companions.replace(i * kCompanionRow, row.size(), row);
+      }
     }
   }
 

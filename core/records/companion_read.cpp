@@ -53,12 +53,18 @@ std::optional<std::uint32_t> NumberOf(std::string_view cell) {
                          : std::nullopt;
 }
 
-// A lower-case hex digit's value, -1 for anything else.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+// Each byte's value as a lower-case hex digit, -1 for the others.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int d = 0; d < 16; ++d) {
+    values[static_cast<std::size_t>("0123456789abcdef"[d])] = static_cast<std::int8_t>(d);
   }
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  return values;
+}();
+
+int HexValue(char c) {
+  return kHexValues[static_cast<unsigned char>(c)];
 }
 
 // The hex digits of `text` into `words`, eight a word, the dashes of an identity skipped;
