@@ -173,7 +173,8 @@ struct CompanionRow {
 
 // The Yampolsky blanks 1 and 5 start on the eve of a birthday and on the day, the second has no
 // birth date, the fourth no row; the Leary ones, born on 29 February, start on 28 February and
-// 1 March of a common year; of the Lüscher blanks only the second has a row.
+// 1 March of a common year; of the Lüscher blanks only the second has a row; the first and
+// the third vt3 results, of respondents born in 1985, have rows of 2026 and 2027.
 inline constexpr CompanionRow kCompanionRows[] = {
     {"tyatest.dbf", 0, "3f2c8a1e-5b7d-4c9a-8e21-6d4f0b9a7c13", "2026-03-04 23:40:00",
      "2026-03-04 23:59:59", "kabinet-3"},
@@ -187,6 +188,10 @@ inline constexpr CompanionRow kCompanionRows[] = {
      "2026-03-01 10:14:30", "kabinet-3"},
     {"lustest.dbf", 1, "7b8c9d0e-1f2a-4b3c-84d5-e6f7a8b9c0d1", "2026-04-01 12:00:00",
      "2026-04-01 12:03:30", "laptop-psy"},
+    {"Vt3.dbf", 0, "8c9d0e1f-2a3b-4c4d-95e6-f7a8b9c0d1e2", "2026-05-20 14:00:00",
+     "2026-05-20 14:09:40", "kabinet-3"},
+    {"Vt3.dbf", 2, "9d0e1f2a-3b4c-4d5e-a6f7-a8b9c0d1e2f3", "2027-01-02 09:00:00",
+     "2027-01-02 09:07:00", "laptop-psy"},
 };
 
 // Local "YYYY-MM-DD HH:MM:SS" as calendar seconds.
@@ -240,6 +245,14 @@ inline void WriteWorkingFolder(const std::string& folder) {
   for (const vt3::TestRun& run : Vt3Runs()) {
     vt3::AppendResult(folder + "/", run);
   }
+  // The results as vt3 wrote them, for their checksums.
+  std::ifstream in(folder + "/Vt3.dbf", std::ios::binary);
+  in.seekg(vt3::kResultLayout.headerLength);
+  std::vector<std::string> results(Vt3Runs().size(), std::string(vt3::kResultRecordLength, ' '));
+  for (std::string& result : results) {
+    in.read(result.data(), vt3::kResultRecordLength);
+  }
+  WriteCompanions(folder, "Vt3.dbf", vt3::kResultFields, results);
 }
 
 // The same folder damaged: a Yampolsky record with a sex that no form stores and one with a

@@ -437,12 +437,14 @@ struct TableOfTest {
   const char* table;
   const char* database;
 };
-constexpr TableOfTest kZorTables[] = {
-    {"yampolsky", "tyatest.dbf"}, {"leary", "lyrtest.dbf"}, {"luscher", "lustest.dbf"}};
+constexpr TableOfTest kBlankTables[] = {{"yampolsky", "tyatest.dbf"},
+                                        {"leary", "lyrtest.dbf"},
+                                        {"luscher", "lustest.dbf"},
+                                        {"vt3", "Vt3.dbf"}};
 
 TEST_F(ExportTest, BlankColumnsHoldWhatTheCompanionTableHolds) {
   ASSERT_EQ(Export(false), 0);
-  for (const auto& [name, database] : kZorTables) {
+  for (const auto& [name, database] : kBlankTables) {
     const auto stored = ReadCompanionTable(core::CompanionBlanksPath(database));
     std::map<std::uint32_t, const export_fixture::CompanionRow*> given;
     for (const auto& row : export_fixture::kCompanionRows) {
@@ -473,13 +475,16 @@ TEST_F(ExportTest, BlankColumnsHoldWhatTheCompanionTableHolds) {
   }
 }
 
-// Completed years to the test's start, or to the fill-in date of a blank without a row.
+// Completed years to the test's start, or to the fill-in date of a blank without a row; for
+// vt3, which keeps only the year of birth, the years reached in the year of the test, whose
+// date it gains.
 TEST_F(ExportTest, AgeIsInCompletedYearsAtTheStartOrElseAtTheFillInDate) {
   ASSERT_EQ(Export(false), 0);
   struct Case {
     const char* table;
     const char* rec;
     const char* age;
+    const char* date = nullptr;  // test_date; nullptr for a table without it
   };
   const Case cases[] = {
       {"yampolsky", "1", "34"},  // started on the eve of the 35th birthday
@@ -490,6 +495,9 @@ TEST_F(ExportTest, AgeIsInCompletedYearsAtTheStartOrElseAtTheFillInDate) {
       {"leary", "2", "30"},      // and on 1 March
       {"leary", "3", "30"},      // no row
       {"luscher", "2", "38"},    // started on the birthday
+      {"vt3", "1", "41", "2026-05-20"},
+      {"vt3", "2", "", ""},  // no row
+      {"vt3", "3", "42", "2027-01-02"},
   };
   std::map<std::string, Table> tables;
   for (const Case& c : cases) {
@@ -500,6 +508,10 @@ TEST_F(ExportTest, AgeIsInCompletedYearsAtTheStartOrElseAtTheFillInDate) {
         std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.at("rec") == c.rec; });
     ASSERT_NE(row, rows.end()) << c.table << " " << c.rec;
     EXPECT_EQ(row->at("age"), c.age) << c.table << " rec " << c.rec;
+    EXPECT_EQ(row->contains("test_date"), c.date != nullptr) << c.table;
+    if (c.date != nullptr) {
+      EXPECT_EQ(row->at("test_date"), c.date) << c.table << " rec " << c.rec;
+    }
   }
 }
 

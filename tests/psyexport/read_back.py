@@ -173,11 +173,11 @@ def main():
               and len(expected["luscher"]) == 3, f"reports: {sorted(os.listdir(out))}")
         csv_rows = {t: read_csv(os.path.join(out, t + ".csv")) for t in NAMES}
         for test, database in (("yampolsky", "tyatest"), ("leary", "lyrtest"),
-                               ("luscher", "lustest")):
+                               ("luscher", "lustest"), ("vt3", "Vt3")):
             BLANKS[test] = read_companions(os.path.join(folder, database + "_blanks.dbf"),
                                            [int(r["rec"]) for r in csv_rows[test]])
-        check(sum(1 for t in BLANKS.values() for v in t.values() if v["blank_id"]) == 6
-              and sum(1 for t in BLANKS.values() for v in t.values() if not v["blank_id"]) == 4,
+        check(sum(1 for t in BLANKS.values() for v in t.values() if v["blank_id"]) == 8
+              and sum(1 for t in BLANKS.values() for v in t.values() if not v["blank_id"]) == 5,
               f"companion rows of the fixture: {BLANKS}")
         globals()["check_" + TOOL](out, work, expected, csv_rows)
     finally:
@@ -207,6 +207,9 @@ def check_python(out, work, expected, csv_rows):
         compare_blanks(test, csv_rows[test], "csv module")
     check([r["age"] for r in csv_rows["yampolsky"]] == ["34", "", "26", "62"],
           f"csv module yampolsky ages: {[r['age'] for r in csv_rows['yampolsky']]}")
+    check([(r["test_date"], r["age"]) for r in csv_rows["vt3"]] ==
+          [("2026-05-20", "41"), ("", ""), ("2027-01-02", "42")],
+          f"csv module vt3 test dates and ages: {csv_rows['vt3']}")
     check(csv_rows["yampolsky"][0]["sex"] == "Ж" and csv_rows["yampolsky"][0]["birth"] ==
           "1991-03-05", "sex letter and ISO date")
 
@@ -267,6 +270,8 @@ def check_r(out, work, expected, csv_rows):
         classes = open(os.path.join(work, f"{test}.classes.r"), encoding="utf-8").read()
         check("started POSIXct" in classes and "finished POSIXct" in classes,
               f"R read_sav {test}: the times as date-times, read {classes}")
+        check(test != "vt3" or "test_date Date" in classes,
+              f"R read_sav vt3: the test date as a date, read {classes}")
     labels = open(os.path.join(work, "yampolsky.labels.r"), encoding="utf-8").read()
     check("1.1 Раздражительность — %" in labels and "Начало теста" in labels
           and "Возраст при тестировании, полных лет" in labels, "R read_sav variable labels")
