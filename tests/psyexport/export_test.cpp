@@ -515,6 +515,23 @@ TEST_F(ExportTest, AgeIsInCompletedYearsAtTheStartOrElseAtTheFillInDate) {
   }
 }
 
+// Another tool removes the first Yampolsky blank and so moves every other one up: the rows of
+// the others still find their blanks, by their bytes; the removed blank's identity is gone.
+TEST_F(ExportTest, BlanksMovedByAnotherToolKeepTheirIdentities) {
+  std::vector<std::string> records = export_fixture::YampolskyRecords();
+  records.erase(records.begin());
+  export_fixture::WriteDatabase("tyatest.dbf", zor::kYampolskyFields, records);
+  ASSERT_EQ(Export(false), 0);
+  std::vector<std::pair<std::string, std::string>> ids;
+  for (const auto& row : ReadCsv("out/yampolsky.csv")) {
+    ids.emplace_back(row.at("rec"), row.at("blank_id"));
+  }
+  EXPECT_EQ(ids, (std::vector<std::pair<std::string, std::string>>{
+                     {"1", export_fixture::kCompanionRows[1].id},
+                     {"3", ""},
+                     {"4", export_fixture::kCompanionRows[2].id}}));
+}
+
 // A missing companion table leaves the blanks without identity silently, a damaged one with a
 // note; neither is a fault, and ages fall back on the fill-in dates.
 TEST_F(ExportTest, AMissingOrDamagedCompanionTableIsNoFault) {
