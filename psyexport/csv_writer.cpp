@@ -97,6 +97,8 @@ std::size_t MostBytes(const Column& column) {
   switch (column.kind) {
     case Kind::kText:
       return 2 * static_cast<std::size_t>(column.width) + 2;
+    case Kind::kDateTime:
+      return 19;
     case Kind::kDate:
       return 10;
     case Kind::kAnswer:
@@ -178,6 +180,7 @@ void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
         p = PutTenths(p, cell.number);
         break;
       case Kind::kText:
+      case Kind::kDateTime:
         p = PutField(p, cell.text);
         break;
       case Kind::kDate:

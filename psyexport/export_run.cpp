@@ -16,6 +16,8 @@
 
 #include "core/dbf/dbf_table.h"
 #include "core/records/blank_database.h"
+#include "core/records/companion_read.h"
+#include "core/records/companions.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
@@ -95,6 +97,7 @@ struct Block {
   std::uint32_t first = 0;  // the number of its first record, from 0
   std::uint32_t count = 0;
   std::vector<char> records;
+  std::string companions;  // each record's companion row; one beginning with '\0' for none
   std::string csv;
   std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
   std::vector<std::uint32_t> live;                             // its live records, from 0
@@ -107,6 +110,8 @@ struct Block {
 unsigned BlocksAtOnce() {
   return std::clamp(std::thread::hardware_concurrency(), 1U, 16U);
 }
+
+const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
 // written to the CSV lines and dropped otherwise.
@@ -147,7 +152,13 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     }
     Row& row = block.rows.back();
     row.Clear();
-    test.fillRow(record, block.first + i + 1, block.texts.back(), row);
+    RowTexts& texts = block.texts.back();
+    test.fillRow(record, block.first + i + 1, texts, row);
+    if (test.fillBlank != nullptr) {
+      const std::string_view companion =
+          std::string_view(block.companions).substr(i * kCompanionRow, kCompanionRow);
+      test.fillBlank(record, companion[0] == '\0' ? std::string_view() : companion, texts, row);
+    }
     if (!Fits(shape, row)) {
       throw std::logic_error(
           "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
@@ -216,6 +227,37 @@ struct Export {
       return false;
     }
     return true;
+  }
+
+  // The companion table of the held table's records, open when there is one to read; a note
+  // for one that is not a table.
+  bool OpenBlanks(const TestExport& test, zor::DbfTable& table, core::CompanionReader& reader) {
+    if (test.fillBlank == nullptr) {
+      return false;
+    }
+    if (core::OpenCompanionReader(table, reader)) {
+      return true;
+    }
+    const std::string path = core::CompanionBlanksPath(test.database);
+    if (std::filesystem::exists(path)) {
+      Tell("таблица бланков " + path + " не прочитана; у бланков " + test.table.name +
+           " нет идентификатора и времени");
+    }
+    return false;
+  }
+
+  // The companion rows of the block's records, one after another.
+  static void ReadBlanks(core::CompanionReader* reader, Block& block) {
+    block.companions.resize(std::size_t{block.count} * kCompanionRow);
+    for (std::uint32_t i = 0; i < block.count; ++i) {
+      const std::string_view row =
+          reader != nullptr ? core::CompanionRowOf(*reader, block.first + i) : std::string_view();
+      if (row.empty()) {
+        block.companions[i * kCompanionRow] = '\0';
+      } else {
+        block.companions.replace(i * kCompanionRow, row.size(), row);
+      }
+    }
   }
 
   // The rows the table will have of its first `records`: what the SPSS file must declare
@@ -342,6 +384,8 @@ struct Export {
     const std::uint32_t records = std::max(count, zor::DbfRecordsHeld(table));
     std::uint32_t readable = records;
     const long rows = options.sav ? CountRows(test, table, records, readable) : 0;
+    core::CompanionReader reader;
+    const bool blanks = OpenBlanks(test, table, reader);
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
@@ -378,6 +422,7 @@ struct Export {
           break;
         }
         done += block.count;
+        ReadBlanks(blanks ? &reader : nullptr, block);
         pending.push_back(std::async(
             std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
               MakeRows(test, layout, options.csv, keepRows, b);
@@ -393,6 +438,7 @@ struct Export {
       TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
     }
+    core::CloseCompanionReader(reader);
     zor::DbfClose(table);
   }
 };

@@ -14,8 +14,11 @@
 
 namespace psyexport {
 
-// The texts a row points into, kept until the row is written.
-using RowTexts = std::array<std::string, 4>;
+// The texts a row points into, kept until the row is written: a table's own first, the two
+// times of the blank (blank_columns.h) last.
+using RowTexts = std::array<std::string, 6>;
+inline constexpr std::size_t kStartedText = 4;
+inline constexpr std::size_t kFinishedText = 5;
 
 // The open comment banks of a test's reports; one that could not be opened stays closed and
 // its comments are left out, as in the reports that zor prints.
@@ -39,6 +42,10 @@ struct TestExport {
   std::string (*reportName)(const char* record);
   void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportStream& out);
   Absence absence = Absence::kFault;
+  // The cells of the blank's identity and times from its companion row (empty for none), for a
+  // table with those columns; nullptr for a table without them.
+  void (*fillBlank)(const char* record, std::string_view companion, RowTexts& texts,
+                    Row& row) = nullptr;
 };
 
 // Each reads its database and its comment banks where the folders name them.

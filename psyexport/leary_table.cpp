@@ -9,6 +9,7 @@
 #include "core/scoring/leary_scoring.h"
 #include "core/scoring/leary_tables.h"
 #include "platform/base/cp866.h"
+#include "psyexport/blank_columns.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -67,6 +68,7 @@ Table Columns() {
   table.columns.push_back(
       {"t_octant", "Помеченный октант с точкой T", Kind::kInteger, 0, octants, {}});
   table.columns.push_back({"adaptive", "Адаптивная форма", Kind::kInteger, 0, forms, {}});
+  AddZorBlankColumns(table, "lyrtest.dbf");
   AddAnswerColumns(table, zor::kLearyStatements, "утверждение");
   return table;
 }
@@ -132,7 +134,9 @@ TestExport LearyExport(const std::string& database, const std::string& textFolde
           CheckRecord,
           FillRow,
           ReportName,
-          WriteReport};
+          WriteReport,
+          Absence::kFault,
+          FillZorBlank<kPersonal>};
 }
 
 }  // namespace psyexport

@@ -9,6 +9,7 @@
 #include "core/reports/luscher_report.h"
 #include "core/scoring/luscher_scoring.h"
 #include "platform/base/cp866.h"
+#include "psyexport/blank_columns.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -56,6 +57,7 @@ Table Columns() {
                              {},
                              "1–8, 1 — выбран первым"});
   }
+  AddZorBlankColumns(table, "lustest.dbf");
   return table;
 }
 
@@ -131,7 +133,9 @@ TestExport LuscherExport(const std::string& database, const std::string& textFol
           CheckRecord,
           FillRow,
           ReportName,
-          WriteReport};
+          WriteReport,
+          Absence::kFault,
+          FillZorBlank<kPersonal>};
 }
 
 }  // namespace psyexport

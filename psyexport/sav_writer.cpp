@@ -2,7 +2,11 @@
 
 #include <readstat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace psyexport {
@@ -41,6 +45,16 @@ double SpssDate(std::int32_t yyyymmdd) {
   return static_cast<double>(days) * kSecondsPerDay;
 }
 
+// A time "YYYY-MM-DDTHH:MM:SS" as SPSS seconds; nothing for an empty or foreign text.
+std::optional<double> SpssDateTime(std::string_view text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  const std::string t(text);
+  if (std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) {
+    return std::nullopt;
+  }
+  return SpssDate(y * 10000 + mo * 100 + d) + h * 3600.0 + mi * 60.0 + s;
+}
+
 ssize_t WriteBytes(const void* data, size_t length, void* context) {
   auto* sav = static_cast<SavFile*>(context);
   if (std::fwrite(data, 1, length, sav->file) != length) {
@@ -67,6 +81,8 @@ std::string FormatOf(const Column& column) {
       return "F5.1";
     case Kind::kDate:
       return "SDATE10";
+    case Kind::kDateTime:
+      return "DATETIME20";
     case Kind::kText:
     case Kind::kAnswer:
       break;
@@ -149,6 +165,12 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
                      ? readstat_insert_missing_value(sav.writer, variable)
                      : readstat_insert_double_value(sav.writer, variable, SpssDate(cell.number));
         break;
+      case Kind::kDateTime: {
+        const std::optional<double> at = SpssDateTime(cell.text);
+        result = at ? readstat_insert_double_value(sav.writer, variable, *at)
+                    : readstat_insert_missing_value(sav.writer, variable);
+        break;
+      }
     }
     if (!Check(result, sav, error)) {
       return false;

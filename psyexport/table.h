@@ -13,8 +13,9 @@ enum class Kind {
   kInteger,
   kTenths,  // a number in tenths, written with one decimal: -12 is -1.2
   kText,
-  kDate,    // YYYYMMDD as a number, written YYYY-MM-DD
-  kAnswer,  // a stored answer, "+", "-" or a blank for none; these columns come last
+  kDate,      // YYYYMMDD as a number, written YYYY-MM-DD
+  kDateTime,  // a text "YYYY-MM-DDTHH:MM:SS", in the SPSS file a date and time of day
+  kAnswer,    // a stored answer, "+", "-" or a blank for none; these columns come last
 };
 
 // A code of a column and what it means; the code as the CSV holds it.

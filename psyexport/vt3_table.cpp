@@ -1,13 +1,17 @@
 // The vt3 table: every result of Vt3.dbf with its fields under their own names (the file
 // keeps the surname in NAME and the first name in FAM) and the levels of the three scores, as
-// the indicator line under the map gives them.
+// the indicator line under the map gives them; then the identity and times of the result from
+// Vt3_blanks.dbf, the day of the test and the age in that year.
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "core/records/vt3_run.h"
 #include "core/scoring/vt3_scoring.h"
 #include "platform/base/cp866.h"
+#include "psyexport/blank_columns.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -46,6 +50,22 @@ Table Columns() {
                    Level("e_level", "Е, уровень"),
                    Level("n_level", "Н, уровень"),
                    Level("l_level", "Д, уровень (искренность)")};
+  AddBlankColumns(table, vt3::kResultsFileName);
+  const std::string companion = core::CompanionBlanksPath(vt3::kResultsFileName);
+  table.columns.push_back({"test_date",
+                           "Дата тестирования",
+                           Kind::kDate,
+                           0,
+                           {},
+                           "день начала теста; пусто — у результата нет строки в " + companion});
+  table.columns.push_back(
+      {"age",
+       "Возраст в год тестирования, лет",
+       Kind::kInteger,
+       0,
+       {},
+       "год тестирования минус год рождения (дня рождения vt3 не знает: исполнившееся в том "
+       "году); пусто — нет даты тестирования"});
   return table;
 }
 
@@ -71,8 +91,8 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   PutText(texts[2], r.patronymic);
   PutText(texts[3], r.workplace);
   row.Number(static_cast<std::int32_t>(rec));
-  for (const std::string& text : texts) {
-    row.Text(text);
+  for (std::size_t i = 0; i < 4; ++i) {
+    row.Text(texts[i]);
   }
   row.Number(r.birthYear + 1900);
   row.Text(r.respondentSex == vt3::kMale ? "М" : "Ж");
@@ -85,11 +105,30 @@ void FillRow(const char* record, std::uint32_t rec, RowTexts& texts, Row& row) {
   row.Number(vt3::LevelOf(vt3::Scale::kLie, s.lie, r.respondentSex));
 }
 
+// The years reached in the year of the test: vt3 keeps the year of birth only.
+void FillBlank(const char* record, std::string_view companion, RowTexts& texts, Row& row) {
+  const std::optional<std::int32_t> day =
+      AddBlankCells(row, companion, texts[kStartedText], texts[kFinishedText]);
+  vt3::TestRun run;
+  vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  const std::int32_t age = day ? *day / 10000 - (run.respondent.birthYear + 1900) : -1;
+  if (day) {
+    row.Number(*day);
+  } else {
+    row.Missing();
+  }
+  if (age >= 0) {
+    row.Number(age);
+  } else {
+    row.Missing();
+  }
+}
+
 }  // namespace
 
 TestExport Vt3Export(const std::string& database, Absence absence) {
   return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow, nullptr,
-          nullptr,   absence};
+          nullptr,   absence,  FillBlank};
 }
 
 }  // namespace psyexport

@@ -8,6 +8,7 @@
 #include "core/scoring/yampolsky_scoring.h"
 #include "core/scoring/yampolsky_tables.h"
 #include "platform/base/cp866.h"
+#include "psyexport/blank_columns.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
@@ -57,6 +58,7 @@ Table Columns() {
     table.columns.push_back({name + "_pct", text + " — %", Kind::kInteger, 0, {}, {}});
     table.columns.push_back({name + "_z", text + " — Z", Kind::kTenths, 0, {}, "с одним знаком"});
   }
+  AddZorBlankColumns(table, "tyatest.dbf");
   AddAnswerColumns(table, zor::kYampolskyQuestions, "вопрос");
   return table;
 }
@@ -115,7 +117,9 @@ TestExport YampolskyExport(const std::string& database, const std::string& textF
           CheckRecord,
           FillRow,
           ReportName,
-          WriteReport};
+          WriteReport,
+          Absence::kFault,
+          FillZorBlank<kPersonal>};
 }
 
 }  // namespace psyexport

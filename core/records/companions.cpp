@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <ctime>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/dbf/crc32.h"
 #include "core/records/companion_items.h"
+#include "core/records/companion_read.h"
 #include "platform/base/clock.h"
 
 namespace core {
@@ -28,17 +28,11 @@ constexpr auto kOffsets = RowOffsets(kCompanionFields);
 const zor::DbfLayout kLayout{zor::DbfHeaderLength(kCompanionFields),
                              zor::DbfRecordLength(kCompanionFields)};
 
-constexpr std::size_t kIdLength = 36;
-
 CompanionWrite g_write = zor::RealDbfFileOps().write;
 constexpr std::size_t kRecordsPerRead = 4096;
 
 std::size_t Width(Field f) {
   return kCompanionFields[static_cast<std::size_t>(f)].length;
-}
-
-std::string_view Cell(std::string_view row, Field f) {
-  return row.substr(kOffsets[static_cast<std::size_t>(f)], Width(f));
 }
 
 // Text left-aligned, numbers right-aligned, both padded with blanks and cut to the field.
@@ -74,55 +68,15 @@ std::int64_t TimeOf(std::string_view text) {
   return std::mktime(&tm);
 }
 
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-// A number of the field's digits; nothing for anything else.
-std::optional<std::uint32_t> NumberOf(std::string_view cell) {
-  const std::string_view digits = Trimmed(cell);
-  if (digits.empty() || digits.size() > 10) {
-    return std::nullopt;
-  }
-  std::uint64_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return n <= UINT32_MAX ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(n))
-                         : std::nullopt;
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-bool IsBlankId(std::string_view id) {
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? id[i] != '-' : !IsHex(id[i])) {
-      return false;
-    }
-  }
-  return id.size() == kIdLength;
-}
-
 std::string HexOf(std::uint32_t crc) {
   char text[16];
   std::snprintf(text, sizeof text, "%08x", crc);
   return text;
 }
 
-// A row as the table holds it: where and what it keys, and the blank's companion.
+// A row as the table holds it: what it keys, and the blank's companion.
 struct Row {
-  std::uint32_t recNo = 0;  // from 1
-  std::uint32_t crc = 0;
+  CompanionKey key;
   BlankCompanion blank;
 };
 
@@ -140,21 +94,19 @@ std::string RowBytes(const BlankCompanion& blank, std::uint32_t recNo, std::uint
 }
 
 // A live row that keys a record; nothing for a flagged or damaged one.
-std::optional<Row> RowOf(std::string_view bytes) {
-  const std::string_view id = Cell(bytes, Field::kId);
-  const std::optional<std::uint32_t> recNo = NumberOf(Cell(bytes, Field::kRecNo));
-  const std::string crc(Cell(bytes, Field::kCrc));
-  if (bytes[0] != ' ' || !IsBlankId(id) || !recNo || crc.size() != 8 ||
-      !std::all_of(crc.begin(), crc.end(), IsHex)) {
+std::optional<Row> RowOf(std::string_view bytes, std::uint32_t at) {
+  const std::optional<CompanionKey> key = CompanionKeyOf(bytes, at);
+  if (!key) {
     return std::nullopt;
   }
-  Row row{*recNo, static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16)), {}};
-  row.blank.id = id;
-  row.blank.started = TimeOf(Cell(bytes, Field::kStarted));
-  row.blank.finished = TimeOf(Cell(bytes, Field::kFinished));
-  row.blank.station = Trimmed(Cell(bytes, Field::kStation));
-  row.blank.pauses = static_cast<std::uint16_t>(NumberOf(Cell(bytes, Field::kPauses)).value_or(0));
-  row.blank.corrected = TimeOf(Cell(bytes, Field::kCorrected));
+  const CompanionCells cells = CellsOf(bytes);
+  Row row{*key, {}};
+  row.blank.id = cells.id;
+  row.blank.started = TimeOf(cells.started);
+  row.blank.finished = TimeOf(cells.finished);
+  row.blank.station = cells.station;
+  row.blank.pauses = cells.pauses;
+  row.blank.corrected = TimeOf(cells.corrected);
   return row;
 }
 
@@ -162,67 +114,25 @@ std::optional<Row> RowOf(std::string_view bytes) {
 // record. False when there is no table to read.
 bool ReadRows(const std::string& path, std::vector<std::optional<Row>>& rows) {
   rows.clear();
-  return ReadCompanionRows(path, kCompanionFields,
-                           [&rows](std::string_view row) { rows.push_back(RowOf(row)); });
+  return ReadCompanionRows(path, kCompanionFields, [&rows](std::string_view row) {
+    rows.push_back(RowOf(row, static_cast<std::uint32_t>(rows.size())));
+  });
 }
 
-// What the rows are matched with: each whole record's checksum and deletion flag.
-struct RecordKeys {
-  std::vector<std::uint32_t> crcs;
-  std::vector<bool> deleted;
-};
-
-RecordKeys ReadKeys(zor::DbfTable& table) {
-  RecordKeys keys;
-  const std::size_t len = table.header.recordLength;
-  std::string block(kRecordsPerRead * len, ' ');
-  const std::uint32_t held = zor::DbfRecordsHeld(table);
-  for (std::uint32_t first = 0; first < held; first += kRecordsPerRead) {
-    const std::uint32_t got = zor::DbfReadRecords(table, block.data(), first, kRecordsPerRead);
-    for (std::uint32_t i = 0; i < got && first + i < held; ++i) {
-      const std::string_view record = std::string_view(block).substr(i * len, len);
-      keys.crcs.push_back(RecordCrc(record));
-      keys.deleted.push_back(record[0] == static_cast<char>(zor::kDbfDeletedFlag));
-    }
-    if (got < kRecordsPerRead) {
-      break;
-    }
-  }
-  return keys;
-}
-
-// The record (from 0) each row belongs to: a live record of its checksum, at its RECNO first,
-// then the first that no other row holds. An identity goes to one record only, the latest
-// row's: a correction writes its row before its pack drops the old one.
+// The record (from 0) each row belongs to (companion_read.h), by its place.
 std::vector<std::optional<std::uint32_t>> Bind(const std::vector<std::optional<Row>>& rows,
                                                const RecordKeys& keys) {
-  const std::vector<std::uint32_t>& crcs = keys.crcs;
+  std::vector<CompanionKey> live;
+  for (const std::optional<Row>& row : rows) {
+    if (row) {
+      live.push_back(row->key);
+    }
+  }
+  const std::vector<std::uint32_t> records = BindKeys(live, keys);
   std::vector<std::optional<std::uint32_t>> bound(rows.size());
-  std::vector<bool> taken = keys.deleted;
-  std::unordered_set<std::string_view> ids;
-  for (std::size_t r = rows.size(); r-- > 0;) {
-    const std::uint32_t n = rows[r] ? rows[r]->recNo - 1 : 0;
-    if (rows[r] && rows[r]->recNo > 0 && n < crcs.size() && crcs[n] == rows[r]->crc && !taken[n] &&
-        ids.insert(rows[r]->blank.id).second) {
-      bound[r] = n;
-      taken[n] = true;
-    }
-  }
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byCrc;
-  for (auto n = static_cast<std::uint32_t>(crcs.size()); n-- > 0;) {
-    if (!taken[n]) {
-      byCrc[crcs[n]].push_back(n);  // the first record last, taken first
-    }
-  }
-  for (std::size_t r = rows.size(); r-- > 0;) {
-    if (!rows[r] || bound[r] || ids.contains(rows[r]->blank.id)) {
-      continue;
-    }
-    auto free = byCrc.find(rows[r]->crc);
-    if (free != byCrc.end() && !free->second.empty()) {
-      bound[r] = free->second.back();
-      free->second.pop_back();
-      ids.insert(rows[r]->blank.id);
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    if (records[k] != kNoRecord) {
+      bound[live[k].row] = records[k];
     }
   }
   return bound;
@@ -412,7 +322,7 @@ std::uint32_t RecordCrc(std::string_view record) {
 }
 
 std::vector<std::optional<BlankCompanion>> ReadCompanions(zor::DbfTable& table) {
-  const RecordKeys keys = ReadKeys(table);
+  const RecordKeys keys = ReadRecordKeys(table);
   std::vector<std::optional<BlankCompanion>> companions(keys.crcs.size());
   std::vector<std::optional<Row>> rows;
   if (!ReadRows(CompanionBlanksPath(table.path), rows)) {
@@ -446,7 +356,7 @@ bool EnsureCompanion(zor::DbfTable& table, std::uint32_t n, std::string_view rec
   if (!ReadRows(path, rows)) {
     return AppendCompanion(table, n, record, blank);
   }
-  const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, ReadKeys(table));
+  const std::vector<std::optional<std::uint32_t>> bound = Bind(rows, ReadRecordKeys(table));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (bound[r] == n && rows[r]->blank.id == blank.id) {
       // A row written whole by an append that stopped before its count is counted now.
@@ -466,7 +376,7 @@ int PackWithCompanions(zor::DbfTable& table, const std::string& path) {
   }
   std::vector<std::optional<Row>> rows;
   const bool companion = ReadRows(CompanionBlanksPath(table.path), rows);
-  const RecordKeys keys = companion ? ReadKeys(table) : RecordKeys{};
+  const RecordKeys keys = companion ? ReadRecordKeys(table) : RecordKeys{};
   const int result = zor::DbfPack(table, path);
   if (result == 0 && companion) {
     Rewrite(table, keys, rows, PackedNumbers(keys));
@@ -480,7 +390,7 @@ void TidyCompanions(zor::DbfTable& table) {
   if (!ReadRows(CompanionBlanksPath(table.path), rows)) {
     return;
   }
-  RecordKeys keys = ReadKeys(table);
+  RecordKeys keys = ReadRecordKeys(table);
   std::vector<std::uint32_t> numbers(keys.crcs.size());
   for (std::uint32_t n = 0; n < numbers.size(); ++n) {
     numbers[n] = n;

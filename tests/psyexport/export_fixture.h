@@ -1,21 +1,24 @@
 // A working folder for the export tests: a few blanks of each test, some of them with the
 // names (a spreadsheet's formula among them) and dates that an export has to take care with, and
-// the results of vt3; optionally damaged, with a record of each kind that cannot be exported and a
-// database missing.
+// the results of vt3, and companion rows for some of zor's blanks; optionally damaged, with a
+// record of each kind that cannot be exported and a database missing.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
 #include "vt3/flow/results_database.h"
@@ -157,16 +160,99 @@ inline std::vector<vt3::TestRun> Vt3Runs() {
           Vt3Run("Сидоров", "Олег", vt3::kMale, 20, 7, 1)};
 }
 
+// A row of a companion table that the fixture stores: its database, the record (from 0), and
+// the blank's identity, times (local, as the table holds them) and station.
+struct CompanionRow {
+  const char* database;
+  std::uint32_t record;
+  const char* id;
+  const char* started;
+  const char* finished;
+  const char* station;
+};
+
+// The Yampolsky blanks 1 and 5 start on the eve of a birthday and on the day, the second has no
+// birth date, the fourth no row; the Leary ones, born on 29 February, start on 28 February and
+// 1 March of a common year; of the Lüscher blanks only the second has a row; the first and
+// the third vt3 results, of respondents born in 1985, have rows of 2026 and 2027.
+inline constexpr CompanionRow kCompanionRows[] = {
+    {"tyatest.dbf", 0, "3f2c8a1e-5b7d-4c9a-8e21-6d4f0b9a7c13", "2026-03-04 23:40:00",
+     "2026-03-04 23:59:59", "kabinet-3"},
+    {"tyatest.dbf", 1, "a0b1c2d3-e4f5-4a6b-9c7d-8e9f0a1b2c3d", "2026-12-13 09:00:00",
+     "2026-12-13 09:31:15", "kabinet-3"},
+    {"tyatest.dbf", 4, "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", "2026-07-12 00:00:05",
+     "2026-07-12 00:20:00", "laptop-psy"},
+    {"lyrtest.dbf", 0, "5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9", "2026-02-28 10:00:00",
+     "2026-02-28 10:12:00", "kabinet-3"},
+    {"lyrtest.dbf", 1, "6a7b8c9d-0e1f-4a2b-b3c4-d5e6f7a8b9c0", "2026-03-01 10:00:00",
+     "2026-03-01 10:14:30", "kabinet-3"},
+    {"lustest.dbf", 1, "7b8c9d0e-1f2a-4b3c-84d5-e6f7a8b9c0d1", "2026-04-01 12:00:00",
+     "2026-04-01 12:03:30", "laptop-psy"},
+    {"Vt3.dbf", 0, "8c9d0e1f-2a3b-4c4d-95e6-f7a8b9c0d1e2", "2026-05-20 14:00:00",
+     "2026-05-20 14:09:40", "kabinet-3"},
+    {"Vt3.dbf", 2, "9d0e1f2a-3b4c-4d5e-a6f7-a8b9c0d1e2f3", "2027-01-02 09:00:00",
+     "2027-01-02 09:07:00", "laptop-psy"},
+};
+
+// Local "YYYY-MM-DD HH:MM:SS" as calendar seconds.
+inline std::int64_t LocalSeconds(const char* text) {
+  std::tm tm{};
+  std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+              &tm.tm_min, &tm.tm_sec);
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+// The companion rows of the database, written through the core as a store writes them.
+inline void WriteCompanions(const std::string& folder, const char* database,
+                            std::span<const zor::DbfField> fields,
+                            const std::vector<std::string>& records) {
+  const std::string path = folder + "/" + database;
+  std::filesystem::remove(core::CompanionBlanksPath(path));
+  zor::DbfTable table;
+  const zor::DbfLayout layout{zor::DbfHeaderLength(fields), zor::DbfRecordLength(fields)};
+  if (zor::DbfOpen(path, layout, zor::DbfAccess::kReadWrite, table) != zor::DbfOpenResult::kOk) {
+    throw std::runtime_error(std::string("fixture: cannot hold ") + database);
+  }
+  for (const CompanionRow& row : kCompanionRows) {
+    if (std::string_view(row.database) == database &&
+        !core::AppendCompanion(table, row.record, records[row.record],
+                               {row.id,
+                                LocalSeconds(row.started),
+                                LocalSeconds(row.finished),
+                                row.station,
+                                0,
+                                0,
+                                {}})) {
+      throw std::runtime_error(std::string("fixture: no companion row for ") + database);
+    }
+  }
+  zor::DbfClose(table);
+}
+
 // The working folder; vt3 appends with the platform's clock, so a backend must be installed.
 inline void WriteWorkingFolder(const std::string& folder) {
   std::filesystem::create_directories(folder);
   WriteDatabase(folder + "/tyatest.dbf", zor::kYampolskyFields, YampolskyRecords());
   WriteDatabase(folder + "/lyrtest.dbf", zor::kLearyFields, LearyRecords());
   WriteDatabase(folder + "/lustest.dbf", zor::kLuscherFields, LuscherRecords());
+  WriteCompanions(folder, "tyatest.dbf", zor::kYampolskyFields, YampolskyRecords());
+  WriteCompanions(folder, "lyrtest.dbf", zor::kLearyFields, LearyRecords());
+  WriteCompanions(folder, "lustest.dbf", zor::kLuscherFields, LuscherRecords());
   std::filesystem::remove(folder + "/Vt3.dbf");
   for (const vt3::TestRun& run : Vt3Runs()) {
     vt3::AppendResult(folder + "/", run);
   }
+  // The results as vt3 wrote them, for their checksums.
+  std::ifstream in(folder + "/Vt3.dbf", std::ios::binary);
+  in.seekg(vt3::kResultLayout.headerLength);
+  std::vector<std::string> results(Vt3Runs().size(), std::string(vt3::kResultRecordLength, ' '));
+  for (std::string& result : results) {
+    in.read(result.data(), vt3::kResultRecordLength);
+  }
+  WriteCompanions(folder, "Vt3.dbf", vt3::kResultFields, results);
 }
 
 // The same folder damaged: a Yampolsky record with a sex that no form stores and one with a

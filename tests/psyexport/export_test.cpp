@@ -2,6 +2,7 @@
 // the same blanks, its reports against what printing to a file gives, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/records/companions.h"
 #include "core/scoring/leary_scoring.h"
 #include "core/scoring/leary_tables.h"
 #include "core/scoring/vt3_scoring.h"
@@ -403,6 +405,153 @@ TEST_F(ExportTest, SpssFilesAreCompressedByRows) {
     // The header's compression code, a little-endian 32-bit number at byte 72: 1 for rows.
     EXPECT_EQ(sav.substr(72, 4), std::string("\x01\0\0\0", 4)) << table;
   }
+}
+
+// The rows of a companion table by identity, each by its field names, read from its bytes.
+std::map<std::string, std::map<std::string, std::string>> ReadCompanionTable(
+    const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  const std::uint32_t count = le(4, 4), header = le(8, 2), length = le(10, 2);
+  for (std::uint32_t r = 0; r < count; ++r) {
+    std::size_t at = header + r * length + 1;
+    std::map<std::string, std::string> row;
+    for (const zor::DbfField& f : core::kCompanionFields) {
+      row[f.name] = Trim(bytes.substr(at, f.length));
+      at += f.length;
+    }
+    rows[row["BLANK_ID"]] = row;
+  }
+  return rows;
+}
+
+constexpr const char* kBlankColumns[] = {"blank_id", "started", "finished", "duration_s",
+                                         "station"};
+
+struct TableOfTest {
+  const char* table;
+  const char* database;
+};
+constexpr TableOfTest kBlankTables[] = {{"yampolsky", "tyatest.dbf"},
+                                        {"leary", "lyrtest.dbf"},
+                                        {"luscher", "lustest.dbf"},
+                                        {"vt3", "Vt3.dbf"}};
+
+TEST_F(ExportTest, BlankColumnsHoldWhatTheCompanionTableHolds) {
+  ASSERT_EQ(Export(false), 0);
+  for (const auto& [name, database] : kBlankTables) {
+    const auto stored = ReadCompanionTable(core::CompanionBlanksPath(database));
+    std::map<std::uint32_t, const export_fixture::CompanionRow*> given;
+    for (const auto& row : export_fixture::kCompanionRows) {
+      if (std::string(row.database) == database) given[row.record + 1] = &row;
+    }
+    std::size_t withRow = 0;
+    for (const auto& row : ReadCsv(std::string("out/") + name + ".csv")) {
+      const auto rec = static_cast<std::uint32_t>(std::stoul(row.at("rec")));
+      SCOPED_TRACE(std::string(name) + " rec " + row.at("rec"));
+      if (!given.contains(rec)) {
+        for (const char* column : kBlankColumns) EXPECT_EQ(row.at(column), "") << column;
+        continue;
+      }
+      ++withRow;
+      const export_fixture::CompanionRow& want = *given[rec];
+      ASSERT_TRUE(stored.contains(want.id));
+      const auto& held = stored.at(want.id);
+      auto iso = [](std::string t) { return t.replace(10, 1, "T"); };
+      EXPECT_EQ(row.at("blank_id"), want.id);
+      EXPECT_EQ(row.at("started"), iso(held.at("STARTED")));
+      EXPECT_EQ(row.at("finished"), iso(held.at("FINISHED")));
+      EXPECT_EQ(row.at("started"), iso(want.started));
+      EXPECT_EQ(row.at("station"), held.at("STATION"));
+      EXPECT_EQ(row.at("duration_s"), std::to_string(export_fixture::LocalSeconds(want.finished) -
+                                                     export_fixture::LocalSeconds(want.started)));
+    }
+    EXPECT_EQ(withRow, given.size()) << name;
+  }
+}
+
+// Completed years to the test's start, or to the fill-in date of a blank without a row; for
+// vt3, which keeps only the year of birth, the years reached in the year of the test, whose
+// date it gains.
+TEST_F(ExportTest, AgeIsInCompletedYearsAtTheStartOrElseAtTheFillInDate) {
+  ASSERT_EQ(Export(false), 0);
+  struct Case {
+    const char* table;
+    const char* rec;
+    const char* age;
+    const char* date = nullptr;  // test_date; nullptr for a table without it
+  };
+  const Case cases[] = {
+      {"yampolsky", "1", "34"},  // started on the eve of the 35th birthday
+      {"yampolsky", "2", ""},    // no birth date
+      {"yampolsky", "4", "26"},  // no row: filled on the eve of the 27th
+      {"yampolsky", "5", "62"},  // started on the birthday
+      {"leary", "1", "29"},      // born on 29 February, started on 28 February
+      {"leary", "2", "30"},      // and on 1 March
+      {"leary", "3", "30"},      // no row
+      {"luscher", "2", "38"},    // started on the birthday
+      {"vt3", "1", "41", "2026-05-20"},
+      {"vt3", "2", "", ""},  // no row
+      {"vt3", "3", "42", "2027-01-02"},
+  };
+  std::map<std::string, Table> tables;
+  for (const Case& c : cases) {
+    if (!tables.contains(c.table))
+      tables[c.table] = ReadCsv(std::string("out/") + c.table + ".csv");
+    const Table& rows = tables[c.table];
+    auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.at("rec") == c.rec; });
+    ASSERT_NE(row, rows.end()) << c.table << " " << c.rec;
+    EXPECT_EQ(row->at("age"), c.age) << c.table << " rec " << c.rec;
+    EXPECT_EQ(row->contains("test_date"), c.date != nullptr) << c.table;
+    if (c.date != nullptr) {
+      EXPECT_EQ(row->at("test_date"), c.date) << c.table << " rec " << c.rec;
+    }
+  }
+}
+
+// Another tool removes the first Yampolsky blank and so moves every other one up: the rows of
+// the others still find their blanks, by their bytes; the removed blank's identity is gone.
+TEST_F(ExportTest, BlanksMovedByAnotherToolKeepTheirIdentities) {
+  std::vector<std::string> records = export_fixture::YampolskyRecords();
+  records.erase(records.begin());
+  export_fixture::WriteDatabase("tyatest.dbf", zor::kYampolskyFields, records);
+  ASSERT_EQ(Export(false), 0);
+  std::vector<std::pair<std::string, std::string>> ids;
+  for (const auto& row : ReadCsv("out/yampolsky.csv")) {
+    ids.emplace_back(row.at("rec"), row.at("blank_id"));
+  }
+  EXPECT_EQ(ids, (std::vector<std::pair<std::string, std::string>>{
+                     {"1", export_fixture::kCompanionRows[1].id},
+                     {"3", ""},
+                     {"4", export_fixture::kCompanionRows[2].id}}));
+}
+
+// A missing companion table leaves the blanks without identity silently, a damaged one with a
+// note; neither is a fault, and ages fall back on the fill-in dates.
+TEST_F(ExportTest, AMissingOrDamagedCompanionTableIsNoFault) {
+  fs::remove(core::CompanionBlanksPath("tyatest.dbf"));
+  std::ofstream(core::CompanionBlanksPath("lyrtest.dbf"), std::ios::binary) << "not a table";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(Export(false), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told,
+            "psyexport: таблица бланков ./lyrtest_blanks.dbf не прочитана; у бланков leary нет "
+            "идентификатора и времени\n");
+  for (const char* name : {"yampolsky", "leary"}) {
+    for (const auto& row : ReadCsv(std::string("out/") + name + ".csv")) {
+      for (const char* column : kBlankColumns) EXPECT_EQ(row.at(column), "") << name << column;
+    }
+  }
+  const Table yampolsky = ReadCsv("out/yampolsky.csv");
+  EXPECT_EQ(yampolsky.at(0).at("age"), "35");  // filled on 13 December
+  EXPECT_EQ(ReadCsv("out/luscher.csv").at(1).at("blank_id"),
+            "7b8c9d0e-1f2a-4b3c-84d5-e6f7a8b9c0d1");
 }
 
 TEST(SafeFileName, NoSlashNoControlNoLeadingDot) {

@@ -1,11 +1,15 @@
 // The pieces of the export: its command line, the CSV fields and the texts of the databases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "psyexport/blank_columns.h"
 #include "psyexport/command_line.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/table.h"
@@ -141,6 +145,78 @@ TEST(Rows, ARowFitsItsTableOnlyWithACellForEveryColumnAndEveryAnswer) {
   row.Number(8);
   EXPECT_EQ(row.cells.size(), 1U);
   EXPECT_EQ(row.cells[0].number, 7);
+}
+
+TEST(BlankColumns, AgeInCompletedYears) {
+  struct Case {
+    std::int32_t birth, day;
+    int age;  // -1: none
+  };
+  const Case cases[] = {
+      {19910305, 20260304, 34}, {19910305, 20260305, 35}, {19910305, 20261231, 35},
+      {19960229, 20260228, 29}, {19960229, 20260301, 30}, {19960229, 20240229, 28},
+      {20260101, 20260101, 0},  {20260102, 20260101, -1}, {0, 20260101, -1},
+      {19910305, 0, -1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::int32_t> age = psyexport::AgeAt(c.birth, c.day);
+    EXPECT_EQ(age.value_or(-1), c.age) << c.birth << " at " << c.day;
+  }
+}
+
+TEST(BlankColumns, TimesAsIsoTextAndInTheCsvAsTheyAre) {
+  std::string text = "left over";
+  psyexport::PutIsoTime(text, "2026-03-04 23:05:09");
+  EXPECT_EQ(text, "2026-03-04T23:05:09");
+  for (const char* stored :
+       {"", "                   ", "2026-03-04T23:05:09", "2026-3-04 23:05:09 "}) {
+    std::string none = "left over";
+    psyexport::PutIsoTime(none, stored);
+    EXPECT_EQ(none, "") << stored;
+  }
+  const psyexport::Table table{
+      "t",
+      {Column("s", psyexport::Kind::kDateTime, 19), Column("f", psyexport::Kind::kDateTime, 19)}};
+  psyexport::Row row(2);
+  row.Text(text);
+  row.Missing();
+  std::string out;
+  psyexport::AppendRow(out, psyexport::LayoutOf(table), row);
+  EXPECT_EQ(out, "2026-03-04T23:05:09,\r\n");
+}
+
+// Across a zone's changes to summer time and back, as the C library converts (in a year used
+// by no other test, as the export keeps the offsets of the days it has met).
+TEST(BlankColumns, DurationCountsTheChangesOfTheZone) {
+  const char* was = std::getenv("TZ");
+  const std::string before = was == nullptr ? "" : was;
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  struct Case {
+    const char* from;
+    const char* to;
+    std::int64_t seconds;  // -1: none
+  };
+  const Case cases[] = {
+      {"2031-06-01 10:00:00", "2031-06-01 10:31:15", 1875},
+      {"2031-03-30 01:59:00", "2031-03-30 03:01:00", 120},       // an hour skipped
+      {"2031-10-26 01:30:00", "2031-10-26 03:30:00", 3 * 3600},  // an hour twice
+      {"2031-10-25 23:00:00", "2031-10-26 01:00:00", 2 * 3600},  // the day before the change
+      {"2031-12-31 23:59:59", "2032-01-01 00:00:01", 2},
+      {"2031-06-01 10:00:00", "2031-06-01 10:00:00", 0},
+      {"2031-06-01 10:00:01", "2031-06-01 10:00:00", -1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::int64_t> seconds =
+        psyexport::SecondsBetween(*core::StoredTimeOf(c.from), *core::StoredTimeOf(c.to));
+    EXPECT_EQ(seconds.value_or(-1), c.seconds) << c.from << " to " << c.to;
+  }
+  if (was == nullptr) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", before.c_str(), 1);
+  }
+  tzset();
 }
 
 TEST(TextFields, Cp866WithControlBytesAsBlanksAndWithoutPadding) {

@@ -9,6 +9,7 @@ Usage: read_back.py TOOL PSYEXPORT MAKE_FIXTURE
 WORKDIR_STAGE holds the shipped comment banks. Exits 77 when the tool is missing.
 """
 import csv
+import datetime
 import glob
 import io
 import os
@@ -89,6 +90,44 @@ def compare(test, rows, expected, reader, number):
                   f"{reader} {test} rec {rec} {column}: read {got!r}, the report prints {value!r}")
 
 
+BLANK_COLUMNS = ["blank_id", "started", "finished", "duration_s", "station"]
+# What the companion table beside each of zor's databases holds for each record: the values
+# of the blank columns by record number, all empty for a record without a row.
+BLANKS = {}
+
+
+def read_companions(path, records):
+    data = open(path, "rb").read()
+    count = int.from_bytes(data[4:8], "little")
+    header, length = int.from_bytes(data[8:10], "little"), int.from_bytes(data[10:12], "little")
+    fields = [("BLANK_ID", 36), ("RECNO", 10), ("RECCRC", 8), ("STARTED", 19),
+              ("FINISHED", 19), ("STATION", 64), ("PAUSES", 3), ("CORRECTED", 19)]
+    values = {rec: dict.fromkeys(BLANK_COLUMNS, "") for rec in records}
+    for r in range(count):
+        at, row = header + r * length + 1, {}
+        for name, width in fields:
+            row[name] = data[at:at + width].decode("ascii").strip()
+            at += width
+        started = datetime.datetime.fromisoformat(row["STARTED"])
+        finished = datetime.datetime.fromisoformat(row["FINISHED"])
+        values[int(row["RECNO"])] = {
+            "blank_id": row["BLANK_ID"], "started": started.isoformat(),
+            "finished": finished.isoformat(),
+            "duration_s": str(int((finished - started).total_seconds())),
+            "station": row["STATION"]}
+    return values
+
+
+def compare_blanks(test, rows, reader, columns=BLANK_COLUMNS):
+    """The blank columns of the rows as the companion table holds them."""
+    for row in rows:
+        rec = int(float(row["rec"]))
+        want = BLANKS[test][rec]
+        got = {c: row.get(c) for c in columns}
+        check(got == {c: want[c] for c in columns},
+              f"{reader} {test} rec {rec}: read {got}, the companion table holds {want}")
+
+
 def export(folder, out):
     subprocess.run([MAKE_FIXTURE, folder], check=True)
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
@@ -133,6 +172,13 @@ def main():
         check(len(expected["yampolsky"]) == 4 and len(expected["leary"]) == 3
               and len(expected["luscher"]) == 3, f"reports: {sorted(os.listdir(out))}")
         csv_rows = {t: read_csv(os.path.join(out, t + ".csv")) for t in NAMES}
+        for test, database in (("yampolsky", "tyatest"), ("leary", "lyrtest"),
+                               ("luscher", "lustest"), ("vt3", "Vt3")):
+            BLANKS[test] = read_companions(os.path.join(folder, database + "_blanks.dbf"),
+                                           [int(r["rec"]) for r in csv_rows[test]])
+        check(sum(1 for t in BLANKS.values() for v in t.values() if v["blank_id"]) == 8
+              and sum(1 for t in BLANKS.values() for v in t.values() if not v["blank_id"]) == 5,
+              f"companion rows of the fixture: {BLANKS}")
         globals()["check_" + TOOL](out, work, expected, csv_rows)
     finally:
         shutil.rmtree(work)
@@ -157,6 +203,13 @@ def check_python(out, work, expected, csv_rows):
         places = {int(card): i + 1 for i, card in enumerate(row["cards"].split())}
         check(all(row[f"pos_c{c}"] == str(places[c]) for c in range(8)),
               f"csv module luscher: the places of {row['cards']}")
+    for test in BLANKS:
+        compare_blanks(test, csv_rows[test], "csv module")
+    check([r["age"] for r in csv_rows["yampolsky"]] == ["34", "", "26", "62"],
+          f"csv module yampolsky ages: {[r['age'] for r in csv_rows['yampolsky']]}")
+    check([(r["test_date"], r["age"]) for r in csv_rows["vt3"]] ==
+          [("2026-05-20", "41"), ("", ""), ("2027-01-02", "42")],
+          f"csv module vt3 test dates and ages: {csv_rows['vt3']}")
     check(csv_rows["yampolsky"][0]["sex"] == "Ж" and csv_rows["yampolsky"][0]["birth"] ==
           "1991-03-05", "sex letter and ISO date")
 
@@ -175,8 +228,12 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
             fileEncoding = "UTF-8")
   s <- read_sav(file.path(args[1], paste0(test, ".sav")))
   labels <- vapply(s, function(v) { l <- attr(v, "label"); if (is.null(l)) "" else l }, "")
-  s <- as.data.frame(lapply(s, function(v) if (inherits(v, "Date")) format(v) else as.vector(v)),
-                     stringsAsFactors = FALSE)
+  classes <- vapply(s, function(v) class(v)[1], "")
+  writeLines(paste(names(s), classes), file.path(args[2], paste0(test, ".classes.r")))
+  s <- as.data.frame(lapply(s, function(v) {
+    if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
+    else if (inherits(v, "Date")) format(v) else as.vector(v)
+  }), stringsAsFactors = FALSE)
   write.csv(s, file.path(args[2], paste0(test, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
   writeLines(labels, file.path(args[2], paste0(test, ".labels.r")), useBytes = TRUE)
@@ -198,6 +255,7 @@ def check_r(out, work, expected, csv_rows):
             rows = read_csv(os.path.join(work, f"{test}.{source}.r"))
             if test != "vt3":
                 compare(test, rows, expected, f"R {source}", number)
+                compare_blanks(test, rows, f"R {source}")
             check(CYRILLIC[test] in [r[NAMES[test]] for r in rows], f"R {source} {test} names")
             check([(r["rec"], r["sex"]) for r in rows] ==
                   [(str(int(float(r["rec"]))), r["sex"]) for r in csv_rows[test]],
@@ -208,11 +266,34 @@ def check_r(out, work, expected, csv_rows):
     sav = read_csv(os.path.join(work, "yampolsky.sav.r"))
     check(sav[0]["birth"] == "1991-03-05" and sav[1]["birth"] == "",
           f"R read_sav dates: {sav[0]['birth']!r}, {sav[1]['birth']!r}")
+    for test in BLANKS:
+        classes = open(os.path.join(work, f"{test}.classes.r"), encoding="utf-8").read()
+        check("started POSIXct" in classes and "finished POSIXct" in classes,
+              f"R read_sav {test}: the times as date-times, read {classes}")
+        check(test != "vt3" or "test_date Date" in classes,
+              f"R read_sav vt3: the test date as a date, read {classes}")
     labels = open(os.path.join(work, "yampolsky.labels.r"), encoding="utf-8").read()
-    check("1.1 Раздражительность — %" in labels, "R read_sav variable labels")
+    check("1.1 Раздражительность — %" in labels and "Начало теста" in labels
+          and "Возраст при тестировании, полных лет" in labels, "R read_sav variable labels")
     vt3 = read_csv(os.path.join(work, "vt3.sav.r"))
     check([r["e_level"] for r in vt3] == [r["e_level"] for r in csv_rows["vt3"]],
           "R read_sav vt3 levels")
+
+
+def check_pspp_blanks(test, rows):
+    """The LIST of the blank columns: the times as SPSS date-times, a missing number as "."."""
+    header = ["rec"] + BLANK_COLUMNS
+    check(any(r[:1] == ["started"] and "DATETIME20.0" in r for r in rows),
+          f"pspp {test}: started is a DATETIME20 variable")
+    listed = rows[rows.index(header) + 1:] if header in rows else []
+    check(len(listed) == len(BLANKS[test]), f"pspp {test}: LIST of {listed}")
+    for row in listed:
+        values = dict(zip(header, row))
+        for column in ("started", "finished"):
+            values[column] = "" if values[column] == "." else datetime.datetime.strptime(
+                values[column], "%d-%b-%Y %H:%M:%S").isoformat()
+        values["duration_s"] = "" if values["duration_s"] == "." else values["duration_s"]
+        compare_blanks(test, [values], "pspp")
 
 
 def check_pspp(out, work, expected, csv_rows):
@@ -221,9 +302,10 @@ def check_pspp(out, work, expected, csv_rows):
         sav = os.path.join(out, test + ".sav")
         numeric = {"yampolsky": "s1_1_pct s1_1_z s3_2_pct", "leary": "dom lov_norm ain",
                    "luscher": "text1 text5", "vt3": "e n l"}[test]
+        listed = "rec " + " ".join(BLANK_COLUMNS) if test in BLANKS else "rec"
         open(syntax, "w", encoding="utf-8").write(
             f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
-            f"DESCRIPTIVES VARIABLES={numeric}.\n")
+            f"DESCRIPTIVES VARIABLES={numeric}.\nLIST VARIABLES={listed}.\n")
         result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
                                 text=True)
         check(result.returncode == 0, f"pspp {test}: {result.stderr}")
@@ -245,6 +327,8 @@ def check_pspp(out, work, expected, csv_rows):
                   f"pspp {test} {variable}: mean {row[2]}, of the rows {statistics.mean(values)}")
             check((number(row[4]), number(row[5])) == (min(values), max(values)),
                   f"pspp {test} {variable}: minimum and maximum {row[4]}, {row[5]}")
+        if test in BLANKS:
+            check_pspp_blanks(test, rows)
         if test == "leary":
             check("Реальная оценка" in text and "Оценка идеала" in text,
                   "pspp leary: value labels of the kind")
@@ -268,6 +352,7 @@ def check_libreoffice(out, work, expected, csv_rows):
               f"libreoffice {test}: Cyrillic names intact, read {[r[NAMES[test]] for r in rows]}")
         if test != "vt3":
             compare(test, rows, expected, "libreoffice", number)
+            compare_blanks(test, rows, "libreoffice")
         compare_texts(test, rows, csv_rows, "libreoffice")
 
 
