@@ -71,16 +71,15 @@ stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'
   e2e_fail "the test began $started and ended $finished"
 
 # One row per answer under the same identity, in item order, with the answer typed and a
-# plausible time: the bursts of twenty keys came 0.2 s apart, so no answer took a minute and
-# the first of each burst waited for the pause before it.
+# plausible time: no answer took a minute, and the answer the script held back for 1.5 s once
+# its question was shown took at least a second (a busy machine may buffer the bursts, so only
+# that wait is sure to show).
 items=$(zor_records "$dir/tyatest_items.dbf" BLANK_ID ITEM ANSWER MS CHANGES PAUSED)
 [ "$(wc -l <<<"$items")" = 257 ] || e2e_fail "tyatest_items.dbf holds $(wc -l <<<"$items") rows"
 bad=$(awk -F'|' -v id="$id" -v answers="$answers" '
   { want = substr(answers, NR, 1) == "y" ? "+" : "-"; ms = $5 + 0 }
   $2 != id || $3 + 0 != NR || $4 != want || $5 !~ /^ *[0-9]+$/ || ms >= 60000 || $6 + 0 != 0 ||
-    $7 != "F" { print NR ": " $0 }
-  ms >= 100 { waited++ }
-  END { if (waited < 10) print "only " waited + 0 " answers waited 0.1 s" }' <<<"$items")
+    $7 != "F" { print NR ": " $0 }' <<<"$items")
 [ -z "$bad" ] || e2e_fail "item rows: $bad"
 
 zor_check_items tyatest "$marks" 101 1000
