@@ -45,13 +45,6 @@ struct Columns {
   bool ours = false;
 };
 
-std::string Today() {
-  const pc::DateTime t = pc::Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
-  return text;
-}
-
 std::string_view TrimmedView(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -363,6 +356,13 @@ RegisterOutcome FlagAndPack(zor::DbfTable& table, const std::string& path,
 
 }  // namespace
 
+std::string TodayAsDbfDate() {
+  const pc::DateTime t = pc::Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
+  return text;
+}
+
 Respondent Trimmed(Respondent r) {
   for (std::string* text : {&r.surname, &r.name, &r.patronymic, &r.group, &r.note}) {
     *text = std::string(TrimmedView(*text));
@@ -490,7 +490,7 @@ const Respondent* FindRespondent(const Register& reg, std::string_view id) {
 RegisterOutcome AddRespondents(const std::string& path, std::vector<Respondent>& respondents,
                                RegisterWaitOn waitOn) {
   if (respondents.empty()) return {};
-  const std::string today = Today();
+  const std::string today = TodayAsDbfDate();
   std::vector<Respondent> stored;
   for (const Respondent& r : respondents) {
     stored.push_back(Trimmed(r));
@@ -517,7 +517,7 @@ RegisterOutcome AddRespondents(const std::string& path, std::vector<Respondent>&
 
 RegisterOutcome CorrectRespondent(const std::string& path, const Respondent& corrected,
                                   RegisterWaitOn waitOn) {
-  const std::string today = Today();
+  const std::string today = TodayAsDbfDate();
   Respondent r = Trimmed(corrected);
   if (FieldCheck check = CheckRespondent(r, today); check.problem != FieldProblem::kNone) {
     return {RegisterChange::kInvalid, {}, check, 0, {}};

@@ -57,7 +57,7 @@ struct Respondent {
 };
 
 // What is wrong with the data a user gave for a respondent, and in which field.
-enum class RespondentField { kSurname, kName, kPatronymic, kBirth, kGroup, kNote };
+enum class RespondentField { kSurname, kName, kPatronymic, kBirth, kSex, kGroup, kNote };
 enum class FieldProblem { kNone, kEmpty, kTooLong, kControlCode, kBadDate };
 struct FieldCheck {
   FieldProblem problem = FieldProblem::kNone;
@@ -68,6 +68,8 @@ struct FieldCheck {
 // needed, every text must fit its field without control codes, the birth date must be a day
 // of the calendar from 1900 to `today` (YYYYMMDD).
 FieldCheck CheckRespondent(const Respondent& r, std::string_view today);
+// Today's date as the register stores dates, YYYYMMDD.
+std::string TodayAsDbfDate();
 // The texts without their leading and trailing blanks, as the register stores them.
 Respondent Trimmed(Respondent r);
 
