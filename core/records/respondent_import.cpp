@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/text/cp1251.h"
+#include "core/text/fields.h"
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
@@ -126,12 +127,6 @@ SplitLine Split(std::string_view line, char delimiter) {
   return split;
 }
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 bool HoldsDigit(const std::vector<std::string>& fields) {
   return std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
     return std::any_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -140,7 +135,7 @@ bool HoldsDigit(const std::vector<std::string>& fields) {
 
 bool Blank(const std::vector<std::string>& fields) {
   return std::all_of(fields.begin(), fields.end(),
-                     [](const std::string& f) { return Trim(f).empty(); });
+                     [](const std::string& f) { return zor::TrimBlanks(f).empty(); });
 }
 
 // A raw field as CP866 text; on failure the refusal says why.
@@ -164,7 +159,7 @@ std::optional<std::string> RegisterText(std::string_view raw, CsvEncoding encodi
     }
     out += static_cast<char>(code);
   }
-  return std::string(Trim(out));
+  return std::string(zor::TrimBlanks(out));
 }
 
 // The digits of a part of a date, of `least` to `most` of them.
@@ -265,8 +260,9 @@ ClassListImport ImportClassList(std::string_view bytes, std::span<const Responde
   if (marked) bytes.remove_prefix(kByteOrderMark.size());
   const std::vector<std::string_view> lines = Lines(bytes);
   result.encoding = EncodingOf(lines, marked);
-  const auto first = std::find_if(lines.begin(), lines.end(),
-                                  [](std::string_view line) { return !Trim(line).empty(); });
+  const auto first = std::find_if(lines.begin(), lines.end(), [](std::string_view line) {
+    return !zor::TrimBlanks(line).empty();
+  });
   if (first == lines.end()) return result;
   result.delimiter = DelimiterOf(*first);
   const std::string today = TodayAsDbfDate();

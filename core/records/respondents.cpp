@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "core/records/companions.h"
+#include "core/records/vt3_run.h"
 #include "core/text/fields.h"
 #include "core/text/letter_case.h"
 #include "platform/base/clock.h"
@@ -25,8 +26,9 @@ enum class Field { kId, kSurname, kName, kPatronymic, kBirth, kSex, kGroup, kNot
 constexpr std::size_t kFieldCount = std::size(kRegisterFields);
 
 constexpr std::size_t kIdLength = 36;
-constexpr char kMaleLetter = '\x8C';    // М
-constexpr char kFemaleLetter = '\x86';  // Ж
+// As vt3 stores the sex.
+constexpr auto kMaleLetter = static_cast<char>(vt3::kMale);
+constexpr auto kFemaleLetter = static_cast<char>(vt3::kFemale);
 constexpr std::uint32_t kRecordsPerRead = 4096;
 
 const zor::DbfField& Of(Field f) {
@@ -44,12 +46,6 @@ struct Columns {
   std::array<std::optional<Column>, kFieldCount> of;
   bool ours = false;
 };
-
-std::string_view TrimmedView(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
 
 bool IsUuid(std::string_view id) {
   if (id.size() != kIdLength) return false;
@@ -114,7 +110,7 @@ std::string_view CellOf(std::string_view record, const Columns& columns, Field f
 }
 
 std::string Text(std::string_view record, const Columns& columns, Field f) {
-  return std::string(TrimmedView(CellOf(record, columns, f)));
+  return std::string(zor::TrimBlanks(CellOf(record, columns, f)));
 }
 
 bool RealDate(std::string_view date) {
@@ -265,6 +261,14 @@ RegisterOutcome Closed(zor::DbfTable& table, RegisterOutcome outcome) {
   return outcome;
 }
 
+// The texts without their leading and trailing blanks, as the register stores them.
+Respondent Trimmed(Respondent r) {
+  for (std::string* text : {&r.surname, &r.name, &r.patronymic, &r.group, &r.note}) {
+    *text = std::string(zor::TrimBlanks(*text));
+  }
+  return r;
+}
+
 // Why a register that a change could not take as ours is not whole.
 RegisterDamage DamageOf(const std::string& path, RegisterWaitOn waitOn) {
   const RegisterDamage damage = ReadRegister(path, waitOn).damage;
@@ -285,7 +289,8 @@ RegisterOutcome Change(const std::string& path, Missing missing, RegisterWaitOn 
       opened = zor::DbfOpenResult::kOpenFailed;
     }
   } else {
-    opened = zor::DbfOpen(path, kRegisterLayout, zor::DbfAccess::kReadWrite, table);
+    // Opened without a hold: the hold for the change that follows is the one that waits.
+    opened = zor::DbfOpenUnheld(path, kRegisterLayout, table);
     if (opened == zor::DbfOpenResult::kOpenFailed) {
       if (errno == ENOENT) return {RegisterChange::kNotFound, {}, {}, 0, {}};
       table.fault = {zor::DbfStep::kOpen, errno};
@@ -363,13 +368,6 @@ std::string TodayAsDbfDate() {
   return text;
 }
 
-Respondent Trimmed(Respondent r) {
-  for (std::string* text : {&r.surname, &r.name, &r.patronymic, &r.group, &r.note}) {
-    *text = std::string(TrimmedView(*text));
-  }
-  return r;
-}
-
 FieldCheck CheckRespondent(const Respondent& r, std::string_view today) {
   const struct {
     const std::string& text;
@@ -390,7 +388,7 @@ FieldCheck CheckRespondent(const Respondent& r, std::string_view today) {
     }
     const auto& t = texts[i];
     FieldProblem problem = FieldProblem::kNone;
-    if (t.needed && TrimmedView(t.text).empty()) {
+    if (t.needed && zor::TrimBlanks(t.text).empty()) {
       problem = FieldProblem::kEmpty;
     } else if (t.text.size() > Of(t.column).length) {
       problem = FieldProblem::kTooLong;
@@ -406,8 +404,8 @@ FieldCheck CheckRespondent(const Respondent& r, std::string_view today) {
 
 bool SamePerson(const Respondent& a, const Respondent& b) {
   return a.birth == b.birth &&
-         zor::FoldText(TrimmedView(a.surname)) == zor::FoldText(TrimmedView(b.surname)) &&
-         zor::FoldText(TrimmedView(a.name)) == zor::FoldText(TrimmedView(b.name));
+         zor::FoldText(zor::TrimBlanks(a.surname)) == zor::FoldText(zor::TrimBlanks(b.surname)) &&
+         zor::FoldText(zor::TrimBlanks(a.name)) == zor::FoldText(zor::TrimBlanks(b.name));
 }
 
 std::vector<std::size_t> FindDuplicates(std::span<const Respondent> entries,
@@ -445,7 +443,8 @@ Register ReadRegister(const std::string& path, RegisterWaitOn waitOn) {
   table.waitOn = waitOn;
   const zor::DbfLayout layout{header->headerLength, header->recordLength,
                               zor::DbfHeads::kWellFormed};
-  switch (zor::DbfOpen(path, layout, zor::DbfAccess::kRead, table)) {
+  // Opened without a hold: the hold for the reading that follows is the one that waits.
+  switch (zor::DbfOpenUnheld(path, layout, table)) {
     case zor::DbfOpenResult::kOk:
       break;
     case zor::DbfOpenResult::kOpenFailed:

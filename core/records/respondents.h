@@ -70,8 +70,6 @@ struct FieldCheck {
 FieldCheck CheckRespondent(const Respondent& r, std::string_view today);
 // Today's date as the register stores dates, YYYYMMDD.
 std::string TodayAsDbfDate();
-// The texts without their leading and trailing blanks, as the register stores them.
-Respondent Trimmed(Respondent r);
 
 // Whether two entries are one person as far as the register can tell: the same surname,
 // first name and birth date, letters compared without case and ё as е.
@@ -101,7 +99,8 @@ enum class RegisterRead {
 struct Register {
   RegisterRead result = RegisterRead::kRead;
   RegisterDamage damage = RegisterDamage::kNone;
-  std::vector<Respondent> respondents;    // in file order, the last record of each identifier
+  // In file order; of an identifier of two records, the later's data in the first's place.
+  std::vector<Respondent> respondents;
   std::vector<std::uint32_t> badRecords;  // numbers (from 1) of the live records left out
   zor::DbfFault fault;
 };

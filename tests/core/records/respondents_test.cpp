@@ -344,6 +344,26 @@ TEST_F(RegisterTest, ADamagedRegisterIsReadAsFarAsItIsWholeAndNeverWritten) {
   }
 }
 
+// Another station holds the register past the patience of this one, whose user will not wait.
+TEST_F(RegisterTest, AStationThatWillNotWaitChangesAndReadsNothing) {
+  const std::vector<Respondent> stored = Stored();
+  const std::string before = testsupport::ReadFile(path_);
+  zor::DbfTable other;
+  ASSERT_EQ(zor::DbfOpen(path_, core::kRegisterLayout, zor::DbfAccess::kReadWrite, other),
+            zor::DbfOpenResult::kOk);
+  ASSERT_EQ(zor::DbfHoldForChange(other), zor::DbfHold::kHeld);
+  const core::RegisterWaitOn notWaiting = [](const zor::DbfTable&) { return false; };
+  std::vector<Respondent> more = {Person("Новая"_cp, "Ученица"_cp, "20100101")};
+  EXPECT_EQ(core::AddRespondents(path_, more, notWaiting).result, RegisterChange::kBusy);
+  EXPECT_TRUE(more[0].id.empty());
+  EXPECT_EQ(core::DeleteRespondent(path_, stored[0].id, notWaiting).result, RegisterChange::kBusy);
+  EXPECT_EQ(core::ReadRegister(path_, notWaiting).result, core::RegisterRead::kBusy);
+  EXPECT_EQ(testsupport::ReadFile(path_), before);
+  zor::DbfEndHold(other);
+  zor::DbfClose(other);
+  EXPECT_EQ(core::AddRespondents(path_, more, notWaiting).result, RegisterChange::kDone);
+}
+
 // Two stations adding at once: each add waits for the other's lock, and every respondent of
 // both is stored once under an identity of its own.
 TEST_F(RegisterTest, TwoStationsAddingAtOnceLoseNoOne) {
