@@ -35,6 +35,12 @@ void PadField(char* field, std::string_view text, std::size_t n) {
   std::memset(field + length, ' ', n - length);
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 std::string FieldToString(const char* field, std::size_t n) {
   return std::string(field, n);
 }

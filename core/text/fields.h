@@ -13,6 +13,8 @@ void TrimLeft(char* text);
 void RemoveBlanks(char* text);
 // Copies the text into a field of n bytes: its characters up to n, then blanks.
 void PadField(char* field, std::string_view text, std::size_t n);
+// The text without its leading and trailing blanks.
+std::string_view TrimBlanks(std::string_view text);
 // The n bytes of a field as a string.
 std::string FieldToString(const char* field, std::size_t n);
 // YYYYMMDD -> DD.MM.YY.
