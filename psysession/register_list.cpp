@@ -76,8 +76,14 @@ std::vector<std::uint32_t> Search(const RegisterScreen& s, std::string_view type
   return core::SearchRespondents(s.index, typed, group);
 }
 
+// The list for the search and the group; a search that finds nobody any more (its last match
+// deleted or renamed) is dropped.
 void Refresh(RegisterScreen& s) {
   s.shown = Search(s, s.typed);
+  if (s.shown.empty() && !s.typed.empty()) {
+    s.typed.clear();
+    s.shown = Search(s, s.typed);
+  }
   s.at = s.shown.empty() ? zor::ListPosition{} : zor::FitListPosition(s.at, s.Count(), kRows);
 }
 
@@ -216,9 +222,6 @@ void ChooseGroup(RegisterScreen& s) {
     return;
   }
   s.group = chosen == 0 ? std::nullopt : std::optional<std::string>(s.groups[chosen - 1]);
-  if (Search(s, s.typed).empty()) {
-    s.typed.clear();
-  }
   s.at = {};
   Refresh(s);
 }

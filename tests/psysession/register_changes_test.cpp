@@ -142,6 +142,14 @@ TEST_F(RegisterChanges, DeletesAfterTheQuestion) {
   }
 }
 
+TEST_F(RegisterChanges, DeletingTheLastMatchDropsTheSearch) {
+  Seed({Person("Иванов", "Пётр", "20100101"), Person("Петров", "Олег", "20100412")});
+  RunList(headless::Script().Text("пе").Keys({pc::key::kDel, Ascii('+'), kEsc}));
+  EXPECT_EQ(Surnames(Stored()), (std::vector<std::string>{"Иванов"}));
+  EXPECT_NE(headless::ScreenText().find("Поиск: _"), std::string::npos);
+  EXPECT_NE(headless::ScreenText().find("Иванов Пётр"), std::string::npos);
+}
+
 TEST_F(RegisterChanges, ImportReportsTheRefusedLinesAndAddsTheRest) {
   Seed({Person("Орлов", "Игорь", "20100201")});
   testsupport::WriteFile("class.csv",
