@@ -1,5 +1,5 @@
 // Helpers of the psysession screen tests: a working folder of its own with a register in it,
-// the screens seen while the program waits, and the register read back.
+// the screens seen while the program waits (those of zor's tests), and the register read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,32 +12,15 @@
 #include "core/records/respondents.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
+#include "screen_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zor/ui/screen.h"
 
 namespace sessiontest {
 
-// Every distinct screen seen at a timer tick, so the windows of a run can be looked for.
-inline std::vector<std::string>& Screens() {
-  static std::vector<std::string> screens;
-  return screens;
-}
-
-inline void KeepScreen() {
-  std::string text = headless::ScreenText();
-  if (Screens().empty() || Screens().back() != text) {
-    Screens().push_back(std::move(text));
-  }
-}
-
-inline bool Seen(std::string_view text) {
-  for (const std::string& s : Screens()) {
-    if (s.find(text) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
+using zortest::KeepScreen;
+using zortest::Screens;
+using zortest::Seen;
 
 // A respondent of the tests, the texts given in UTF-8.
 inline core::Respondent Person(std::string_view surname, std::string_view name,
