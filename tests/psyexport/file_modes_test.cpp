@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/files/file_replace.h"
+#include "core/journal/audit_log.h"
 #include "core/journal/record_log.h"
 #include "export_fixture.h"
 #include "platform/headless/headless.h"
@@ -101,14 +102,16 @@ std::vector<fs::path> MakeEveryKind() {
   core::FileReplacement report;
   EXPECT_TRUE(core::BeginReplacement("report.txt", core::FileContent::kPersonal, report));
   EXPECT_TRUE(core::FinishReplacement(report));
+  const core::AuditEntry event{core::AuditEvent::kBlankAdded, "zor", "tyatest.dbf", "id"};
+  EXPECT_EQ(core::WriteAudit("", {&event, 1}), 0);
   fs::create_directory("out");
   psyexport::ExportOptions options;
   options.out = "out";
   EXPECT_EQ(psyexport::RunExport(options), 0);
 
   std::vector<fs::path> made = {
-      "Vt3.dbf", "Vt3.bak",   "Vt3_blanks.dbf", "tyatest_blanks.dbf", "lustest_blanks.dbf",
-      "run.jrn", "report.txt"};
+      "Vt3.dbf", "Vt3.bak",    "Vt3_blanks.dbf",   "tyatest_blanks.dbf", "lustest_blanks.dbf",
+      "run.jrn", "report.txt", core::kAuditLogName};
   for (const fs::directory_entry& e : fs::directory_iterator("out")) made.push_back(e.path());
   EXPECT_GT(made.size(), 8U) << "no export written";
   return made;
