@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/files/file_lock.h"
 #include "core/files/file_modes.h"
 #include "core/journal/sha256.h"
 #include "core/records/companions.h"
+#include "platform/base/locale_charset.h"
 
 namespace core {
 
@@ -140,6 +143,39 @@ int WriteAudit(const std::string& folder, std::span<const AuditEntry> entries) {
   }
   ::close(fd);
   return err;
+}
+
+namespace {
+
+struct AuditFailures {
+  int count = 0;
+  int last = 0;
+};
+
+AuditFailures& Failures() {
+  static AuditFailures failures;
+  return failures;
+}
+
+}  // namespace
+
+void AuditFromScreen(const std::string& folder, std::span<const AuditEntry> entries) {
+  const int err = WriteAudit(folder, entries);
+  if (err != 0) {
+    Failures().count += static_cast<int>(entries.size());
+    Failures().last = err;
+  }
+}
+
+bool TellAuditFailures(std::string_view program) {
+  const AuditFailures failures = Failures();
+  if (failures.count == 0) return true;
+  const std::string text =
+      pc::ForLocale(std::string(program) + ": в журнал аудита " + kAuditLogName +
+                    " не записано событий: " + std::to_string(failures.count) + " (" +
+                    std::strerror(failures.last) + ")\n");
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  return false;
 }
 
 AuditCheck CheckAudit(const std::string& folder) {

@@ -40,6 +40,12 @@ std::string AuditRecordName(std::string_view database, std::uint32_t record);
 // the errno of the step that failed, the log then as it was.
 int WriteAudit(const std::string& folder, std::span<const AuditEntry> entries);
 
+// For a program with a screen, where no specified window may tell it: writes the entries, and
+// keeps a failure until TellAuditFailures, called once the screen is closed.
+void AuditFromScreen(const std::string& folder, std::span<const AuditEntry> entries);
+// Tells the kept failures on standard error, as `program`; false when there were any.
+bool TellAuditFailures(std::string_view program);
+
 struct AuditCheck {
   int error = 0;                    // the log could not be read: its errno
   std::size_t lines = 0;            // whole lines read

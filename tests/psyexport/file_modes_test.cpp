@@ -87,15 +87,20 @@ class OtherGroup {
   bool made_ = false;
 };
 
+// Packs Vt3.dbf of the current folder, leaving Vt3.bak beside it.
+void PackResults() {
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen("Vt3.dbf", vt3::kResultLayout, zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  EXPECT_EQ(zor::DbfPack(table, "Vt3.dbf"), 0);
+  zor::DbfClose(table);
+}
+
 // Makes in the current folder a file of every kind the programs make: results tables, the
 // companion tables, a pack and its backup, a journal, a report and the exports.
 std::vector<fs::path> MakeEveryKind() {
   export_fixture::WriteWorkingFolder(".");
-  zor::DbfTable table;
-  EXPECT_EQ(zor::DbfOpen("Vt3.dbf", vt3::kResultLayout, zor::DbfAccess::kReadWrite, table),
-            zor::DbfOpenResult::kOk);
-  EXPECT_EQ(zor::DbfPack(table, "Vt3.dbf"), 0);
-  zor::DbfClose(table);
+  PackResults();
   core::RecordLog log;
   EXPECT_TRUE(core::CreateLog("run", "jrn", "LOG1", log));
   core::CloseLog(log);
@@ -169,11 +174,7 @@ TEST(FileModes, ARewriteKeepsTheGroupAndModeOfTheFileItReplaces) {
     ASSERT_EQ(::chown(name, static_cast<uid_t>(-1), other.gid()), 0);
     ASSERT_EQ(::chmod(name, 0644), 0);
   }
-  zor::DbfTable table;
-  ASSERT_EQ(zor::DbfOpen("Vt3.dbf", vt3::kResultLayout, zor::DbfAccess::kReadWrite, table),
-            zor::DbfOpenResult::kOk);
-  EXPECT_EQ(zor::DbfPack(table, "Vt3.dbf"), 0);
-  zor::DbfClose(table);
+  PackResults();
   core::FileReplacement report;
   ASSERT_TRUE(core::BeginReplacement("report.txt", core::FileContent::kPersonal, report));
   EXPECT_TRUE(core::FinishReplacement(report));
