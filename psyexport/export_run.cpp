@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/journal/audit_log.h"
 #include "core/records/blank_database.h"
 #include "core/records/companion_read.h"
 #include "core/records/companions.h"
@@ -373,6 +374,16 @@ struct Export {
     }
   }
 
+  // Every blank of the table, named "*", exported: an event the log cannot take is told and
+  // leaves the tables as they are.
+  void AuditExported(const TestExport& test) const {
+    const std::string name = std::filesystem::path(test.database).filename().string();
+    const core::AuditEntry entry{core::AuditEvent::kBlankExported, "psyexport", name, "*"};
+    if (const int err = core::WriteAudit(options.folder, {&entry, 1}); err != 0) {
+      Tell("выгрузка " + name + " не записана в журнал аудита: " + std::strerror(err));
+    }
+  }
+
   void Table(const TestExport& test) {
     zor::DbfTable table;
     if (!Open(test, table)) {
@@ -437,6 +448,7 @@ struct Export {
       }
       TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
+      AuditExported(test);
     }
     core::CloseCompanionReader(reader);
     zor::DbfClose(table);
