@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "banked_folder.h"
 #include "export_fixture.h"
 #include "leary_fixture.h"
 #include "luscher_fixture.h"
@@ -67,13 +68,7 @@ class PdfExportTest : public ::testing::Test {
   testsupport::WorkInTempFolder folder_{"psyexport-pdf-"};
 
   void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
-    export_fixture::WriteWorkingFolder(".");
-    yampolsky_fixture::WriteCommentBanks();
-    lustest::WriteBank();
-    learytest::WriteCommentBank();
-    zor::SaveSettings();
+    export_fixture::WriteFolderWithBanks();
     std::ofstream("psyexport.ini") << "# the heading\norganisation = Гимназия № 2\n"
                                    << "psychologist=" << pc::ToCp866("Орлова Н. В.") << "\n";
   }
