@@ -40,7 +40,8 @@ stack_rules platform/base -- "${core_stack[@]}"
 stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin zor/results \
   zor/operations zor/shell
 stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
-allowed[psyexport]="${core_below[*]}"
+allowed[pdf]="${core_below[*]}"
+allowed[psyexport]="${core_below[*]} pdf"
 allowed[psysession]="${machine_below[*]} zor/ui"
 
 status=0

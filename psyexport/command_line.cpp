@@ -43,6 +43,8 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         return Request::kVersion;
       } else if (arg == "--reports") {
         options.reports = true;
+      } else if (arg == "--pdf") {
+        options.pdf = true;
       } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
         if (missing || (value != "csv" && value != "sav" && value != "both")) {
           return UsageError{"ключ --format ждёт csv, sav или both"};
@@ -87,6 +89,7 @@ const char* HelpText() {
          "\n"
          "  --format csv|sav|both  что писать (по умолчанию both)\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
+         "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"

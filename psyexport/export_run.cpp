@@ -25,6 +25,7 @@
 #include "psyexport/export_tables.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
+#include "psyexport/pdf_files.h"
 #include "psyexport/report_files.h"
 #include "psyexport/sav_writer.h"
 
@@ -175,6 +176,7 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
 struct Export {
   const ExportOptions& options;
   bool skipped = false;
+  PdfRun pdfRun;
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -337,7 +339,7 @@ struct Export {
   // What a block gives, in the order of the records: the damaged ones told, the CSV lines,
   // the rows of the SPSS file and the reports.
   void Take(const TestExport& test, TableOutputs& out, bool& csvFailed, ReportBanks* banks,
-            Block& block) {
+            ReportBanks* pdfBanks, Block& block) {
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
@@ -358,6 +360,18 @@ struct Export {
           Skip(error);
         }
       }
+      if (pdfBanks != nullptr) {
+        TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
+                *pdfBanks);
+      }
+    }
+  }
+
+  void TakePdf(const TestExport& test, const char* record, ReportBanks& banks) {
+    const std::string path = PdfPath(options.out, test, record, pdfRun);
+    std::string error = "не записать " + path + ": ";
+    if (!WritePdfFile(test, record, banks, pdfRun, path, error)) {
+      Skip(error);
     }
   }
 
@@ -400,15 +414,18 @@ struct Export {
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
+    const bool pdfs = options.pdf && test.pdfFacts != nullptr;
     ReportBanks banks;
-    if (reports) {
+    if (reports || pdfs) {
       OpenBanks(test, banks);
       std::error_code error;
-      std::filesystem::create_directories(options.out + "/reports", error);
+      for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
+        if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
+      }
     }
     if (BeginOutputs(test, out, rows, csvFailed)) {
       const CsvLayout layout = LayoutOf(test.table);
-      const bool keepRows = options.sav || reports;
+      const bool keepRows = options.sav || reports || pdfs;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
@@ -416,7 +433,7 @@ struct Export {
       auto takeOldest = [&] {
         Block block = pending.front().get();
         pending.pop_front();
-        Take(test, out, csvFailed, reports ? &banks : nullptr, block);
+        Take(test, out, csvFailed, reports ? &banks : nullptr, pdfs ? &banks : nullptr, block);
         spare.push_back(std::move(block));
       };
       while (done < readable) {
@@ -471,7 +488,7 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options};
+  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}};
   zor::Settings settings = zor::DefaultSettings();
   zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;

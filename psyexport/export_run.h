@@ -9,6 +9,7 @@ struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool reports = false;
+  bool pdf = false;          // a PDF report of every blank in pdf/
   std::string out = ".";     // where the files go
   std::string folder = ".";  // the working folder
   std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
