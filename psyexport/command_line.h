@@ -1,5 +1,5 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--out DIR] [--vt3-dir DIR] [FOLDER]
+//   psyexport [--format csv|sav|both] [--reports] [--no-items] [--out DIR] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
+    "[--format csv|sav|both] [--reports] [--no-items] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };
 

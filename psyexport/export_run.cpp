@@ -18,10 +18,12 @@
 #include "core/records/blank_database.h"
 #include "core/records/companion_read.h"
 #include "core/records/companions.h"
+#include "core/records/item_read.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/items_table.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/report_files.h"
@@ -174,6 +176,7 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
 struct Export {
   const ExportOptions& options;
   bool skipped = false;
+  std::string itemIds;  // of the table's blanks with an identity, in record order
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -344,6 +347,10 @@ struct Export {
       Put(out.csvFile, block.csv, csvFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
+      const std::size_t companion = block.live[k] * kCompanionRow;
+      if (block.companions[companion] != '\0') {
+        itemIds.append(block.companions, companion + 1, core::kItemIdLength);
+      }
       if (out.sav && out.savError.empty()) {
         WriteSavRow(*out.sav, block.rows[k], out.savError);
       }
@@ -395,6 +402,7 @@ struct Export {
       std::error_code error;
       std::filesystem::create_directories(options.out + "/reports", error);
     }
+    itemIds.clear();
     if (BeginOutputs(test, out, rows, csvFailed)) {
       const CsvLayout layout = LayoutOf(test.table);
       const bool keepRows = options.sav || reports;
@@ -437,6 +445,7 @@ struct Export {
       }
       TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
+      skipped = !ExportItems(test, options, itemIds) || skipped;
     }
     core::CloseCompanionReader(reader);
     zor::DbfClose(table);
@@ -459,7 +468,7 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options};
+  Export run{options, false, {}};
   zor::Settings settings = zor::DefaultSettings();
   zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;

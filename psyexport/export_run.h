@@ -9,6 +9,7 @@ struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool reports = false;
+  bool items = true;         // the long tables of the answers' times, where there are any
   std::string out = ".";     // where the files go
   std::string folder = ".";  // the working folder
   std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
