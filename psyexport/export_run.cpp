@@ -348,7 +348,7 @@ struct Export {
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
-      if (block.companions[companion] != '\0') {
+      if (options.items && block.companions[companion] != '\0') {
         itemIds.append(block.companions, companion + 1, core::kItemIdLength);
       }
       if (out.sav && out.savError.empty()) {
@@ -403,7 +403,8 @@ struct Export {
       std::filesystem::create_directories(options.out + "/reports", error);
     }
     itemIds.clear();
-    if (BeginOutputs(test, out, rows, csvFailed)) {
+    const bool begun = BeginOutputs(test, out, rows, csvFailed);
+    if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
       const bool keepRows = options.sav || reports;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
@@ -445,9 +446,12 @@ struct Export {
       }
       TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
+    }
+    // After the table's blocks are gone, whose room the items table's pieces take.
+    core::CloseCompanionReader(reader);
+    if (begun) {
       skipped = !ExportItems(test, options, itemIds) || skipped;
     }
-    core::CloseCompanionReader(reader);
     zor::DbfClose(table);
   }
 };

@@ -174,7 +174,11 @@ struct ItemsRun {
         [&] {
           pending.clear();
           rows = 0;
-          failed = failed || !Create(csv, ".csv") || !Put(csv, header, failed);
+          if (failed || !Create(csv, ".csv")) {
+            failed = true;
+          } else {
+            Put(csv, header, failed);
+          }
         }};
     const bool read = Read(sink);
     while (!pending.empty()) {
@@ -199,30 +203,38 @@ struct ItemsRun {
     OutputFile file;
     SavWriter sav;
     std::string error;
+    bool failed = false;
+    const auto fail = [&] {
+      failed = true;
+      Skip("не записать " + file.path + ": " + error);
+    };
     const auto begin = [&] {
       sav.reset();
-      if (Create(file, ".sav")) {
-        sav = BeginSav(file.file, table, rows, error);
+      failed = !Create(file, ".sav");
+      if (!failed && !(sav = BeginSav(file.file, table, rows, error))) {
+        fail();
       }
-      return sav != nullptr;
     };
-    if (!begin()) {
-      Skip(error.empty() ? "" : "не записать " + file.path + ": " + error);
-      return;
-    }
+    begin();
     Row row(6);
     const core::ItemSink sink{[&](std::string& taken) {
-                                for (std::size_t at = 0; at < taken.size() && error.empty();
+                                for (std::size_t at = 0; at < taken.size() && !failed;
                                      at += core::kItemRowLength) {
                                   FillItemRow(taken.data() + at, row);
-                                  WriteSavRow(*sav, row, error);
+                                  if (!WriteSavRow(*sav, row, error)) {
+                                    fail();
+                                  }
                                 }
                               },
-                              [&] { error = begin() ? "" : "не начать его заново"; }};
-    if (Read(sink) && (error.empty() && EndSav(*sav, error))) {
+                              [&] { begin(); }};
+    const bool read = !failed && Read(sink);
+    if (!read || failed) {  // a failure while reading has been told
+      return;
+    }
+    if (EndSav(*sav, error)) {
       Done(file);
-    } else if (!unreadable) {
-      Skip("не записать " + file.path + ": " + error);
+    } else {
+      fail();
     }
   }
 };

@@ -1,12 +1,21 @@
 // Figures of psyexport's items table at 100,000 and 1,000,000 Yampolsky blanks, each with its
 // companion row and its 257 item rows (1M: 257M rows, a 14.1 GB items table): the export to CSV
 // next to `cp` of a file as large as the CSV written, with the export's peak memory.
-//   items_bench [--quick] [FOLDER]
+//   items_bench [--quick] [--blanks N] [FOLDER]
 // FOLDER must be on a disk with some 45 GB free for the full run (the items table, the CSV
 // and its copy), and not a memory file system; everything made there is removed at the end.
-// --quick exports 1,000 blanks into a scratch folder once and checks every line of the CSV.
-// The goal: at most 3x cp, and memory that does not grow with the rows.
-// FIGURES
+// --quick exports 1,000 blanks into a scratch folder once and checks every line of the CSV;
+// --blanks takes that one size only, and keeps the folder for other tools to time.
+// The goal at 1M: at most 3x cp, and memory that does not grow with the rows.
+// Figures on this machine (farm-bench --pin 0,1,2, 3 or 5 pairs, medians; psyexport writes the
+// Yampolsky table too, 0.9 GB at 1M):
+//   1M blanks, CSV 13.6 GB: psyexport 29.7 s, cp 18.9 s: 1.61x; peak 112 MiB
+//     (/usr/bin/time -v: 115 MB, of which 47 MB is the Yampolsky table's export, the same with
+//     --no-items; the rest the blanks' identities and their index, nothing per row);
+//     unpinned, this program's own runs: 19.9 s against cp 20.4 s.
+//   100K blanks, CSV 1.36 GB: psyexport 2.59 s, cp 0.45 s: 5.7x; peak 43 MiB (time -v 45 MB).
+//     A copy this small stays in the page cache, while psyexport makes its files durable
+//     before it names them; a copy too large for the cache, as at 1M, writes to the disk too.
 #include <unistd.h>
 
 #include <cstdint>
@@ -70,9 +79,8 @@ std::string LinesOf(std::uint32_t i) {
   std::string lines;
   const std::string id = benchdb::BlankId(i);
   for (const core::ItemRow& row : RowsOf(i)) {
-    lines += id + "," + std::to_string(row.item) + "," + row.answer + "," +
-             std::to_string(row.ms) + "," + std::to_string(row.changes) + "," +
-             (row.paused ? "1" : "0") + "\r\n";
+    lines += id + "," + std::to_string(row.item) + "," + row.answer + "," + std::to_string(row.ms) +
+             "," + std::to_string(row.changes) + "," + (row.paused ? "1" : "0") + "\r\n";
   }
   return lines;
 }
@@ -99,20 +107,25 @@ bool HoldsEveryRow(const fs::path& csv, std::uint32_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-  const int folderArg = quick ? 2 : 1;
-  if (!quick && argc <= folderArg) {
-    std::fprintf(stderr, "usage: items_bench [--quick] [FOLDER]: the full run needs a FOLDER\n");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool quick = !args.empty() && args[0] == "--quick";
+  std::size_t next = quick ? 1 : 0;
+  const bool one = args.size() > next + 1 && args[next] == "--blanks";
+  const auto blanks = one ? static_cast<std::uint32_t>(std::stoul(args[next + 1])) : 0U;
+  next += one ? 2 : 0;
+  if (!quick && args.size() <= next) {
+    std::fprintf(stderr, "usage: items_bench [--quick] [--blanks N] FOLDER\n");
     return 2;
   }
-  const fs::path folder = argc > folderArg ? fs::path(argv[folderArg]) / "items.bench"
-                                           : fs::temp_directory_path() /
-                                                 ("items.bench." + std::to_string(getpid()));
+  const fs::path folder =
+      args.size() > next ? fs::path(args[next]) / "items.bench"
+                         : fs::temp_directory_path() / ("items.bench." + std::to_string(getpid()));
   const fs::path out = folder / "out";
   fs::create_directories(out);
   const int runs = quick ? 1 : 3;
-  const std::vector<std::uint32_t> sizes =
-      quick ? std::vector<std::uint32_t>{1000U} : std::vector<std::uint32_t>{100000U, 1000000U};
+  const std::vector<std::uint32_t> sizes = one     ? std::vector<std::uint32_t>{blanks}
+                                           : quick ? std::vector<std::uint32_t>{1000U}
+                                                   : std::vector<std::uint32_t>{100000U, 1000000U};
   headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
   benchdb::MakeOtherDatabases(folder);
   std::printf(
@@ -141,17 +154,21 @@ int main(int argc, char** argv) {
                    n);
       return 1;
     }
-    std::printf("\n%u blanks, items table %.2f GB, items CSV %.2f GB\n", n,
-                static_cast<double>(fs::file_size(core::CompanionItemsPath(database.string()))) /
-                    1e9,
-                static_cast<double>(fs::file_size(csv)) / 1e9);
+    std::printf(
+        "\n%u blanks, items table %.2f GB, items CSV %.2f GB\n", n,
+        static_cast<double>(fs::file_size(core::CompanionItemsPath(database.string()))) / 1e9,
+        static_cast<double>(fs::file_size(csv)) / 1e9);
     benchdb::Print("psyexport", exported);
     benchdb::Print("cp of the items CSV", copied);
     benchdb::PrintRatio("psyexport / cp (goal: 3)", exported, copied);
     std::printf("  %-30s %7.1f MB\n", "psyexport peak memory",
                 static_cast<double>(exported.peakKb) / 1024);
-    fs::remove(csv);
+    if (!one) {
+      fs::remove(csv);
+    }
   }
-  fs::remove_all(folder);
+  if (!one) {
+    fs::remove_all(folder);
+  }
   return 0;
 }
