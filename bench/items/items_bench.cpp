@@ -64,14 +64,9 @@ void MakeItems(const std::string& database, std::uint32_t n) {
   std::string block;
   for (std::uint32_t i = 0; i < n; ++i) {
     block += core::ItemRowsBytes(benchdb::BlankId(i), RowsOf(i));
-    if (block.size() > (8U << 20)) {
-      std::fwrite(block.data(), 1, block.size(), out);
-      block.clear();
-    }
+    benchdb::WriteRows(out, block, false);
   }
-  block.push_back('\x1A');
-  std::fwrite(block.data(), 1, block.size(), out);
-  std::fclose(out);
+  benchdb::WriteRows(out, block, true);
 }
 
 // The CSV's lines of blank `i`, as they must be.

@@ -30,6 +30,21 @@ inline std::string CountedHeader(std::span<const zor::DbfField> fields, std::uin
   return bytes;
 }
 
+// Rows gathered in `block` written out every few megabytes; at the `end` all, with the table's
+// end marker, and the file closed.
+inline void WriteRows(std::FILE* out, std::string& block, bool end) {
+  if (end) {
+    block.push_back('\x1A');
+  }
+  if (end || block.size() > (8U << 20)) {
+    std::fwrite(block.data(), 1, block.size(), out);
+    block.clear();
+  }
+  if (end) {
+    std::fclose(out);
+  }
+}
+
 // A companion row for every blank of the Yampolsky database, as a store writes them.
 inline void MakeCompanions(const std::string& database, std::uint32_t n) {
   const std::string header = CountedHeader(core::kCompanionFields, n);
@@ -50,15 +65,10 @@ inline void MakeCompanions(const std::string& database, std::uint32_t n) {
                   BlankId(i).c_str(), i + 1, core::RecordCrc(record), i / 60 % 60, i % 60,
                   i / 60 % 60, i % 60, "bench-station", "");
     block += row;
-    if (block.size() > (8U << 20)) {
-      std::fwrite(block.data(), 1, block.size(), out);
-      block.clear();
-    }
+    WriteRows(out, block, false);
   }
-  block.push_back('\x1A');
-  std::fwrite(block.data(), 1, block.size(), out);
+  WriteRows(out, block, true);
   std::fclose(in);
-  std::fclose(out);
 }
 
 }  // namespace benchdb

@@ -398,32 +398,29 @@ def check_pspp(out, work, expected, csv_rows):
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
 
 
-def check_libreoffice(out, work, expected, csv_rows):
+def convert_by_libreoffice(out, work, table):
+    """The CSV of the table imported as the README says and saved again; its rows."""
     converted = os.path.join(work, "converted")
-    profile = "file://" + os.path.join(work, "profile")
+    result = subprocess.run(
+        ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"),
+         "--headless", f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
+         os.path.join(out, table + ".csv")],
+        capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
+    check(result.returncode == 0, f"libreoffice {table}: {result.stderr}")
+    return read_csv(os.path.join(converted, table + ".csv"))
+
+
+def check_libreoffice(out, work, expected, csv_rows):
     for test in ("yampolsky", "leary", "luscher", "vt3"):
-        result = subprocess.run(
-            ["soffice", f"-env:UserInstallation={profile}", "--headless",
-             f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
-             "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
-             os.path.join(out, test + ".csv")],
-            capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
-        check(result.returncode == 0, f"libreoffice {test}: {result.stderr}")
-        rows = read_csv(os.path.join(converted, test + ".csv"))
+        rows = convert_by_libreoffice(out, work, test)
         check(CYRILLIC[test] in [r[NAMES[test]] for r in rows],
               f"libreoffice {test}: Cyrillic names intact, read {[r[NAMES[test]] for r in rows]}")
         if test != "vt3":
             compare(test, rows, expected, "libreoffice", number)
             compare_blanks(test, rows, "libreoffice")
         compare_texts(test, rows, csv_rows, "libreoffice")
-        result = subprocess.run(
-            ["soffice", f"-env:UserInstallation={profile}", "--headless",
-             f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
-             "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
-             os.path.join(out, test + "_items.csv")],
-            capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
-        check(result.returncode == 0, f"libreoffice {test}_items: {result.stderr}")
-        compare_items(test, read_csv(os.path.join(converted, test + "_items.csv")), "libreoffice")
+        compare_items(test, convert_by_libreoffice(out, work, test + "_items"), "libreoffice")
 
 
 main()
