@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -47,9 +46,11 @@ const ItemMeaning& MeaningOf(std::string_view test) {
   return kMeanings[0];
 }
 
+constexpr auto kCellAt = core::RowOffsets(core::kItemFields);
+constexpr std::size_t kAnswerAt = kCellAt[2];
+
 // The most bytes of a line: the identity, a three-digit item, an answer, ten digits of
 // milliseconds, three of changes, the mark of a pause, five commas and the line end.
-constexpr std::size_t kAnswerAt = core::RowOffsets(core::kItemFields)[2];
 
 constexpr std::size_t kMostLine = core::kItemIdLength + 3 + 1 + 10 + 3 + 1 + 5 + 2;
 
@@ -64,15 +65,29 @@ bool IsAnswer(char c) {
   return c == '+' || c == '-' || (c >= '0' && c <= '9');
 }
 
-char* PutCount(char* p, std::int64_t n) {
-  if (n < 0) {
+// The number of the row's cell `field` (of kItemFields) as FillItemRow takes it, its digits
+// copied without the blanks and zeros before them: nothing for a cell that is not a number, or
+// is beyond the SPSS file's numbers. Most lines are made here, without parsing or printing.
+char* PutNumberCell(char* p, const char* row, std::size_t field) {
+  const char* cell = row + kCellAt[field];
+  const char* const end = row + kCellAt[field + 1];
+  while (cell != end && *cell == ' ') {
+    ++cell;
+  }
+  for (const char* c = cell; c != end; ++c) {
+    if (*c < '0' || *c > '9') {
+      return p;
+    }
+  }
+  while (end - cell > 1 && *cell == '0') {
+    ++cell;
+  }
+  const auto digits = static_cast<std::size_t>(end - cell);
+  if (digits == 10 && std::string_view(cell, digits) > "2147483647") {
     return p;
   }
-  if (n < 10) {
-    *p = static_cast<char>('0' + n);
-    return p + 1;
-  }
-  return std::to_chars(p, p + 20, n).ptr;
+  std::memcpy(p, cell, digits);
+  return p + digits;
 }
 
 unsigned PiecesAtOnce() {
@@ -292,20 +307,22 @@ void AppendItemLines(std::string& out, std::string_view rows) {
   out.resize(at + count * kMostLine);
   char* p = out.data() + at;
   for (std::size_t r = 0; r < count; ++r) {
-    const core::ItemCells cells = core::ItemCellsOf(rows.data() + r * core::kItemRowLength);
-    std::memcpy(p, cells.id.data(), core::kItemIdLength);
+    const char* row = rows.data() + r * core::kItemRowLength;
+    std::memcpy(p, row + kCellAt[0], core::kItemIdLength);
     p += core::kItemIdLength;
     *p++ = ',';
-    p = PutCount(p, cells.item);
+    p = PutNumberCell(p, row, 1);
     *p++ = ',';
-    *p = cells.answer;
-    p += IsAnswer(cells.answer) ? 1 : 0;
+    *p = row[kAnswerAt];
+    p += IsAnswer(*p) ? 1 : 0;
     *p++ = ',';
-    p = PutCount(p, Fitting(cells.ms));
+    p = PutNumberCell(p, row, 3);
     *p++ = ',';
-    p = PutCount(p, cells.changes);
+    p = PutNumberCell(p, row, 4);
     *p++ = ',';
-    p = PutCount(p, cells.paused);
+    const std::int32_t paused = core::LogicalOf(row[kCellAt[5]]);
+    *p = static_cast<char>('0' + paused);
+    p += paused >= 0 ? 1 : 0;
     *p++ = '\r';
     *p++ = '\n';
   }

@@ -212,9 +212,24 @@ ItemCells ItemCellsOf(const char* row) {
           row[kOffsets[static_cast<std::size_t>(Field::kAnswer)]],
           NumberAt(row, Field::kMs),
           static_cast<std::int32_t>(NumberAt(row, Field::kChanges)),
-          std::string_view("TtYy").find(paused) != std::string_view::npos   ? 1
-          : std::string_view("FfNn").find(paused) != std::string_view::npos ? 0
-                                                                            : -1};
+          LogicalOf(paused)};
+}
+
+std::int32_t LogicalOf(char stored) {
+  switch (stored) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+      return 1;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      return 0;
+    default:
+      return -1;
+  }
 }
 
 ItemReadResult ReadItemsInOrder(const std::string& path, std::string_view ids,

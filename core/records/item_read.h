@@ -30,6 +30,8 @@ struct ItemCells {
   std::int32_t paused = -1;  // 1 true, 0 false, -1 neither
 };
 ItemCells ItemCellsOf(const char* row);
+// A logical cell as a number: 1 true, 0 false, -1 neither.
+std::int32_t LogicalOf(char stored);
 
 enum class ItemReadResult { kRead, kNoTable, kUnreadable };
 
