@@ -9,13 +9,14 @@
 // The goal at 1M: at most 3x cp, and memory that does not grow with the rows.
 // Figures on this machine (farm-bench --pin 0,1,2, 3 or 5 pairs, medians; psyexport writes the
 // Yampolsky table too, 0.9 GB at 1M):
-//   1M blanks, CSV 13.6 GB: psyexport 29.7 s, cp 18.9 s: 1.61x; peak 112 MiB
-//     (/usr/bin/time -v: 115 MB, of which 47 MB is the Yampolsky table's export, the same with
+//   1M blanks, CSV 13.6 GB: psyexport 35.1 s, cp 24.2 s: 1.41x; peak 112 MiB
+//     (/usr/bin/time -v: 114 MB, of which 47 MB is the Yampolsky table's export, the same with
 //     --no-items; the rest the blanks' identities and their index, nothing per row);
-//     unpinned, this program's own runs: 19.9 s against cp 20.4 s.
-//   100K blanks, CSV 1.36 GB: psyexport 2.59 s, cp 0.45 s: 5.7x; peak 43 MiB (time -v 45 MB).
+//     unpinned, this program's own runs: 22.4 s against cp 18.1 s.
+//   100K blanks, CSV 1.36 GB: psyexport 2.19 s, cp 0.47 s: 4.7x; peak 44 MiB (time -v 45 MB).
 //     A copy this small stays in the page cache, while psyexport makes its files durable
-//     before it names them; a copy too large for the cache, as at 1M, writes to the disk too.
+//     before it names them: dd conv=fsync of the same CSV takes 2.09 s. A copy too large for
+//     the cache, as at 1M, waits for the disk too.
 #include <unistd.h>
 
 #include <cstdint>
