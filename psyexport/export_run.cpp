@@ -19,10 +19,12 @@
 #include "core/records/blank_database.h"
 #include "core/records/companion_read.h"
 #include "core/records/companions.h"
+#include "core/records/item_read.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/items_table.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
@@ -177,6 +179,7 @@ struct Export {
   const ExportOptions& options;
   bool skipped = false;
   PdfRun pdfRun;
+  std::string itemIds;  // of the table's blanks with an identity, in record order
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -347,6 +350,10 @@ struct Export {
       Put(out.csvFile, block.csv, csvFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
+      const std::size_t companion = block.live[k] * kCompanionRow;
+      if (options.items && block.companions[companion] != '\0') {
+        itemIds.append(block.companions, companion + 1, core::kItemIdLength);
+      }
       if (out.sav && out.savError.empty()) {
         WriteSavRow(*out.sav, block.rows[k], out.savError);
       }
@@ -423,7 +430,9 @@ struct Export {
         if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
       }
     }
-    if (BeginOutputs(test, out, rows, csvFailed)) {
+    itemIds.clear();
+    const bool begun = BeginOutputs(test, out, rows, csvFailed);
+    if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
       const bool keepRows = options.sav || reports || pdfs;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
@@ -467,7 +476,11 @@ struct Export {
       EndOutputs(test, out, csvFailed);
       AuditExported(test);
     }
+    // After the table's blocks are gone, whose room the items table's pieces take.
     core::CloseCompanionReader(reader);
+    if (begun) {
+      skipped = !ExportItems(test, options, itemIds) || skipped;
+    }
     zor::DbfClose(table);
   }
 };
@@ -488,7 +501,7 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}};
+  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
   zor::Settings settings = zor::DefaultSettings();
   zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
