@@ -31,6 +31,7 @@ struct TestRun {
   RespondentData respondent;
   Answers answers{};
   EysenckScores scores;
+  std::string id;  // the BLANK_ID it is stored, or kept in its journal, under; "" for none
 };
 
 }  // namespace vt3
