@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # zor's full Lüscher test on a real terminal: the database menu fills in a blank (form and
 # cards), which lustest.dbf then holds byte for byte as ever, with its rows beside it; the
-# results of the stored blank are shown from the list of blanks; the blank is deleted again and
-# the file packed, its rows with it. The audit log holds the three events by the blank's
-# identity, and its chain checks whole.
+# results of the stored blank are shown from the list of blanks and its report written; the blank
+# is deleted again and the file packed, its rows with it. The audit log holds the four events by
+# the blank's identity, and its chain checks whole.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
@@ -50,6 +50,13 @@ tmux_wait_for "Петрова Анна"
 tmux_wait_for "Всего:   1"
 tmux_keys Enter
 tmux_wait_for "Результаты теста ЛЮШЕРА."
+# Its report, to lusprn.txt.
+tmux_text "2"
+tmux_wait_for "Будете выводить текст в файл (+/-) ?"
+tmux_text "+"
+tmux_wait_gone "Будете выводить текст в файл (+/-) ?"
+tmux_wait_gone "Печатается текст!"
+[ -s "$dir/lusprn.txt" ] || e2e_fail "the report is not in lusprn.txt"
 tmux_keys Escape
 tmux_wait_for "Анализ бланков"
 tmux_keys Escape
@@ -85,6 +92,7 @@ events=$(awk -F'\t' -v user="$(id -un)" 'NF == 8 && $2 == user { print $4, $5, $
   "$dir/audit.log")
 expected="zor blank-added lustest.dbf $added_id
 zor blank-analysed lustest.dbf $added_id
+zor blank-printed lustest.dbf $added_id
 zor blank-deleted lustest.dbf $added_id"
 [ "$events" = "$expected" ] || e2e_fail "audit.log holds: $(cat "$dir/audit.log")"
 psyexport="${BIN_DIR:-$here/build}/psyexport/psyexport"
