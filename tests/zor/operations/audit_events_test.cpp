@@ -3,6 +3,7 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,8 +13,10 @@
 
 #include "core/journal/audit_log.h"
 #include "core/records/blank_fields.h"
+#include "core/records/blank_records.h"
 #include "core/records/companions.h"
 #include "core/store/blank_store.h"
+#include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
@@ -116,6 +119,7 @@ class AuditEvents : public ::testing::Test {
   static void Start(const headless::Script& script) {
     zortest::StartScreen(script);
     std::snprintf(zor::settings.lusTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
+    std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
     pc::SetTickHandler(KeepScreenBytes);
   }
   // Two blanks added; the first analysed and its report written to its file; the first
@@ -202,6 +206,40 @@ TEST_F(AuditEvents, ABlankWithoutAnIdentityIsNamedByItsRecord) {
   Start(headless::Script().Keys({kDown, kEnter, Ascii('+'), kEsc}));
   EXPECT_TRUE(zor::DeleteBlanks(zor::TestKind::kLuscher));
   EXPECT_EQ(LoggedEvents(), (std::vector<Event>{Zor("blank-deleted", "lustest.dbf#2")}));
+}
+
+// Each blank of a Leary group is analysed and printed, here by its record.
+TEST_F(AuditEvents, EachBlankOfALearyGroupIsLogged) {
+  testsupport::WriteFile("lyrtest.dbf", zor::MakeEmptyDbf(zor::kLearyFields, 2026, 12, 13));
+  zor::DbfTable table;
+  ASSERT_EQ(zor::DbfOpen("lyrtest.dbf", zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
+                         zor::DbfAccess::kReadWrite, table),
+            zor::DbfOpenResult::kOk);
+  for (const char* rater : {"Ким Олег", "Ли Вера", "Юн Ира"}) {
+    zor::LearyBlank blank;
+    blank.ratingKind = '0';
+    std::strcpy(blank.raterName, pc::ToCp866(rater).c_str());
+    std::strcpy(blank.ratedName, pc::ToCp866("Ким Анна").c_str());
+    std::strcpy(blank.birthDate, "05.03.91");
+    blank.sex = 'w';
+    std::memset(blank.answers, '-', zor::kLearyStatements);
+    std::string record(zor::leary_record::kSize, ' ');
+    zor::BlankToRecord(blank, record.data());
+    ASSERT_EQ(zor::DbfAppendRecord(table, record.data()), 0);
+  }
+  zor::DbfClose(table);
+  // The first and the last marked and analysed, their report written to its file.
+  Run(headless::Script().Keys(
+          {kIns, kDown, kDown, kIns, kEnter, Ascii('+'), Ascii('2'), kEsc, kEsc, kEsc}),
+      [] { return zor::AnalyseBlanks(zor::TestKind::kLeary); });
+  EXPECT_TRUE(std::filesystem::exists("lyrprn.txt"));
+  const auto leary = [](const char* event, const char* blank) {
+    return Event{"zor", event, "lyrtest.dbf", blank};
+  };
+  EXPECT_EQ(LoggedEvents(),
+            (std::vector<Event>{
+                leary("blank-analysed", "lyrtest.dbf#1"), leary("blank-analysed", "lyrtest.dbf#3"),
+                leary("blank-printed", "lyrtest.dbf#1"), leary("blank-printed", "lyrtest.dbf#3")}));
 }
 
 // An append that fails leaves the run's journal and no event; the next start finishes the store
