@@ -31,7 +31,7 @@ struct TestRun {
   RespondentData respondent;
   Answers answers{};
   EysenckScores scores;
-  std::string id;  // the BLANK_ID it is stored, or kept in its journal, under; "" for none
+  std::string id;  // the BLANK_ID its store gives it; "" before one, or from an old journal
 };
 
 }  // namespace vt3
