@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "core/files/file_lock.h"
 #include "core/files/file_modes.h"
@@ -168,7 +169,7 @@ void AuditFromScreen(const std::string& folder, std::span<const AuditEntry> entr
 }
 
 bool TellAuditFailures(std::string_view program) {
-  const AuditFailures failures = Failures();
+  const AuditFailures failures = std::exchange(Failures(), {});
   if (failures.count == 0) return true;
   const std::string text =
       pc::ForLocale(std::string(program) + ": в журнал аудита " + kAuditLogName +

@@ -43,7 +43,8 @@ int WriteAudit(const std::string& folder, std::span<const AuditEntry> entries);
 // For a program with a screen, where no specified window may tell it: writes the entries, and
 // keeps a failure until TellAuditFailures, called once the screen is closed.
 void AuditFromScreen(const std::string& folder, std::span<const AuditEntry> entries);
-// Tells the kept failures on standard error, as `program`; false when there were any.
+// Tells the kept failures on standard error, as `program`, and forgets them; false when there
+// were any.
 bool TellAuditFailures(std::string_view program);
 
 struct AuditCheck {

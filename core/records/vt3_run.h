@@ -31,6 +31,7 @@ struct TestRun {
   RespondentData respondent;
   Answers answers{};
   EysenckScores scores;
+  std::string id;  // the BLANK_ID its store gives it; "" before one, or from an old journal
 };
 
 }  // namespace vt3

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zor's full Lüscher test on a real terminal: the database menu fills in a blank (form and
 # cards), which lustest.dbf then holds byte for byte as ever, with its rows beside it; the
-# results of the stored blank are shown from the list of blanks; the blank is deleted again and
-# the file packed, its rows with it.
+# results of the stored blank are shown from the list of blanks and its report written; the blank
+# is deleted again and the file packed, its rows with it. The audit log holds the four events by
+# the blank's identity, and its chain checks whole.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
@@ -36,6 +37,7 @@ tmux_wait_for "─────>Заполнение бланка ответов.
 zor_expect_record "$dir/lustest.dbf" 1 "$(zor_record "40:Петрова Анна" 8: 8:@today 1:m 8:01234567)"
 # Beside it one row for the blank and one per card, each chosen a second after the one before.
 zor_blank_id lustest 1
+added_id=$blank_id
 zor_check_items lustest 01234567 4 900
 
 # Results, the stored blank.
@@ -47,6 +49,13 @@ tmux_wait_for "Петрова Анна"
 tmux_wait_for "Всего:   1"
 tmux_keys Enter
 tmux_wait_for "Результаты теста ЛЮШЕРА."
+# Its report, to lusprn.txt.
+tmux_text "2"
+tmux_wait_for "Будете выводить текст в файл (+/-) ?"
+tmux_text "+"
+tmux_wait_gone "Будете выводить текст в файл (+/-) ?"
+tmux_wait_gone "Печатается текст!"
+[ -s "$dir/lusprn.txt" ] || e2e_fail "the report is not in lusprn.txt"
 tmux_keys Escape
 tmux_wait_for "Анализ бланков"
 tmux_keys Escape
@@ -76,4 +85,15 @@ zor_exit_from_database_menu
 tmux_wait_for "Спасибо за использование системы !"
 status=$(tmux_last_status)
 [ "$status" = 0 ] || e2e_fail "exit status '$status', 0 expected"
+
+# The events: program, event, database and blank of each line, each from this user.
+events=$(awk -F'\t' -v user="$(id -un)" 'NF == 8 && $2 == user { print $4, $5, $6, $7 }' \
+  "$dir/audit.log")
+expected="zor blank-added lustest.dbf $added_id
+zor blank-analysed lustest.dbf $added_id
+zor blank-printed lustest.dbf $added_id
+zor blank-deleted lustest.dbf $added_id"
+[ "$events" = "$expected" ] || e2e_fail "audit.log holds: $(cat "$dir/audit.log")"
+psyexport="${BIN_DIR:-$here/build}/psyexport/psyexport"
+"$psyexport" --check-audit "$dir" >/dev/null || e2e_fail "the audit chain of $dir does not check"
 echo "ok"

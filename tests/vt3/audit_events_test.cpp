@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/dbf/dbf_table.h"
 #include "core/journal/audit_log.h"
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "platform/headless/headless.h"
+#include "run_keys.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/questionnaire.h"
+#include "vt3/flow/report.h"
 
 namespace {
 
@@ -25,6 +29,19 @@ std::uint32_t ResultsIn(const std::string& folder) {
   const std::uint32_t count = table.header.recordCount;
   zor::DbfClose(table);
   return count;
+}
+
+// The lines of the folder's log, each from its program on, without the link to the line before.
+std::vector<std::string> Events(const testsupport::TempFolder& folder) {
+  std::vector<std::string> events;
+  std::istringstream text(testsupport::ReadFile(folder.path / core::kAuditLogName));
+  for (std::string line; std::getline(text, line);) {
+    std::size_t at = 0;
+    for (int tab = 0; tab < 3 && at != std::string::npos; ++tab) at = line.find('\t', at + 1);
+    const std::size_t link = line.rfind('\t');
+    events.push_back(at == std::string::npos ? line : line.substr(at + 1, link - at - 1));
+  }
+  return events;
 }
 
 core::BlankCompanion Blank() {
@@ -54,6 +71,31 @@ TEST(Vt3Audit, ALogThatCannotBeWrittenLosesNoResultAndIsToldAfter) {
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("vt3: "), std::string::npos) << told;
   EXPECT_NE(told.find(core::kAuditLogName), std::string::npos) << told;
+}
+
+// The report to its file and its copy in the archive are two events, both under the identity
+// the run was stored with; a report that cannot be written logs nothing.
+TEST(Vt3Audit, AReportAndItsArchiveAreLoggedUnderTheStoredIdentity) {
+  testsupport::WorkInTempFolder dir;
+  const testsupport::TempFolder& folder = dir.folder;
+  headless::Script s;
+  vt3test::TestRunKeys(s);
+  // Refused, as the folder is missing; then written.
+  s.Gap(10).Text("nofolder/report.txt").Key(pc::key::kEnter);
+  s.Text("report.txt").Key(pc::key::kEnter);
+  vt3test::Start(s);
+  vt3::TestRun run;
+  vt3::RunTest(folder.Prefix(), run);
+  ASSERT_EQ(Events(folder).size(), 1U);
+  vt3::PrintResults(folder.Prefix(), run);
+  EXPECT_TRUE(headless::ScriptDone());
+  ASSERT_EQ(run.id.size(), 36U);
+  const std::string stored = "vt3\tblank-added\tVt3.dbf\t" + run.id;
+  const std::string printed = "vt3\tblank-printed\tVt3.dbf\t" + run.id;
+  EXPECT_EQ(Events(folder), (std::vector<std::string>{stored, printed, printed}));
+  EXPECT_TRUE(std::filesystem::exists(folder.path / "report.txt"));
+  EXPECT_TRUE(core::CheckAudit(folder.Prefix()).breaks.empty());
+  EXPECT_TRUE(core::TellAuditFailures("vt3"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/journal/audit_log.h"
 #include "platform/base/cp866.h"
 #include "screen_support.h"
 #include "tests/support/files.h"
@@ -213,6 +214,8 @@ TEST_F(ReportTest, AReportOrArchiveNotWrittenWholeKeepsThePreviousFile) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "report.txt"), report) << c.what;
     EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"), archive) << c.what;
+    // The audit log of a report the printer took aside.
+    std::filesystem::remove(dir.folder.path / core::kAuditLogName);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.folder.path),
                             std::filesystem::directory_iterator()),
               2)

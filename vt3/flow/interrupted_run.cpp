@@ -88,6 +88,7 @@ bool TakeUpInterruptedRun(const std::string& dataDir, TestRun& run, bool& inJour
             run.respondent = f.run.respondent;
             run.answers = f.run.answers;
             run.scores = ScoreAnswers(run.answers);
+            run.id = f.run.companion.id;
             inJournal = FinishStore(dataDir, run, f);
             ShowNote("Запись прерванного теста завершена."_cp);
           },

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "core/journal/audit_log.h"
 #include "platform/terminal/terminal.h"
 #include "vt3/flow/command_line.h"
@@ -12,7 +14,7 @@ int main(int argc, char** argv) {
           "              для дисплея Брайля и программы экранного доступа\n",
       [] { return pc::RunOnTerminal(vt3::Vt3KeysHelp); },
   };
-  const int status = pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
-  core::TellAuditFailures("vt3");
-  return status;
+  // Also for an end through std::exit (a fatal I/O error), once the terminal is restored.
+  std::atexit([] { core::TellAuditFailures("vt3"); });
+  return pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
 }

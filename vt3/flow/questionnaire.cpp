@@ -15,6 +15,7 @@
 #include "platform/machine/platform.h"
 #include "vt3/flow/question_texts.h"
 #include "vt3/flow/respondent_form.h"
+#include "vt3/flow/result_audit.h"
 #include "vt3/flow/results_database.h"
 #include "vt3/flow/texts.h"
 #include "vt3/windows/pointer.h"
@@ -125,12 +126,8 @@ bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fie
   const core::BlankCompanion blank{core::NewBlankId(),       t.questionsAt, t.finishedAt,
                                    core::StationName(),      t.pauses,      0,
                                    core::ItemRowsOf(t.times)};
+  run.id = blank.id;
   return StoreResult(dataDir, run, blank, journal);
-}
-
-void AuditStored(const std::string& dataDir, std::string_view id) {
-  const core::AuditEntry entry{core::AuditEvent::kBlankAdded, "vt3", "Vt3.dbf", id};
-  core::AuditFromScreen(dataDir, {&entry, 1});
 }
 
 }  // namespace
@@ -159,7 +156,7 @@ bool StoreResult(const std::string& dataDir, const TestRun& run, const core::Bla
                  Journal* journal) {
   RecordStoring(journal, ResultsHeld(dataDir), blank);
   const bool stored = AppendResult(dataDir, run, blank);
-  if (stored) AuditStored(dataDir, blank.id);
+  if (stored) AuditResult(dataDir, core::AuditEvent::kBlankAdded, blank.id);
   if (journal == nullptr) return false;
   // A result another station kept from the table waits in the journal for the next start.
   if (stored) {
@@ -175,7 +172,7 @@ bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
   // The record went in after those the file held then, or after another station's record
   // that came in between: a record before them holding the same result is another run's.
   if (FinishResult(dataDir, found.run.recordsBefore, run, found.run.companion)) {
-    AuditStored(dataDir, found.run.companion.id);
+    AuditResult(dataDir, core::AuditEvent::kBlankAdded, found.run.companion.id);
     RetireJournal(found.journal);
     return false;
   }

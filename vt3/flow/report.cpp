@@ -13,6 +13,7 @@
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "platform/machine/platform.h"
+#include "vt3/flow/result_audit.h"
 #include "vt3/flow/results_map.h"
 #include "vt3/windows/io_error.h"
 #include "vt3/windows/pointer.h"
@@ -171,7 +172,10 @@ bool PrintResults(const std::string& dataDir, const TestRun& run) {
     const std::string path = printer ? std::string(kPrinterName) : pc::ToUtf8(name);
     const std::optional<ReportFailure> failure =
         printer ? TryReportToPrinter(run) : TryReportToFile(path, run);
-    if (!failure) break;
+    if (!failure) {
+      AuditResult(dataDir, core::AuditEvent::kBlankPrinted, run.id);
+      break;
+    }
     // A mistyped folder or a printer that is not ready: the result is already stored, so
     // the operator may name another file or give up, and the session goes on.
     ShowIoError(failure->err, failure->op, path, printer ? pc::PrinterTrouble() : std::string());
@@ -183,6 +187,7 @@ bool PrintResults(const std::string& dataDir, const TestRun& run) {
   if (std::optional<ReportFailure> failure = TryAppendToArchive(archive, run)) {
     FailIo(failure->err, failure->op, archive);
   }
+  AuditResult(dataDir, core::AuditEvent::kBlankPrinted, run.id);
   return true;
 }
 

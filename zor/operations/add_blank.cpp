@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
 #include "zor/operations/operation_steps.h"
+#include "zor/results/printed_blanks.h"
+#include "zor/storage/blank_audit.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -40,6 +43,11 @@ bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const R
   const bool stored = StoreOrAskAgain(journal, [&] {
                         return StoreBlank(journal, session.table, record, companion);
                       }) == StoreResult::kStored;
+  std::string id;
+  if (stored) {
+    id = StoredIdentity(session.table, session.test, record, DbfRecordsHeld(session.table) - 1);
+    AuditBlanks(core::AuditEvent::kBlankAdded, session.test, {&id, 1});
+  }
   if (journal != nullptr) {
     CloseJournal(*journal);
   }
@@ -48,7 +56,7 @@ bool FillAndStore(BlankSession& session, Blank& blank, Journal* journal, const R
   std::vector<char> kept = std::move(session.record);
   CloseSession(session);
   if (simpleMode) {
-    ShowBlankResults(blank, kept.data());
+    ShowingBlanks({session.test, {id}}, [&] { ShowBlankResults(blank, kept.data()); });
   }
   return stored;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/blank_records.h"
@@ -13,6 +14,8 @@
 #include "zor/operations/blank_screens.h"
 #include "zor/operations/operation_steps.h"
 #include "zor/results/leary_results.h"
+#include "zor/results/printed_blanks.h"
+#include "zor/storage/blank_audit.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
 
@@ -32,14 +35,16 @@ bool AnalyseOne(TestKind test) {
       return;
     }
     const bool read = DbfReadRecord(session.table, record, session.cursor) == 0;
+    const std::string id = read ? BlankIdentity(session.table, test, session.cursor) : "";
     DbfEndHold(session.table);
     if (!read) {
       ShowMessage(10, ReadFailedText(test));
       return;
     }
+    AuditBlanks(core::AuditEvent::kBlankAnalysed, test, {&id, 1});
     Blank blank;
     RecordToBlank(record, blank);
-    ShowBlankResults(blank, record);
+    ShowingBlanks({test, {id}}, [&] { ShowBlankResults(blank, record); });
   });
 }
 
@@ -65,12 +70,16 @@ bool AnalyseLeary() {
         }
         LearyScores scores;
         std::vector<LearyAnswers> answers;
+        const std::vector<std::string> identities =
+            BlankIdentities(session.table, TestKind::kLeary);
+        ShownBlanks shown{TestKind::kLeary, {}};
         bool read = true;
         for (std::uint32_t i = 0; i < marks.size() && read; ++i) {
           if (marks[i]) {
             read = DbfReadRecord(session.table, record, i) == 0;
             if (read) {
               RecordToLearyScores(record, scores, answers.emplace_back().data());
+              shown.ids.push_back(i < identities.size() ? identities[i] : "");
             }
           }
         }
@@ -88,7 +97,8 @@ bool AnalyseLeary() {
           kGroup.copy(scores.raterName, kGroup.size());
           scores.sex = 'u';
         }
-        ShowLearyResults(scores);
+        AuditBlanks(core::AuditEvent::kBlankAnalysed, TestKind::kLeary, shown.ids);
+        ShowingBlanks(std::move(shown), [&] { ShowLearyResults(scores); });
       });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "zor/operations/operation_steps.h"
+#include "zor/storage/blank_audit.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
@@ -52,6 +53,18 @@ std::uint32_t LoadList(BlankSession& session) {
 void KeepInside(std::uint32_t& index, std::size_t count) {
   const auto last = count == 0 ? 0U : static_cast<std::uint32_t>(count - 1);
   index = std::min(index, last);
+}
+
+// The deleted blanks, by the identities they had before the pack.
+void AuditDeleted(TestKind test, const std::vector<std::string>& ids,
+                  const std::vector<std::uint32_t>& flagged) {
+  std::vector<std::string> deleted;
+  for (const std::uint32_t i : flagged) {
+    if (i < ids.size()) {
+      deleted.push_back(ids[i]);
+    }
+  }
+  AuditBlanks(core::AuditEvent::kBlankDeleted, test, deleted);
 }
 
 }  // namespace
@@ -367,6 +380,7 @@ bool DeleteBlanks(TestKind test) {
     if (AskKey(5, question, "+-", '-') == '-' || !HoldListedFile(session, true)) {
       return;
     }
+    const std::vector<std::string> ids = BlankIdentities(table, session.test);
     std::vector<std::uint32_t> flagged;
     for (std::uint32_t i = 0; i < list.marks.size(); ++i) {
       if (marked == 0 ? i == session.cursor : list.marks[i]) {
@@ -377,12 +391,16 @@ bool DeleteBlanks(TestKind test) {
     }
     // A file that could not be packed keeps every record: the flags of this deletion go, so the
     // list shows the file as it is. A flag left by an earlier correction stays.
-    if (!Pack(session)) {
+    const bool packed = Pack(session);
+    if (!packed) {
       for (const std::uint32_t i : flagged) {
         DbfUnmarkDeleted(table, i);
       }
     }
     DbfEndHold(table);
+    if (packed) {
+      AuditDeleted(session.test, ids, flagged);
+    }
     ReloadList(session);
   });
 }

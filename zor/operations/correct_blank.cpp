@@ -12,6 +12,7 @@
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
 #include "zor/operations/operation_steps.h"
+#include "zor/storage/blank_audit.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -57,6 +58,12 @@ bool CorrectAndStore(BlankSession& session, std::uint32_t index, std::string_vie
     return StoreCorrection(journal, session.table, BlankDatabasePath(test), index, was,
                            std::string_view(record, session.record.size()), companion);
   });
+  // Stored, also beside the old copy a pack could not drop.
+  if (result == StoreResult::kStored || result == StoreResult::kNotPacked) {
+    const std::string id = StoredIdentity(session.table, test, {record, session.record.size()},
+                                          DbfRecordsHeld(session.table) - 1);
+    AuditBlanks(core::AuditEvent::kBlankCorrected, test, {&id, 1});
+  }
   if (journal != nullptr) {
     if (result == StoreResult::kGone) {
       SetJournalAside(*journal, pc::CalendarSeconds());

@@ -8,6 +8,8 @@
 #include "zor/operations/blank_operations.h"
 #include "zor/operations/blank_screens.h"
 #include "zor/operations/operation_steps.h"
+#include "zor/results/printed_blanks.h"
+#include "zor/storage/blank_audit.h"
 #include "zor/storage/blank_database.h"
 #include "zor/ui/message_box.h"
 
@@ -16,6 +18,19 @@ namespace zor {
 namespace {
 
 constexpr std::string_view kStoreFinished = "Запись прерванного бланка в базу завершена."_cp;
+
+// The identity the finished store left its blank with, from the file as it is now.
+std::string FinishedIdentity(const ReplayedRun& run) {
+  const TestKind test = run.start.test;
+  DbfTable table;
+  if (DbfOpen(BlankDatabasePath(test), BlankDatabaseOf(test).layout, DbfAccess::kRead, table) !=
+      DbfOpenResult::kOk) {
+    return {};
+  }
+  std::string id = StoredIdentity(table, test, run.storingRecord, run.countBefore);
+  DbfClose(table);
+  return id;
+}
 
 }  // namespace
 
@@ -41,14 +56,19 @@ void FinishInterruptedStore(FoundJournal& found) {
       CloseJournal(found.journal);
       return;
   }
+  const std::string id = FinishedIdentity(run);
+  AuditBlanks(run.start.kind == RunKind::kCorrection ? core::AuditEvent::kBlankCorrected
+                                                     : core::AuditEvent::kBlankAdded,
+              test, {&id, 1});
   ShowMessage(10, kStoreFinished);
   if (run.start.kind != RunKind::kSimpleRun) {
     return;
   }
   // The results as the run would have shown them, from the blank as the run had it.
-  WithBlankOf(test, [&run](auto& blank) {
+  WithBlankOf(test, [&run, &id](auto& blank) {
     RestoreBlank(run, blank);
-    ShowBlankResults(blank, run.storingRecord.data());
+    ShowingBlanks({run.start.test, {id}},
+                  [&] { ShowBlankResults(blank, run.storingRecord.data()); });
   });
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/machine/platform.h"
+#include "zor/results/printed_blanks.h"
 #include "zor/settings/settings.h"
 #include "zor/ui/message_box.h"
 
@@ -71,6 +72,9 @@ void CloseReportOutput(ReportOutput output) {
     delivered = core::FinishReplacement(output.file);
   }
   CloseWaitBox(kNoticeRow, std::move(output.notice));
+  if (delivered) {
+    AuditPrinted();
+  }
   // Write errors do not stop a report, but a report that did not arrive is not kept quiet.
   if (!delivered && output.report.toPrinter) {
     ShowMessage(kAskRow, kPrinterFailed, pc::PrinterTrouble());

@@ -27,7 +27,8 @@ bool IsPrinterReady();
 std::optional<ReportOutput> OpenReportOutput(std::string_view fileName, std::string_view title);
 // The closing form feed; the stream is closed and the notice taken down. A report that did
 // not reach its file or the printer is told to the user; a report file not written whole
-// leaves the previous one as it was.
+// leaves the previous one as it was. One that arrived is logged as printed for the blanks on the
+// screen (printed_blanks.h).
 void CloseReportOutput(ReportOutput output);
 
 }  // namespace zor

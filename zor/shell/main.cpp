@@ -1,3 +1,6 @@
+#include <cstdlib>
+
+#include "core/journal/audit_log.h"
 #include "platform/terminal/terminal.h"
 #include "zor/shell/main_menu.h"
 
@@ -15,5 +18,7 @@ constexpr char kHelp[] =
 
 int main(int argc, char** argv) {
   const pc::ProgramTexts texts{"zor", "[--screen-reader] | --help | --version", kHelp, {}};
+  // zor ends through std::exit, once the terminal is restored.
+  std::atexit([] { core::TellAuditFailures("zor"); });
   return pc::RunProgram(argc, argv, texts, zor::ZorMain);
 }
