@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/page_frame.h"
 #include "platform/base/cp866.h"
 
 namespace pdf {
@@ -16,7 +17,6 @@ namespace {
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
 constexpr double kChartTop = kMargin + 112;
 constexpr double kTextTop = kMargin + 26;  // below the short heading of a text page
-constexpr double kFooter = kPageHeight - kMargin + 14;
 constexpr double kMonoSize = 8.5;
 
 // A page of the text report, UTF-8 lines with the blank ones at its ends left out.
@@ -68,19 +68,6 @@ double LineHeight(Pen& pen) {
   return static_cast<double>(height) / PANGO_SCALE;
 }
 
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-void Rule(cairo_t* cr, double y) {
-  SetColour(cr, kGreyInk);
-  cairo_set_line_width(cr, 0.5);
-  cairo_move_to(cr, kMargin, y);
-  cairo_line_to(cr, kPageWidth - kMargin, y);
-  cairo_stroke(cr);
-}
-
 std::string Joined(const std::string& a, const std::string& b) {
   return a.empty() || b.empty() ? a + b : a + " · " + b;
 }
@@ -88,23 +75,11 @@ std::string Joined(const std::string& a, const std::string& b) {
 // The organisation and the psychologist over a rule; on a text page the respondent, the test
 // and the date in a line under them.
 void DrawTop(Pen& pen, const PdfHeading& h, bool firstPage) {
-  SetColour(pen.cr, kGreyInk);
-  DrawText(pen, h.organisation, Face::kSans, 8, kMargin, kMargin);
-  if (!h.psychologist.empty()) {
-    DrawText(pen, "Психолог: " + h.psychologist, Face::kSans, 8, kPageWidth - kMargin, kMargin,
-             Align::kRight);
-  }
-  Rule(pen.cr, kMargin + 12);
+  DrawPageTop(pen, h.organisation, h.psychologist);
   if (!firstPage) {
     DrawText(pen, Joined(Joined(h.respondent, h.test), h.date), Face::kSans, 7.5, kMargin,
              kMargin + 14);
   }
-}
-
-void DrawFooter(Pen& pen, int page, int pages) {
-  SetColour(pen.cr, kGreyInk);
-  DrawText(pen, "Страница " + std::to_string(page) + " из " + std::to_string(pages), Face::kSans, 8,
-           kPageWidth / 2, kFooter, Align::kCentre);
 }
 
 void DrawFirstPage(Pen& pen, const PdfHeading& h, const Chart& chart) {
@@ -143,7 +118,7 @@ bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_vi
                    std::string& pdf) {
   pdf.clear();
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(Append, &pdf, kPageWidth, kPageHeight);
+      cairo_pdf_surface_create_for_stream(AppendTo, &pdf, kPageWidth, kPageHeight);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                  Joined(heading.respondent, heading.test).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "psyexport");
