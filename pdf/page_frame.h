@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <pango/pango.h>
 
 #include <string>
 
@@ -15,8 +16,18 @@ inline constexpr double kPageHeight = 841.89;
 inline constexpr double kMargin = 51.0;  // 18 mm
 inline constexpr double kFooter = kPageHeight - kMargin + 14;
 
-// A Cairo write function appending to the std::string `closure`.
-cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length);
+// An A4 PDF being drawn into a string, and the pen its pages are drawn with.
+struct Document {
+  cairo_surface_t* surface = nullptr;
+  PangoContext* context = nullptr;
+  Pen pen;
+};
+Document OpenDocument(std::string& pdf, const std::string& title);
+// Finishes the document; false when Cairo could not make it.
+bool CloseDocument(Document& document);
+
+// The height of a line of text in the face at the size.
+double LineHeight(Pen& pen, Face face, double size);
 
 void Rule(cairo_t* cr, double y);
 void DrawPageTop(Pen& pen, const std::string& organisation, const std::string& psychologist);

@@ -1,6 +1,5 @@
 #include "pdf/report_pdf.h"
 
-#include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -60,14 +59,6 @@ std::vector<TextPage> Chunks(const std::vector<TextPage>& pages, std::size_t per
   return chunks;
 }
 
-double LineHeight(Pen& pen) {
-  SetText(pen, "Ag", Face::kMono, kMonoSize);
-  int width = 0;
-  int height = 0;
-  pango_layout_get_size(pen.layout, &width, &height);
-  return static_cast<double>(height) / PANGO_SCALE;
-}
-
 std::string Joined(const std::string& a, const std::string& b) {
   return a.empty() || b.empty() ? a + b : a + " · " + b;
 }
@@ -116,34 +107,22 @@ Box FirstChartBox(const Chart& chart) {
 
 bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_view reportCp866,
                    std::string& pdf) {
-  pdf.clear();
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendTo, &pdf, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 Joined(heading.respondent, heading.test).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "psyexport");
-  cairo_t* cr = cairo_create(surface);
-  PangoContext* context = pango_cairo_create_context(cr);
-  Pen pen{cr, pango_layout_new(context)};
+  Document document = OpenDocument(pdf, Joined(heading.respondent, heading.test));
+  Pen& pen = document.pen;
   const double room = kFooter - 6 - kTextTop;
-  const auto perPage = static_cast<std::size_t>(std::floor(room / LineHeight(pen)));
+  const auto perPage =
+      static_cast<std::size_t>(std::floor(room / LineHeight(pen, Face::kMono, kMonoSize)));
   const std::vector<TextPage> pages = Chunks(TextPages(reportCp866), perPage);
   const int count = 1 + static_cast<int>(pages.size());
   DrawFirstPage(pen, heading, chart);
   DrawFooter(pen, 1, count);
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    cairo_show_page(cr);
+    cairo_show_page(pen.cr);
     DrawTop(pen, heading, false);
     DrawTextPage(pen, pages[i]);
     DrawFooter(pen, static_cast<int>(i) + 2, count);
   }
-  g_object_unref(pen.layout);
-  g_object_unref(context);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  return CloseDocument(document);
 }
 
 }  // namespace pdf

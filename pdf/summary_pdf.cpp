@@ -1,6 +1,5 @@
 #include "pdf/summary_pdf.h"
 
-#include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -18,14 +17,6 @@ constexpr double kChartTop = kMargin + 100;
 constexpr double kTableTop = kMargin + 22;
 constexpr double kCellSize = 7.5;
 constexpr double kGap = 4;
-
-double LineHeight(Pen& pen) {
-  SetText(pen, "Ag", Face::kSans, kCellSize);
-  int width = 0;
-  int height = 0;
-  pango_layout_get_size(pen.layout, &width, &height);
-  return static_cast<double>(height) / PANGO_SCALE;
-}
 
 void DrawFirstPage(Pen& pen, const SummaryPages& s) {
   DrawPageTop(pen, s.organisation, s.psychologist);
@@ -78,16 +69,9 @@ Box SummaryChartBox() {
 }
 
 bool MakeSummaryPdf(const SummaryPages& s, std::string& pdf) {
-  pdf.clear();
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(AppendTo, &pdf, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 ("Сводка по группе: " + s.group).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "psyexport");
-  cairo_t* cr = cairo_create(surface);
-  PangoContext* context = pango_cairo_create_context(cr);
-  Pen pen{cr, pango_layout_new(context)};
-  const double line = LineHeight(pen);
+  Document document = OpenDocument(pdf, "Сводка по группе: " + s.group);
+  Pen& pen = document.pen;
+  const double line = LineHeight(pen, Face::kSans, kCellSize);
   const auto perPage = static_cast<std::size_t>(
       std::max(1.0, std::floor((kFooter - 6 - kTableTop - line - 3) / line)));
   const std::size_t tablePages = (s.rows.size() + perPage - 1) / perPage;
@@ -95,17 +79,11 @@ bool MakeSummaryPdf(const SummaryPages& s, std::string& pdf) {
   DrawFirstPage(pen, s);
   DrawFooter(pen, 1, count);
   for (std::size_t p = 0; p < tablePages; ++p) {
-    cairo_show_page(cr);
+    cairo_show_page(pen.cr);
     DrawTablePage(pen, s, p * perPage, std::min(s.rows.size(), (p + 1) * perPage), line);
     DrawFooter(pen, static_cast<int>(p) + 2, count);
   }
-  g_object_unref(pen.layout);
-  g_object_unref(context);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  return CloseDocument(document);
 }
 
 }  // namespace pdf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -59,10 +60,11 @@ bool ReadMembers(const std::string& folder, const std::string& group, Members& m
 std::string CellText(const SummaryCell& cell) {
   if (cell.type == CellType::kText) return cell.text;
   if (cell.type == CellType::kEmpty) return {};
-  std::string text = std::to_string(std::lround(cell.number * 10));
   // A whole number as it is, a tenth with its point.
-  if (std::lround(cell.number * 10) % 10 == 0) return std::to_string(std::lround(cell.number));
-  text.insert(text.size() - 1, ".");
+  const long tenths = std::lround(cell.number * 10);
+  if (tenths % 10 == 0) return std::to_string(tenths / 10);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(tenths) / 10);
   return text;
 }
 
@@ -104,16 +106,12 @@ pdf::SummaryPages PagesOf(const Summary& summary, const PdfRun& settings, std::s
 // gives the file's own.
 bool WriteXlsx(const Summary& summary, const std::string& path) {
   OutputFile file;
-  std::string error;
-  if (!CreateOutput(file, path)) {
-    error = std::strerror(errno);
-  } else if (!WriteSummaryXlsx(summary, file.temporary, error)) {
-    error = error.empty() ? "ошибка записи" : error;
-  } else if (!CommitOutput(file)) {
-    error = std::strerror(errno);
-  }
-  if (!error.empty()) Tell("не записать " + path + ": " + error);
-  return error.empty();
+  std::string error;  // the workbook's own reason, or errno's
+  bool ok = CreateOutput(file, path);
+  if (ok) ok = WriteSummaryXlsx(summary, file.temporary, error);
+  if (ok) ok = CommitOutput(file);
+  if (!ok) Tell("не записать " + path + ": " + (error.empty() ? std::strerror(errno) : error));
+  return ok;
 }
 
 bool WritePdf(const pdf::SummaryPages& pages, const std::string& path) {
