@@ -1,6 +1,7 @@
 // The sheets of the summary from the export tables' rows: the figures of each test are the
 // cells the CSV of its table holds, so that both tell the same numbers.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -267,16 +268,19 @@ SummaryCell BirthCell(const std::string& birth) {
   return TextCell(DateText(std::stoi(birth)));
 }
 
+// Summed in whole tenths, as the blanks have them, so that a mean halfway between two tenths
+// is rounded the same way every time.
 void MeanProfile(Summary& summary, const TestPart& part) {
   if (part.zColumns.size() != zor::kYampolskyScales) return;
-  std::array<double, zor::kYampolskyScales> sum{};
+  std::array<long, zor::kYampolskyScales> sum{};
   for (const auto& [person, latest] : part.latest) {
-    for (std::size_t s = 0; s < sum.size(); ++s)
-      sum[s] += latest.second[1 + part.zColumns[s]].number;
+    for (std::size_t s = 0; s < sum.size(); ++s) {
+      sum[s] += std::lround(latest.second[1 + part.zColumns[s]].number * 10);
+    }
   }
   summary.yampolskyCount = static_cast<int>(part.latest.size());
   for (std::size_t s = 0; s < sum.size() && summary.yampolskyCount > 0; ++s) {
-    summary.meanZ[s] = sum[s] / summary.yampolskyCount;
+    summary.meanZTenths[s] = static_cast<double>(sum[s]) / summary.yampolskyCount;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string>
 #include <system_error>
@@ -81,7 +82,7 @@ pdf::SummaryPages PagesOf(const Summary& summary, const PdfRun& settings, std::s
                           {},
                           {}};
   for (std::size_t s = 0; s < zor::kYampolskyScales; ++s) {
-    pages.meanProfile.zTenths[s] = static_cast<int>(std::lround(summary.meanZ[s] * 10));
+    pages.meanProfile.zTenths[s] = static_cast<int>(std::lround(summary.meanZTenths[s]));
   }
   const SummarySheet& overview = summary.sheets.front();
   pages.respondents = static_cast<int>(overview.rows.size());
@@ -114,11 +115,17 @@ bool WriteXlsx(const Summary& summary, const std::string& path) {
   return ok;
 }
 
-bool WritePdf(const pdf::SummaryPages& pages, const std::string& path) {
+// The PDF's bytes, empty when Cairo could not make them.
+std::string PdfBytes(const pdf::SummaryPages& pages) {
   std::string bytes;
+  if (!pdf::MakeSummaryPdf(pages, bytes)) bytes.clear();
+  return bytes;
+}
+
+bool WritePdf(const std::string& bytes, const std::string& path) {
   OutputFile file;
   std::string error;
-  if (!pdf::MakeSummaryPdf(pages, bytes)) {
+  if (bytes.empty()) {
     error = "Cairo не составил PDF";
   } else if (!CreateOutput(file, path) || !WriteOutput(file, bytes) || !CommitOutput(file)) {
     error = std::strerror(errno);
@@ -151,8 +158,11 @@ int RunSummary(const ExportOptions& options) {
   const std::string stem =
       dir + "/" + (options.group.empty() ? "все" : WordsPart(options.group)) + "-" + date;
   const std::string group = options.group.empty() ? "все респонденты" : options.group;
+  // The PDF is drawn while the workbook is written, each by its own library.
+  std::future<std::string> pdfBytes = std::async(
+      std::launch::async, PdfBytes, PagesOf(summary, ReadPdfSettings(folder), group, date));
   const bool xlsx = WriteXlsx(summary, stem + ".xlsx");
-  const bool pdf = WritePdf(PagesOf(summary, ReadPdfSettings(folder), group, date), stem + ".pdf");
+  const bool pdf = WritePdf(pdfBytes.get(), stem + ".pdf");
   return xlsx && pdf && !summary.skipped ? 0 : 1;
 }
 

@@ -28,9 +28,10 @@ struct SummarySheet {
 
 struct Summary {
   std::vector<SummarySheet> sheets;  // the overview first
-  // Of the respondents with a Yampolsky blank: how many, and their mean Z of every scale.
+  // Of the respondents with a Yampolsky blank: how many, and their mean Z of every scale in
+  // tenths, unrounded.
   int yampolskyCount = 0;
-  std::array<double, zor::kYampolskyScales> meanZ{};
+  std::array<double, zor::kYampolskyScales> meanZTenths{};
   bool skipped = false;  // a database or a record was left out, and told
 };
 

@@ -1,0 +1,131 @@
+// The summary of one group of the register: who is in it, the latest blank of each person,
+// and the group's mean profile drawn where its bars belong.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/records/respondents.h"
+#include "core/reports/yampolsky_report.h"
+#include "core/scoring/yampolsky_scoring.h"
+#include "export_fixture.h"
+#include "pdf/summary_pdf.h"
+#include "pdf_tools.h"
+#include "platform/base/cp866.h"
+#include "psyexport/summary_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using export_fixture::Yampolsky;
+
+core::Respondent Entry(const char* surname, const char* name, const char* patronymic,
+                       const char* birth, const char* group) {
+  core::Respondent r;
+  r.surname = pc::ToCp866(surname);
+  r.name = pc::ToCp866(name);
+  r.patronymic = pc::ToCp866(patronymic);
+  r.birth = birth;
+  r.sex = core::Sex::kFemale;
+  r.group = pc::ToCp866(group);
+  return r;
+}
+
+class SummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = fs::temp_directory_path() / ("summary_test." + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "f");
+    // Петрова twice, the later blank counting; Ким in the group written otherwise; Чужой in
+    // another group.
+    const std::vector<zor::YampolskyBlank> blanks = {
+        Yampolsky("Петрова Анна Ивановна", "05.03.91", "01.12.26", 'w', 1),
+        Yampolsky("ПЕТРОВА  Анна Ивановна", "05.03.91", "13.12.26", 'w', 9),
+        Yampolsky("Ким Олег Ильич", "31.12.99", "13.12.26", 'm', 4),
+        Yampolsky("Чужой Пётр Петрович", "01.01.90", "13.12.26", 'm', 7),
+    };
+    std::vector<std::string> records;
+    for (const zor::YampolskyBlank& b : blanks) {
+      records.push_back(export_fixture::Record<zor::YampolskyBlank, export_fixture::kTya>(b));
+    }
+    export_fixture::WriteDatabase((work / "f" / "tyatest.dbf").string(), zor::kYampolskyFields,
+                                  records);
+    std::vector<core::Respondent> entries = {
+        Entry("Петрова", "Анна", "Ивановна", "19910305", "7 «А»"),
+        Entry("Ким", "Олег", "Ильич", "19991231", "7 «А»"),
+        Entry("Чужой", "Пётр", "Петрович", "19900101", "8 «Б»"),
+    };
+    ASSERT_EQ(
+        core::AddRespondents((work / "f" / core::kRegisterFileName).string(), entries, nullptr)
+            .result,
+        core::RegisterChange::kDone);
+    members = {blanks[1], blanks[2]};
+  }
+  void TearDown() override { fs::remove_all(work); }
+
+  std::string Stem() const {
+    const std::string today = core::TodayAsDbfDate();
+    return (work / "o" / "summary" / "7_а-").string() + today.substr(0, 4) + "-" +
+           today.substr(4, 2) + "-" + today.substr(6, 2);
+  }
+
+  fs::path work;
+  std::vector<zor::YampolskyBlank> members;
+};
+
+TEST_F(SummaryTest, GroupHoldsItsMembersAndTheirMeanProfile) {
+  SKIP_WITHOUT("pdftotext");
+  SKIP_WITHOUT("pdftoppm");
+  psyexport::ExportOptions options;
+  options.folder = (work / "f").string();
+  options.out = (work / "o").string();
+  options.summary = true;
+  options.group = "7 «а»";  // as the register compares, without case
+  ASSERT_EQ(psyexport::RunSummary(options), 0);
+  ASSERT_TRUE(fs::exists(Stem() + ".xlsx"));
+  const std::string pdf = Stem() + ".pdf";
+  const std::string text = pdftools::Text(pdf);
+  EXPECT_NE(text.find("Сводка по группе: 7 «а»"), std::string::npos);
+  EXPECT_NE(text.find("Респондентов: 2"), std::string::npos);
+  EXPECT_NE(text.find("Ким Олег Ильич"), std::string::npos);
+  EXPECT_EQ(text.find("Чужой"), std::string::npos) << "a respondent of another group";
+
+  // The mean of the later blank of Петрова and of Ким's, scale by scale.
+  const zor::YampolskyResult petrova = zor::ComputeYampolskyScores(members[0]);
+  const zor::YampolskyResult kim = zor::ComputeYampolskyScores(members[1]);
+  bool negative = false;
+  bool positive = false;
+  pdftools::Picture page(pdf, 1, (work / "page").string());
+  ASSERT_TRUE(page.Read());
+  const pdf::Box box = pdf::SummaryChartBox();
+  for (std::size_t s = 0; s < zor::kYampolskyScales; ++s) {
+    const auto tenths = static_cast<int>(std::lround((petrova.zScores[s] + kim.zScores[s]) / 2.0));
+    EXPECT_NE(text.find(zor::ZText(tenths)), std::string::npos) << "scale " << s;
+    if (std::abs(tenths) < 5) continue;
+    (tenths < 0 ? negative : positive) = true;
+    const double z = tenths / 10.0;
+    const pdf::Colour bar = tenths < 0 ? pdf::kNegativeBar : pdf::kPositiveBar;
+    const pdf::Spot in = pdf::YampolskyBarSpot(box, static_cast<int>(s), z * 0.6);
+    const pdf::Spot out = pdf::YampolskyBarSpot(box, static_cast<int>(s), -z * 0.6);
+    const pdf::Colour inside = page.At(in.x, in.y);
+    const pdf::Colour mirrored = page.At(out.x, out.y);
+    EXPECT_TRUE(pdftools::Near(inside, bar)) << "scale " << s << ": " << pdftools::Show(inside);
+    EXPECT_FALSE(pdftools::Near(mirrored, bar)) << "scale " << s;
+  }
+  EXPECT_TRUE(negative && positive) << "the blanks give no bar of one of the signs";
+}
+
+TEST_F(SummaryTest, UnknownGroupWritesNothing) {
+  psyexport::ExportOptions options;
+  options.folder = (work / "f").string();
+  options.out = (work / "o").string();
+  options.summary = true;
+  options.group = "9 «В»";
+  EXPECT_EQ(psyexport::RunSummary(options), 1);
+  EXPECT_FALSE(fs::exists(work / "o" / "summary"));
+}
+
+}  // namespace
