@@ -28,11 +28,16 @@ constexpr std::array<Figure, 4> kVt3Figures = {{
     {{}, Word::kTemperament, {}, "Темперамент", {}, "Темперамент"},
 }};
 
-constexpr std::array<SummaryTest, 4> kTests = {{
+constexpr std::array<Figure, 1> kKmtFigures = {{
+    {"score", Word::kLabel, "band", "уровень", "КМТ", {}},
+}};
+
+constexpr std::array<SummaryTest, 5> kTests = {{
     {"yampolsky", "Ямпольский", "name", "birth", false, "filled", {}, true, {}},
     {"leary", "Лири", "rated", "birth", false, "filled", "kind", false, kLearyFigures},
     {"luscher", "Люшер", "name", "birth", false, "filled", {}, false, kLuscherFigures},
     {"vt3", "vt3", "surname name patronymic", "born", true, "test_date", {}, false, kVt3Figures},
+    {"kmt", "КМТ", "name", "birth", false, "filled", {}, false, kKmtFigures},
 }};
 
 // The middle of the E and N scales, on which a point is of neither side.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/records/respondents.h"
+#include "core/sittings/kmt_results.h"
 #include "core/text/fields.h"
 #include "core/text/letter_case.h"
 #include "pdf/summary_pdf.h"
@@ -21,6 +22,7 @@
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
 #include "psyexport/pdf_names.h"
+#include "psyexport/summary_kmt.h"
 #include "psyexport/summary_sheets.h"
 #include "psyexport/summary_xlsx.h"
 
@@ -152,7 +154,9 @@ int RunSummary(const ExportOptions& options) {
          "; сводка не составлена");
     return 1;
   }
-  const Summary summary = BuildSummary(FolderTests(folder, options.vt3Dir), members);
+  std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
+  tests.push_back(KmtSummaryExport(folder + "/" + kmt::kResultsFileName));
+  const Summary summary = BuildSummary(tests, members);
   const std::string today = core::TodayAsDbfDate();
   const std::string date = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2);
   const std::string stem =

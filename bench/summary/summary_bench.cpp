@@ -2,6 +2,8 @@
 // writing the workbook and the PDF of all of them; the least and the median of five runs.
 //   summary_bench [--quick]
 // --quick runs once on 1,000, so that a broken benchmark shows in the tests. The goal: 2 s.
+// On the shared machine, 10,000: least 1.39 s, median 1.40 s, the PDF drawn while the workbook
+// is written (1.8 s one after the other), peak 112 MB.
 #include <sys/wait.h>
 #include <unistd.h>
 

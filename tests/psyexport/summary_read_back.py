@@ -112,6 +112,27 @@ for scale, heading in (("1.1 Раздражительность", "1.1 Разд�
     line = next(l for l in text.splitlines() if l.strip().startswith(scale))
     check(abs(float(line.split()[-1]) - mean) <= 0.05 + 1e-9, f"mean of {scale}: {line}")
 
+# R: the workbook itself through readxl where it is installed, else LibreOffice's CSV.
+if shutil.which("Rscript") is not None:
+    (lo_sheet,) = glob.glob(os.path.join(lo, "*-Ямпольский.csv"))
+    script = (
+        'a <- commandArgs(TRUE); h <- "1.1 Раздражительность — Z"\n'
+        'if (requireNamespace("readxl", quietly = TRUE)) {\n'
+        '  d <- as.data.frame(readxl::read_excel(a[1], sheet = "Ямпольский"))\n'
+        '} else d <- read.csv(a[2], check.names = FALSE, encoding = "UTF-8")\n'
+        'stopifnot(is.numeric(d[[h]]))\n'
+        'for (i in seq_len(nrow(d))) cat(d[[1]][i], "\\t", format(d[[h]][i]), "\\n", sep = "")\n')
+    got = subprocess.run(["Rscript", "-e", script, xlsx, lo_sheet], capture_output=True,
+                         text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    check(got.returncode == 0, f"R: {got.stderr}")
+    source = {r["name"]: r["s1_1_z"] for r in table("yampolsky")}
+    lines = [l.split("\t") for l in got.stdout.splitlines() if "\t" in l]
+    check(len(lines) == len(yampolsky), f"R read {len(lines)} rows")
+    for name, value in lines:
+        check(name in source and float(value) == float(source[name]), f"R: {name} {value}")
+else:
+    print("R part skipped: Rscript is not installed (Debian: r-base-core)")
+
 shutil.rmtree(work)
 for f in failures:
     print("FAIL:", f)

@@ -2,6 +2,7 @@
 // and the group's mean profile drawn where its bars belong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -10,11 +11,14 @@
 #include "core/records/respondents.h"
 #include "core/reports/yampolsky_report.h"
 #include "core/scoring/yampolsky_scoring.h"
+#include "core/sittings/kmt_results.h"
 #include "export_fixture.h"
 #include "pdf/summary_pdf.h"
 #include "pdf_tools.h"
 #include "platform/base/cp866.h"
+#include "psyexport/summary_kmt.h"
 #include "psyexport/summary_run.h"
+#include "psyexport/summary_sheets.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ class SummaryTest : public ::testing::Test {
         Yampolsky("Чужой Пётр Петрович", "01.01.90", "13.12.26", 'm', 7),
     };
     std::vector<std::string> records;
+    records.reserve(blanks.size());
     for (const zor::YampolskyBlank& b : blanks) {
       records.push_back(export_fixture::Record<zor::YampolskyBlank, export_fixture::kTya>(b));
     }
@@ -126,6 +131,57 @@ TEST_F(SummaryTest, UnknownGroupWritesNothing) {
   options.group = "9 «В»";
   EXPECT_EQ(psyexport::RunSummary(options), 1);
   EXPECT_FALSE(fs::exists(work / "o" / "summary"));
+}
+
+}  // namespace
+
+namespace {
+
+const psyexport::SummarySheet* SheetOf(const psyexport::Summary& s, std::string_view title) {
+  for (const psyexport::SummarySheet& sheet : s.sheets) {
+    if (sheet.title == title) return &sheet;
+  }
+  return nullptr;
+}
+
+std::size_t ColumnOf(const psyexport::SummarySheet& sheet, std::string_view heading) {
+  return static_cast<std::size_t>(std::find(sheet.headings.begin(), sheet.headings.end(), heading) -
+                                  sheet.headings.begin());
+}
+
+TEST_F(SummaryTest, SelfTestScoresWithTheirBands) {
+  // All "да": the top of the scale; all "нет": its bottom.
+  const std::pair<const char*, kmt::Answer> results[] = {{"Ким Олег Ильич", kmt::Answer::kYes},
+                                                         {"Чужой Пётр", kmt::Answer::kNo}};
+  std::vector<std::string> records;
+  records.reserve(std::size(results));
+  for (const auto& [name, answer] : results) {
+    kmt::StoredResult r;
+    r.fullName = pc::ToCp866(name);
+    r.birthDate = "19991231";
+    r.fillDate = "20261213";
+    r.answers.fill(answer);
+    records.push_back(kmt::EncodeResultRecord(r));
+  }
+  const std::string path = (work / "f" / kmt::kResultsFileName).string();
+  export_fixture::WriteDatabase(path, kmt::kResultFields, records);
+  std::vector<psyexport::TestExport> tests = {psyexport::KmtSummaryExport(path)};
+  const psyexport::Summary summary = psyexport::BuildSummary(tests, psyexport::Members{});
+  const psyexport::SummarySheet* sheet = SheetOf(summary, "КМТ");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->rows.size(), 2U);
+  const std::size_t score = ColumnOf(*sheet, "Баллы коммуникабельности");
+  const std::size_t word = ColumnOf(*sheet, "Баллы коммуникабельности, уровень");
+  ASSERT_LT(word, sheet->headings.size());
+  for (const auto& row : sheet->rows) {
+    const bool yes = row[0].text == "Ким Олег Ильич";
+    kmt::Answers answers;
+    answers.fill(yes ? kmt::Answer::kYes : kmt::Answer::kNo);
+    EXPECT_EQ(row[score].number, kmt::ScoreOf(answers)) << row[0].text;
+    EXPECT_EQ(row[score].number, yes ? 32 : 0);
+    EXPECT_EQ(row[word].type, psyexport::CellType::kText);
+  }
+  EXPECT_NE(sheet->rows[0][word].text, sheet->rows[1][word].text) << "the two ends of the scale";
 }
 
 }  // namespace
