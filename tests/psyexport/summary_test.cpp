@@ -16,6 +16,8 @@
 #include "pdf/summary_pdf.h"
 #include "pdf_tools.h"
 #include "platform/base/cp866.h"
+#include "psyexport/pdf_names.h"
+#include "psyexport/summary_figures.h"
 #include "psyexport/summary_kmt.h"
 #include "psyexport/summary_run.h"
 #include "psyexport/summary_sheets.h"
@@ -182,6 +184,52 @@ TEST_F(SummaryTest, SelfTestScoresWithTheirBands) {
     EXPECT_EQ(row[word].type, psyexport::CellType::kText);
   }
   EXPECT_NE(sheet->rows[0][word].text, sheet->rows[1][word].text) << "the two ends of the scale";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SummaryWords, ZBandsAroundTheNorm) {
+  const std::pair<int, const char*> cases[] = {
+      {-30, "низкий"},       {-20, "низкий"}, {-19, "ниже среднего"}, {-10, "ниже среднего"},
+      {-9, "средний"},       {0, "средний"},  {9, "средний"},         {10, "выше среднего"},
+      {19, "выше среднего"}, {20, "высокий"}, {30, "высокий"},
+  };
+  for (const auto& [z, word] : cases) EXPECT_EQ(psyexport::ZWord(z), word) << z;
+}
+
+TEST(SummaryWords, TemperamentByQuarterAndOnTheAxes) {
+  struct Case {
+    int e, n;
+    const char* word;
+  };
+  const Case cases[] = {{20, 20, "холерик"},         {4, 20, "меланхолик"},
+                        {20, 4, "сангвиник"},        {4, 4, "флегматик"},
+                        {13, 11, "сангвиник"},       {12, 20, "на границе типов"},
+                        {20, 12, "на границе типов"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(psyexport::TemperamentWord(c.e, c.n), c.word) << c.e << " " << c.n;
+}
+
+TEST(SummaryNames, GroupNamesAreSafeWords) {
+  const std::string forty = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "Я";
+    return s;
+  }();
+  const std::pair<std::string, std::string> cases[] = {
+      {"7 «А»", "7_А"},
+      {"../../etc", "etc"},
+      {"\"x\"\ty/z", "x_y_z"},
+      {".", "без_имени"},
+      {"-", "без_имени"},
+      {"10-Б класс", "10-Б_класс"},
+      {forty, forty.substr(0, psyexport::kSurnameBytes)},  // 80 bytes cut to a surname's 64
+  };
+  for (const auto& [group, part] : cases) {
+    EXPECT_EQ(psyexport::WordsPart(group), part) << group;
+  }
 }
 
 }  // namespace
