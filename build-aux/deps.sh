@@ -5,6 +5,8 @@
 # `make check` alone, --fuzz those of `make fuzz` alone.
 set -eu
 required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
+# The class summary as a spreadsheet.
+required+=(libxlsxwriter-dev)
 # The PDF reports: Cairo and Pango, and the font they embed.
 required+=(libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # The readers of psyexport's files: R with haven, PSPP and LibreOffice's spreadsheet (without

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pdf/charts.h"
+#include "pdf/page_frame.h"
 
 namespace pdf {
 
@@ -19,10 +20,6 @@ struct PdfHeading {
   std::string test;
   std::string date;
 };
-
-inline constexpr double kPageWidth = 595.28;  // A4 in points
-inline constexpr double kPageHeight = 841.89;
-inline constexpr double kMargin = 51.0;  // 18 mm
 
 // Where the chart stands on the first page.
 Box FirstChartBox(const Chart& chart);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/text/fields.h"
+
 namespace psyexport {
 
 namespace {
@@ -47,6 +49,12 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         options.pdf = true;
       } else if (arg == "--no-items") {
         options.items = false;
+      } else if (arg == "--summary") {
+        options.summary = true;
+      } else if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
+        if (missing || zor::TrimBlanks(value).empty())
+          return UsageError{"ключ --group ждёт название группы"};
+        options.group = value;
       } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
         if (missing || (value != "csv" && value != "sav" && value != "both")) {
           return UsageError{"ключ --format ждёт csv, sav или both"};
@@ -74,6 +82,9 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   if (options.folder.empty()) {
     return UsageError{"пустое имя папки"};
   }
+  if (!options.group.empty() && !options.summary) {
+    return UsageError{"ключ --group только вместе с --summary"};
+  }
   return options;
 }
 
@@ -98,6 +109,9 @@ const char* HelpText() {
          "  --no-items             без таблиц ответов <тест>_items\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
+         "  --summary              вместо таблиц сводку по респондентам в summary/:\n"
+         "                         книгу .xlsx и PDF со средним профилем группы\n"
+         "  --group НАЗВАНИЕ       сводку только по этой группе реестра\n"
          "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"
          "  --check-audit [ПАПКА]  проверить цепочку журнала аудита audit.log\n"
          "\n"

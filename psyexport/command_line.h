@@ -1,6 +1,6 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--out DIR] [--vt3-dir DIR]
-//   [FOLDER]
+//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
+//             [--out DIR] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] "
-    "[ПАПКА]";
+    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
+    "[--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };
 

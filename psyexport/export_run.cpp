@@ -24,6 +24,7 @@
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/folder_tests.h"
 #include "psyexport/items_table.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -41,16 +42,6 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kCsvRecordsPerBlock = 1024;
 constexpr std::uint32_t kRowsPerBlock = 256;
-
-// A path of the settings is taken from the working folder unless it is absolute.
-std::string InFolder(const std::string& folder, const std::string& path) {
-  return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
-}
-
-// A text folder of the settings as zor takes it, without its blanks.
-std::string TextFolder(const std::string& folder, const char (&setting)[zor::kFolderBuffer]) {
-  return InFolder(folder, zor::FolderPrefix(setting));
-}
 
 // Calls `each` with the number (from 0) and the bytes of every record the header counts, up
 // to `limit`; returns how many could be read whole.
@@ -502,22 +493,7 @@ int RunExport(const ExportOptions& options) {
     return 1;
   }
   Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
-  zor::Settings settings = zor::DefaultSettings();
-  zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
-  const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;
-  // In the working folder a missing Vt3.dbf only means that vt3 never ran there; in a folder
-  // named for it, it is missed.
-  const Absence vt3Absence = options.vt3Dir.empty() ? Absence::kNote : Absence::kFault;
-  const TestExport tests[] = {
-      YampolskyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kYampolsky, settings)),
-                      TextFolder(folder, settings.tyaTextPath)),
-      LearyExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLeary, settings)),
-                  TextFolder(folder, settings.lyrTextPath)),
-      LuscherExport(InFolder(folder, zor::BlankDatabasePath(zor::TestKind::kLuscher, settings)),
-                    TextFolder(folder, settings.lusTextPath)),
-      Vt3Export(vt3Dir + "/Vt3.dbf", vt3Absence),
-  };
-  for (const TestExport& test : tests) {
+  for (const TestExport& test : FolderTests(folder, options.vt3Dir)) {
     run.Table(test);
   }
   return run.skipped ? 1 : 0;

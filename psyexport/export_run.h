@@ -14,6 +14,8 @@ struct ExportOptions {
   std::string out = ".";     // where the files go
   std::string folder = ".";  // the working folder
   std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
+  bool summary = false;      // the class summary instead of the tables
+  std::string group;         // the register's group the summary is of; everyone when empty
 };
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a

@@ -7,6 +7,7 @@
 #include "psyexport/audit_check.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
+#include "psyexport/summary_run.h"
 
 namespace {
 
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
                                                       : pc::VersionText("psyexport"));
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  return psyexport::RunExport(std::get<psyexport::ExportOptions>(parsed));
+  const auto& options = std::get<psyexport::ExportOptions>(parsed);
+  if (options.summary) return psyexport::RunSummary(options);
+  return psyexport::RunExport(options);
 }

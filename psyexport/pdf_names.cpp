@@ -69,6 +69,16 @@ std::string PersonPart(std::string_view utf8) {
   return part;
 }
 
+std::string WordsPart(std::string_view utf8) {
+  std::string part;
+  for (const std::string& w : Words(utf8)) {
+    const std::string word =
+        Cut(w.substr(std::min(w.find_first_not_of('-'), w.size())), kSurnameBytes);
+    if (!word.empty()) part += (part.empty() ? "" : "_") + word;
+  }
+  return part.empty() ? "без_имени" : part;
+}
+
 std::string PdfFileName(std::string_view fullName, std::string_view test, std::string_view day,
                         std::set<std::string>& taken) {
   std::string stem = PersonPart(fullName) + "-" + std::string(test);

@@ -15,6 +15,10 @@ inline constexpr std::size_t kSurnameBytes = 64;
 // without a letter.
 std::string PersonPart(std::string_view utf8);
 
+// Every word of a name in UTF-8 joined by "_", under the same rules, each cut to the bytes a
+// surname may take; "без_имени" for a name without a letter.
+std::string WordsPart(std::string_view utf8);
+
 // The name of the next file, with "-2", "-3"... before ".pdf" when an earlier file of the run
 // took it; `taken` remembers the names given. An empty day is left out.
 std::string PdfFileName(std::string_view fullName, std::string_view test, std::string_view day,
