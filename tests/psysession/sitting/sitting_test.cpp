@@ -23,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "psysession/sitting/stored_blank.h"
 #include "screen_fixture.h"
+#include "sitting_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
@@ -137,21 +138,10 @@ class Sitting : public ::testing::Test {
   void SetUp() override {
     for (zor::TestKind test :
          {zor::TestKind::kYampolsky, zor::TestKind::kLeary, zor::TestKind::kLuscher}) {
-      std::span<const zor::DbfField> fields = zor::kYampolskyFields;
-      if (test == zor::TestKind::kLeary) fields = zor::kLearyFields;
-      if (test == zor::TestKind::kLuscher) fields = zor::kLuscherFields;
-      testsupport::WriteFile(zor::BlankDatabaseOf(test).fileName,
-                             zor::MakeEmptyDbf(fields, 2026, 12, 13));
+      sittingtest::EmptyDatabase(test);
     }
   }
-  static void Start(const headless::Script& script) {
-    zortest::StartScreen(script);
-    zortest::Screens().clear();
-    pc::SetTickHandler(zortest::KeepScreen);
-    std::snprintf(zor::settings.lusTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-    std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-    std::snprintf(zor::settings.tyaTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-  }
+  static void Start(const headless::Script& script) { sittingtest::Start(script); }
 
   // What every database holds after the sitting: one blank per test, each tied to the
   // respondent and the sitting by its identity.
@@ -289,6 +279,43 @@ TEST_F(Sitting, KilledInsideTheThirdTestItGoesOnWhereItStopped) {
   const std::vector<std::string> cards = ZorRecords(zor::TestKind::kLuscher);
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(cards[0].substr(zor::luscher_record::kCardOrder, 8), "01234567");
+}
+
+core::Battery SelfTestThenVt3() {
+  return {std::string("Коротко"_cp),
+          {{core::SittingTest::kKmt, false}, {core::SittingTest::kVt3, false}},
+          1};
+}
+
+// At the pause Esc asks whether to stop; "-" goes back to the pause, "+" stops. The sitting is
+// offered at the next start and goes on with the test after the one stored, which is not
+// asked again.
+TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
+  headless::Script first;
+  SelfTest(first);
+  first.Key(kEsc).Text("-").Key(kEsc).Text("+");
+  Start(first);
+  EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestThenVt3()), sitting::SittingEnd::kStopped);
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_TRUE(zortest::Seen("Прервать тестирование (+/-) ?"));
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 0u);
+
+  headless::Script second;
+  second.Text("+").Keys({kEnter, kEnter});  // the offer, the pause, vt3's instruction
+  Vt3Answers(second);
+  second.Key(kEnter);
+  Start(second);
+  EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestThenVt3()), sitting::SittingEnd::kFinished);
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 1u);
+  const auto rows = core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent,
+                                          Ivanov().id, nullptr);
+  ASSERT_EQ(rows.rows.size(), 2u);
+  EXPECT_EQ(rows.rows[0].sitting, rows.rows[1].sitting);
+  EXPECT_EQ(rows.rows[1].test, core::SittingTest::kVt3);
+  EXPECT_EQ(rows.rows[1].step, 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "screen_fixture.h"
+#include "sitting_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "zor/operations/blank_operations.h"
@@ -63,18 +64,6 @@ void ChooseCards(headless::Script& script) {
   script.Gap(1000).Keys({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, Ascii('+')});
 }
 
-// An empty database of the test, as the working folder ships it.
-void EmptyDatabase(zor::TestKind test) {
-  std::span<const zor::DbfField> fields = zor::kYampolskyFields;
-  if (test == zor::TestKind::kLeary) {
-    fields = zor::kLearyFields;
-  } else if (test == zor::TestKind::kLuscher) {
-    fields = zor::kLuscherFields;
-  }
-  testsupport::WriteFile(zor::BlankDatabaseOf(test).fileName,
-                         zor::MakeEmptyDbf(fields, 2026, 12, 13));
-}
-
 std::vector<std::string> Records(zor::TestKind test) {
   const zor::BlankDatabase db = zor::BlankDatabaseOf(test);
   zor::DbfTable table;
@@ -112,14 +101,6 @@ std::vector<std::optional<core::BlankCompanion>> Companions(zor::TestKind test) 
 
 class ZorTestInSitting : public ::testing::Test {
  protected:
-  void Start(const headless::Script& script) {
-    zortest::StartScreen(script);
-    zortest::Screens().clear();
-    pc::SetTickHandler(zortest::KeepScreen);
-    std::snprintf(zor::settings.lusTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-    std::snprintf(zor::settings.lyrTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-    std::snprintf(zor::settings.tyaTextPath, 60, "%s/", ZOR_TEST_WORKDIR);
-  }
   testsupport::WorkInTempFolder folder_;
 };
 
@@ -139,7 +120,7 @@ constexpr Case kCases[] = {
 // results are shown, and the test's journal is gone once the blank is stored.
 TEST_F(ZorTestInSitting, TheRecordIsTheOneZorStoresForTheSameDataAndAnswers) {
   for (const Case& c : kCases) {
-    EmptyDatabase(c.kind);
+    sittingtest::EmptyDatabase(c.kind);
     headless::Script zorKeys;
     zorKeys.Key(kEnter);  // the instruction
     if (c.kind == zor::TestKind::kLeary) {
@@ -156,7 +137,7 @@ TEST_F(ZorTestInSitting, TheRecordIsTheOneZorStoresForTheSameDataAndAnswers) {
       marks = AnswerSheet(zorKeys, c.questions);
     }
     zorKeys.Keys({kEnter, kEsc, kEsc, kEsc});
-    Start(zorKeys);
+    sittingtest::Start(zorKeys);
     ASSERT_TRUE(zor::AddBlank(c.kind, true));
 
     headless::Script sittingKeys;
@@ -169,7 +150,7 @@ TEST_F(ZorTestInSitting, TheRecordIsTheOneZorStoresForTheSameDataAndAnswers) {
     if (c.questions != 0) {
       sittingKeys.Key(kEnter);
     }
-    Start(sittingKeys);
+    sittingtest::Start(sittingKeys);
     const std::string id = core::NewBlankId();
     const sitting::TestRun run{1, c.test, false, id, "sitting-test"};
     EXPECT_EQ(sitting::RunZorTest(Kim(), run, nullptr), sitting::RunEnd::kStored);
