@@ -152,11 +152,16 @@ RunEnd RunBlank(zor::TestKind kind, Blank& blank, const core::Respondent& who, c
   const bool stored = zor::StoreOrAskAgain(recording, [&] {
                         return zor::StoreBlank(recording, session.table, record, companion);
                       }) == zor::StoreResult::kStored;
+  // A blank the file did not take waits in its journal, to be stored when the sitting goes on.
+  const bool kept = !stored && recording != nullptr && !recording->failed;
   if (recording != nullptr) {
     core::CloseJournal(*recording);
   }
   zor::CloseSession(session);
-  return stored ? RunEnd::kStored : RunEnd::kNotStored;
+  if (stored) {
+    return RunEnd::kStored;
+  }
+  return kept ? RunEnd::kInterrupted : RunEnd::kNotStored;
 }
 
 }  // namespace

@@ -288,8 +288,8 @@ core::Battery SelfTestThenVt3() {
 }
 
 // At the pause Esc asks whether to stop; "-" goes back to the pause, "+" stops. The sitting is
-// offered at the next start and goes on with the test after the one stored, which is not
-// asked again.
+// offered at the program's next start and goes on with the test after the one stored, which is
+// not asked again.
 TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
   headless::Script first;
   SelfTest(first);
@@ -306,8 +306,9 @@ TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
   Vt3Answers(second);
   second.Key(kEnter);
   Start(second);
-  EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestThenVt3()), sitting::SittingEnd::kFinished);
+  sitting::OfferInterruptedSittings();
   EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_TRUE(zortest::Seen("Тестирование завершено"));
   EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
   EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 1u);
   const auto rows = core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent,

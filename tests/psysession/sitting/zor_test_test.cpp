@@ -170,4 +170,24 @@ TEST_F(ZorTestInSitting, TheRecordIsTheOneZorStoresForTheSameDataAndAnswers) {
   }
 }
 
+// zor's form takes a two-digit year to the last hundred years; the register's birth date is
+// stored as it stands, also for a respondent born before them.
+TEST_F(ZorTestInSitting, TheBirthDateIsTheRegistersWhateverItsCentury) {
+  sittingtest::EmptyDatabase(zor::TestKind::kLuscher);
+  headless::Script keys;
+  keys.Key(kEnter);
+  ChooseCards(keys);
+  sittingtest::Start(keys);
+  core::Respondent who = Kim();
+  who.birth = "19250305";
+  const sitting::TestRun run{1, core::SittingTest::kLuscher, false, core::NewBlankId(), "t"};
+  ASSERT_EQ(sitting::RunZorTest(who, run, nullptr), sitting::RunEnd::kStored);
+  const std::vector<std::string> records = Records(zor::TestKind::kLuscher);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].substr(zor::luscher_record::kBirthDate, 8), "19250305");
+  EXPECT_EQ(records[0].substr(zor::luscher_record::kFullName, 40),
+            std::string("Ким Ольга Петровна"_cp) + std::string(22, ' '));
+  EXPECT_EQ(records[0][zor::luscher_record::kSex], 'w');
+}
+
 }  // namespace
