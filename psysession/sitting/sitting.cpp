@@ -63,17 +63,26 @@ std::optional<core::FoundJournal<Run>> TakeTestJournal(const std::string& stem,
   return taken;
 }
 
-RunEnd RunTestAt(Sitting& s, std::size_t place) {
+// A test begun before a stop goes on from its own journal, or counts as stored when its blank
+// is in its database already (the stop came after the store).
+RunEnd RunTestAt(Sitting& s, std::size_t place, bool begunBefore) {
   const core::SittingTestRun& t = s.state.tests[place];
   const core::Respondent& who = s.state.start.who;
   const TestRun run{t.step, t.test, t.ideal, s.state.blankIds[place],
                     core::TestJournalStem(s.state.start.id, place)};
+  const auto stored = [&] { return begunBefore && StoredRecord(t.test, run.blankId); };
   switch (t.test) {
     case core::SittingTest::kVt3: {
       auto found = TakeTestJournal<vt3::ReplayedTest>(run.journalStem, vt3::ReplayJournal);
+      if (!found && stored()) {
+        return RunEnd::kStored;
+      }
       return RunVt3Test(who, run, found ? &*found : nullptr);
     }
     case core::SittingTest::kKmt: {
+      if (stored()) {
+        return RunEnd::kStored;
+      }
       if (s.state.selfTestAnswers.empty()) {
         return RunKmtTest(who, run, place, s.journal, nullptr);
       }
@@ -83,6 +92,9 @@ RunEnd RunTestAt(Sitting& s, std::size_t place) {
     }
     default: {
       auto found = TakeTestJournal<zor::ReplayedRun>(run.journalStem, zor::ReplayJournal);
+      if (!found && stored()) {
+        return RunEnd::kStored;
+      }
       return RunZorTest(who, run, found ? &*found : nullptr);
     }
   }
@@ -114,8 +126,7 @@ std::vector<SummaryLine> SummaryOf(const Sitting& s) {
   return lines;
 }
 
-// From the first test not stored (or given up) on; a test begun before a stop goes on from
-// its own journal, or counts as stored when its blank is in its database already.
+// From the first test not stored (or given up) on.
 SittingEnd GoOn(Sitting& s) {
   const std::size_t count = s.state.tests.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -123,7 +134,8 @@ SittingEnd GoOn(Sitting& s) {
     if (state == core::TestState::kStored || state == core::TestState::kMissed) {
       continue;
     }
-    if (state == core::TestState::kWaiting) {
+    const bool begunBefore = state == core::TestState::kBegun;
+    if (!begunBefore) {
       if (i > 0 && !PauseBeforeTest(static_cast<int>(i) + 1, static_cast<int>(count),
                                     TitleOf(s.state.tests[i]))) {
         core::CloseJournal(*s.journal);
@@ -134,8 +146,7 @@ SittingEnd GoOn(Sitting& s) {
       core::RecordTestBegun(s.journal, i, s.state.blankIds[i]);
       state = core::TestState::kBegun;
     }
-    const RunEnd end = StoredRecord(s.state.tests[i].test, s.state.blankIds[i]) ? RunEnd::kStored
-                                                                                : RunTestAt(s, i);
+    const RunEnd end = RunTestAt(s, i, begunBefore);
     if (end == RunEnd::kInterrupted) {
       core::CloseJournal(*s.journal);
       return SittingEnd::kInterrupted;

@@ -319,4 +319,34 @@ TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
   EXPECT_EQ(rows.rows[1].step, 2);
 }
 
+// Stopped after the self-test's result was stored and before the sitting's journal knew: taken
+// up, the test counts as stored and is not asked again, and its blank gets its sittings row.
+TEST_F(Sitting, ATestStoredJustBeforeTheStopIsNotAskedAgain) {
+  const std::string blank = core::NewBlankId();
+  core::SittingStart start{
+      core::NewBlankId(), Ivanov(), std::string("Один"_cp), {{core::SittingTest::kKmt, false}}};
+  core::Journal journal;
+  ASSERT_TRUE(core::BeginSittingJournal(start, journal));
+  core::RecordTestBegun(&journal, 0, blank);
+  core::CloseJournal(journal);
+  kmt::StoredResult result{std::string("ИВАНОВ ПЕТР"_cp), "19750101", "20261213", 'm', {}};
+  result.answers.fill(kmt::Answer::kYes);
+  core::BlankCompanion companion;
+  companion.id = blank;
+  ASSERT_EQ(kmt::AppendResult(kmt::kResultsFileName, result, companion, nullptr).result,
+            zor::TableAppend::kStored);
+
+  headless::Script keys;
+  keys.Text("+").Key(kEnter);  // the offer, the end
+  Start(keys);
+  EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestThenVt3()), sitting::SittingEnd::kFinished);
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  const auto rows =
+      core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kSitting, start.id, nullptr);
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_EQ(rows.rows[0].blank, blank);
+  EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 0u);
+}
+
 }  // namespace
