@@ -43,6 +43,7 @@ stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
 allowed[pdf]="${core_below[*]}"
 allowed[psyexport]="${core_below[*]} pdf"
 allowed[psysession]="${machine_below[*]} zor/ui"
+allowed[psysession/sitting]="${machine_below[*]} zor/ui zor/settings zor/storage zor/admin zor/results zor/operations vt3/windows vt3/flow kmt"
 
 status=0
 for folder in "${!allowed[@]}"; do

@@ -33,9 +33,11 @@ char ReadAnswer() {
   return line.empty() ? '\n' : line.front();
 }
 
-// Shows the question until it gets an answer that counts. After a refused answer the message
-// stands in for the blank line above the repeated box: a box with its blank line and the
-// input line fill the window, and the message would scroll out before it could be read.
+}  // namespace
+
+// After a refused answer the message stands in for the blank line above the repeated box: a
+// box with its blank line and the input line fill the window, and the message would scroll
+// out before it could be read.
 char Ask(const Box& question) {
   WriteBlankLine(kBoxWidth);
   for (;;) {
@@ -48,9 +50,7 @@ char Ask(const Box& question) {
   }
 }
 
-}  // namespace
-
-int KmtMain() {
+void OpenTestWindow() {
   pc::SetColourTextMode();
   con::SetWindow(1, 1, pc::kCols, pc::kRows);
   con::SetAttr(kBlackScreen);
@@ -59,12 +59,19 @@ int KmtMain() {
   con::SetTextColour(kBlue);
   con::SetTextBackground(kMagenta);
   con::ClrScr();
+}
 
+void ShowInstruction() {
   WriteBlankLine(kBoxWidth - 1);
   WriteBox(kInstruction);
   pc::WaitKeyUntil(pc::kNoDeadline);
   con::ClrScr();
   pc::WaitKey();
+}
+
+int KmtMain() {
+  OpenTestWindow();
+  ShowInstruction();
 
   CommScore score = 0;
   for (const Box& question : kQuestions) {

@@ -246,6 +246,10 @@ bool RecordedAnything(const ReplayedRun& run) {
 }  // namespace
 
 bool BeginJournal(const RunStart& start, Journal& journal) {
+  return BeginJournalAt(kStem, start, journal);
+}
+
+bool BeginJournalAt(const std::string& stem, const RunStart& start, Journal& journal) {
   core::PayloadWriter w = core::StampedPayload();
   w.U8(static_cast<std::uint8_t>(start.test));
   w.U8(static_cast<std::uint8_t>(start.kind));
@@ -253,7 +257,7 @@ bool BeginJournal(const RunStart& start, Journal& journal) {
     w.U32(start.storedIndex);
     w.Blob(start.storedRecord);
   }
-  return core::BeginJournal(kLayout, kStem, w, journal);
+  return core::BeginJournal(kLayout, stem, w, journal);
 }
 
 void RecordPersonal(Journal* journal, std::span<const std::string> fields) {

@@ -67,6 +67,8 @@ struct RunStart {
 
 // Starts the journal of a new run under a free name.
 bool BeginJournal(const RunStart& start, Journal& journal);
+// The same under another stem than zor's own, for a run that zor's start is not to offer.
+bool BeginJournalAt(const std::string& stem, const RunStart& start, Journal& journal);
 
 // What the screens of a run record; each returns once its record is on the disk. A null
 // journal records nothing.

@@ -88,7 +88,11 @@ bool Apply(core::JournalRecord& rec, ReplayedTest& test) {
 }  // namespace
 
 bool BeginJournal(const std::string& dataDir, Journal& journal) {
-  return core::BeginJournal(kLayout, StemOf(dataDir), core::StampedPayload(), journal);
+  return BeginJournalAt(StemOf(dataDir), journal);
+}
+
+bool BeginJournalAt(const std::string& stem, Journal& journal) {
+  return core::BeginJournal(kLayout, stem, core::StampedPayload(), journal);
 }
 
 void RecordRespondent(Journal* journal, const RespondentData& data, int fieldsDone) {

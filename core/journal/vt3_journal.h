@@ -40,6 +40,8 @@ using JournalCheck = core::JournalCheck;
 
 // A new run's journal under a free name; false when none can be made.
 bool BeginJournal(const std::string& dataDir, Journal& journal);
+// The same under another stem than vt3's own, for a run that vt3's start is not to offer.
+bool BeginJournalAt(const std::string& stem, Journal& journal);
 
 // What a run records; each returns once its record is on the disk. A null journal records
 // nothing.

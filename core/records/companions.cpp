@@ -44,7 +44,9 @@ void Put(std::string& row, Field f, std::string_view text) {
   row.replace(kOffsets[static_cast<std::size_t>(f)] + pad, text.size(), text);
 }
 
-std::string TimeText(std::int64_t seconds) {
+}  // namespace
+
+std::string RowTimeText(std::int64_t seconds) {
   if (seconds == 0) {
     return {};
   }
@@ -55,7 +57,7 @@ std::string TimeText(std::int64_t seconds) {
   return text;
 }
 
-std::int64_t TimeOf(std::string_view text) {
+std::int64_t RowTimeOf(std::string_view text) {
   std::tm tm{};
   const std::string s(text);
   if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
@@ -67,6 +69,8 @@ std::int64_t TimeOf(std::string_view text) {
   tm.tm_isdst = -1;
   return std::mktime(&tm);
 }
+
+namespace {
 
 std::string HexOf(std::uint32_t crc) {
   char text[16];
@@ -85,11 +89,11 @@ std::string RowBytes(const BlankCompanion& blank, std::uint32_t recNo, std::uint
   Put(row, Field::kId, blank.id);
   Put(row, Field::kRecNo, std::to_string(recNo));
   Put(row, Field::kCrc, HexOf(crc));
-  Put(row, Field::kStarted, TimeText(blank.started));
-  Put(row, Field::kFinished, TimeText(blank.finished));
+  Put(row, Field::kStarted, RowTimeText(blank.started));
+  Put(row, Field::kFinished, RowTimeText(blank.finished));
   Put(row, Field::kStation, blank.station);
   Put(row, Field::kPauses, std::to_string(blank.pauses));
-  Put(row, Field::kCorrected, TimeText(blank.corrected));
+  Put(row, Field::kCorrected, RowTimeText(blank.corrected));
   return row;
 }
 
@@ -102,11 +106,11 @@ std::optional<Row> RowOf(std::string_view bytes, std::uint32_t at) {
   const CompanionCells cells = CellsOf(bytes);
   Row row{*key, {}};
   row.blank.id = cells.id;
-  row.blank.started = TimeOf(cells.started);
-  row.blank.finished = TimeOf(cells.finished);
+  row.blank.started = RowTimeOf(cells.started);
+  row.blank.finished = RowTimeOf(cells.finished);
   row.blank.station = cells.station;
   row.blank.pauses = cells.pauses;
-  row.blank.corrected = TimeOf(cells.corrected);
+  row.blank.corrected = RowTimeOf(cells.corrected);
   return row;
 }
 

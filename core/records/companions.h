@@ -83,6 +83,11 @@ std::string NewBlankId();
 // The host name of this station, as much as the field holds.
 std::string StationName();
 
+// A time as the rows keep it, local "YYYY-MM-DD HH:MM:SS" (empty for 0), and back (0 for a
+// text of another form).
+std::string RowTimeText(std::int64_t seconds);
+std::int64_t RowTimeOf(std::string_view text);
+
 // The companion table beside a database: its last extension replaced by "_blanks.dbf".
 std::string CompanionBlanksPath(const std::string& databasePath);
 

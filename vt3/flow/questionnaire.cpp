@@ -103,8 +103,9 @@ std::uint32_t AskQuestion(int number, const std::uint8_t attr, TestRun& run) {
 }
 
 // The run from the field after the first `fieldsDone` and the question after `answered`.
+// The result's identity is `blankId`, or a new one when it is empty.
 bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fieldsDone,
-             int answered, RunTimes& t) {
+             int answered, RunTimes& t, std::string_view blankId = {}) {
   const std::uint8_t attr = pc::con::Attr();
   pc::con::ClrScr();
   DrawTestFrame();
@@ -123,8 +124,12 @@ bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fie
     t.finishedAt = pc::CalendarSeconds();
   }
   run.scores = ScoreAnswers(run.answers);
-  const core::BlankCompanion blank{core::NewBlankId(),       t.questionsAt, t.finishedAt,
-                                   core::StationName(),      t.pauses,      0,
+  const core::BlankCompanion blank{blankId.empty() ? core::NewBlankId() : std::string(blankId),
+                                   t.questionsAt,
+                                   t.finishedAt,
+                                   core::StationName(),
+                                   t.pauses,
+                                   0,
                                    core::ItemRowsOf(t.times)};
   run.id = blank.id;
   return StoreResult(dataDir, run, blank, journal);
@@ -139,7 +144,18 @@ bool RunTest(const std::string& dataDir, TestRun& run) {
   return RunFrom(dataDir, run, BeginJournal(dataDir, journal) ? &journal : nullptr, 0, 0, t);
 }
 
-bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
+bool RunTestFor(const std::string& dataDir, const std::string& journalStem, TestRun& run,
+                std::string_view blankId) {
+  Journal journal;
+  Journal* recording = BeginJournalAt(journalStem, journal) ? &journal : nullptr;
+  RecordRespondent(recording, run.respondent, kRespondentFields);
+  RunTimes t;
+  core::BeginTimes(t.times, kQuestionCount);
+  return RunFrom(dataDir, run, recording, kRespondentFields, 0, t, blankId);
+}
+
+bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found,
+                std::string_view blankId) {
   ContinueJournal(found);
   RecordResumed(&found.journal);
   const ReplayedTest& test = found.run;
@@ -149,7 +165,7 @@ bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found) {
   RunTimes t{test.times, test.questionsAt, test.lastAt,
              static_cast<std::uint16_t>(test.pauses + 1)};
   core::MarkPause(t.times);
-  return RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered, t);
+  return RunFrom(dataDir, run, &found.journal, test.fieldsDone, test.answered, t, blankId);
 }
 
 bool StoreResult(const std::string& dataDir, const TestRun& run, const core::BlankCompanion& blank,

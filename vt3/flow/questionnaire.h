@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/journal/vt3_journal.h"
 #include "vt3/flow/run_state.h"
@@ -13,9 +14,15 @@ namespace vt3 {
 // the stores below return whether the result was not stored and waits in its journal for the
 // next start.
 bool RunTest(const std::string& dataDir, TestRun& run);
+// A run whose respondent is given (no form), journaled under `journalStem`, its result stored
+// under the identity `blankId`.
+bool RunTestFor(const std::string& dataDir, const std::string& journalStem, TestRun& run,
+                std::string_view blankId);
 // A run taken up again from its journal: the form where it stopped (the fields done kept),
-// then the question after the last one answered (the instruction first when none was).
-bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found);
+// then the question after the last one answered (the instruction first when none was); its
+// result under `blankId` when one is given.
+bool ResumeTest(const std::string& dataDir, TestRun& run, FoundJournal& found,
+                std::string_view blankId = {});
 // Appends the run's record with its companion rows and retires its journal, after the journal
 // has recorded that the store began with what the rows are to hold; a store the journal had
 // begun is finished without a second record or row.

@@ -260,6 +260,15 @@ void ReportJournalFailure(Journal& journal) {
   journal.onFailure = [] { ShowMessage(10, kJournalFailed); };
 }
 
+Journal* JournalBegun(bool begun, Journal& journal) {
+  if (!begun) {
+    ShowMessage(10, kJournalFailed);
+    return nullptr;
+  }
+  ReportJournalFailure(journal);
+  return &journal;
+}
+
 }  // namespace
 
 StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreResult()>& store) {
@@ -282,12 +291,11 @@ StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreRes
 }
 
 Journal* StartJournal(const RunStart& start, Journal& journal) {
-  if (!BeginJournal(start, journal)) {
-    ShowMessage(10, kJournalFailed);
-    return nullptr;
-  }
-  ReportJournalFailure(journal);
-  return &journal;
+  return JournalBegun(BeginJournal(start, journal), journal);
+}
+
+Journal* StartJournalAt(const std::string& stem, const RunStart& start, Journal& journal) {
+  return JournalBegun(BeginJournalAt(stem, start, journal), journal);
 }
 
 void ShowInputInterrupted(const Journal* journal) {

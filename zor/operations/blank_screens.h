@@ -38,6 +38,29 @@ void ShowBlankResults(const YampolskyBlank& blank, const char* record);
 void ShowBlankResults(const LearyBlank& blank, const char* record);
 void ShowBlankResults(const LuscherBlank& blank, const char* record);
 
+// The answer screen of EditBlank, from the step the run reached, for a blank whose personal
+// data are done; returns whether the input was lost.
+template <typename Blank>
+bool EditAnswers(bool stored, Blank& blank, core::AnswerTimes& times, Journal* journal,
+                 const ReplayedRun* resumed) {
+  const RunStage reached = resumed != nullptr ? resumed->stage : RunStage::kStarted;
+  bool lost = false;
+  if (reached < RunStage::kAnswersDone) {
+    if (!stored || reached >= RunStage::kSheetOpened ||
+        AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+') {
+      if (stored) {
+        RecordStage(journal, RunStage::kSheetOpened);
+      }
+      ClearRect(0, 0, 24, 79, scheme.screen);
+      lost = AnswerSheet(!stored, blank, journal, resumed, times);
+    }
+    if (!lost) {
+      RecordStage(journal, RunStage::kAnswersDone);
+    }
+  }
+  return lost;
+}
+
 // The form and then the answer screen over the whole screen, which is put back afterwards.
 // A stored blank's answers are only shown when the user asks for them. Returns whether the
 // input was lost. A resumed run goes on from the step its journal reached, with the times of
@@ -63,18 +86,8 @@ bool EditBlank(bool stored, Blank& blank, core::AnswerTimes& times, Journal* jou
       RecordStage(journal, RunStage::kFormDone);
     }
   }
-  if (!lost && reached < RunStage::kAnswersDone) {
-    if (!stored || reached >= RunStage::kSheetOpened ||
-        AskKey(6, "Будем исправлять бланк ответов (+/-) ?"_cp, "+-", '+') == '+') {
-      if (stored) {
-        RecordStage(journal, RunStage::kSheetOpened);
-      }
-      ClearRect(0, 0, 24, 79, scheme.screen);
-      lost = AnswerSheet(!stored, blank, journal, resumed, times);
-    }
-    if (!lost) {
-      RecordStage(journal, RunStage::kAnswersDone);
-    }
+  if (!lost) {
+    lost = EditAnswers(stored, blank, times, journal, resumed);
   }
   RestoreRect(std::move(screen), 0, 0, 24, 79);
   return lost;

@@ -128,6 +128,8 @@ StoreResult StoreOrAskAgain(const Journal* journal, const std::function<StoreRes
 // The journal of a run about to begin, whose failures are reported in a window; null, after
 // the report, when none can be written: the run goes on all the same.
 Journal* StartJournal(const RunStart& start, Journal& journal);
+// The same under another stem than zor's own (BeginJournalAt).
+Journal* StartJournalAt(const std::string& stem, const RunStart& start, Journal& journal);
 // A journal taken up again, with its failures reported in the same way; it records the pause.
 Journal* ContinueFoundJournal(FoundJournal& found);
 // What the blank of a run whose answers are done keeps beside its record: a new identity, the

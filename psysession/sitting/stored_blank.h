@@ -1,0 +1,19 @@
+// The blanks a sitting stored, found again by their identity: whether a test is stored (also
+// after a stop between its store and the sitting's journal) and its main figures.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/sittings/batteries.h"
+
+namespace sitting {
+
+// The record of the test's blank stored under `id`; nothing when none is.
+std::optional<std::string> StoredRecord(core::SittingTest test, std::string_view id);
+
+// The main figures of a stored record, CP866, as the psychologist's summary shows them.
+std::string FiguresOf(core::SittingTest test, std::string_view record);
+
+}  // namespace sitting
