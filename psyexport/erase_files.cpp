@@ -51,7 +51,7 @@ std::vector<fs::path> RegularFiles(const std::string& folder) {
 }
 
 bool IsJournalOf(const std::string& name, const std::string& stem) {
-  return name.size() > stem.size() + 4 && name.starts_with(stem) &&
+  return name.size() >= stem.size() + 4 && name.starts_with(stem) &&
          (name[stem.size()] == '.' || name[stem.size()] == '-') && name.ends_with(".jnl");
 }
 
@@ -232,8 +232,9 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
       path += test;
       path += extension;
       const std::optional<std::string> bytes = ReadFile(path);
-      // vt3's table has the parts of the name in columns of their own.
-      if (bytes && HoldsName(*bytes, person.surname) && HoldsName(*bytes, person.firstName)) {
+      // Only a table of a test that held her blanks is looked at; vt3's has the parts of the
+      // name in columns of their own, and an SPSS file may split a name's text.
+      if (bytes && HoldsName(*bytes, person.surname)) {
         found.push_back({path, FoundKind::kExport, 0});
       }
     }

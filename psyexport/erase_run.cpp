@@ -186,9 +186,9 @@ std::string FileLine(const FoundFile& file) {
 
 void ShowFound(const Found& found, const std::string& folder, const std::string& vt3Dir) {
   for (const auto& [table, count] : found.tables) {
-    std::string line = PathOf(*table, folder, vt3Dir) + ": записей " + std::to_string(count.live);
+    std::string line = PathOf(*table, folder, vt3Dir) + ": бланков " + std::to_string(count.live);
     if (count.earlier > 0) {
-      line += ", удалённых прежде (в файле или его .bak) " + std::to_string(count.earlier);
+      line += ", и в копии .bak или среди удалённых прежде: " + std::to_string(count.earlier);
     }
     Say("  " + line);
   }
@@ -237,7 +237,8 @@ bool Carry(const std::string& folder, ErasureJournal& journal) {
       Tell("не удалено из " + path + ": " + std::strerror(err));
       whole = false;
     } else {
-      Say("удалено из " + path + ": записей " + std::to_string(count.live + count.earlier));
+      Say("удалено из " + path + ": бланков " + std::to_string(count.live) +
+          (count.earlier > 0 ? ", с копией .bak и удалёнными прежде" : ""));
     }
   }
   FileClues clues{journal.pdfs, {}};
