@@ -50,6 +50,15 @@ std::vector<fs::path> RegularFiles(const std::string& folder) {
   return files;
 }
 
+// The regular files of a subfolder, none when it is a link: nothing is removed outside.
+std::vector<fs::path> SubfolderFiles(const std::string& folder, const char* name) {
+  const std::string sub = folder + "/" + name;
+  std::error_code error;
+  return fs::symlink_status(sub, error).type() == fs::file_type::directory
+             ? RegularFiles(sub)
+             : std::vector<fs::path>{};
+}
+
 bool IsJournalOf(const std::string& name, const std::string& stem) {
   return name.size() >= stem.size() + 4 && name.starts_with(stem) &&
          (name[stem.size()] == '.' || name[stem.size()] == '-') && name.ends_with(".jnl");
@@ -156,7 +165,7 @@ void FindReports(const std::string& folder, const ErasedPerson& person,
     const std::optional<std::string> bytes = ReadFile(path);
     if (bytes && ZorReportOf(*bytes, person)) found.push_back({path, FoundKind::kReport, 0});
   }
-  for (const fs::path& path : RegularFiles(folder + "/reports")) {
+  for (const fs::path& path : SubfolderFiles(folder, "reports")) {
     const std::optional<std::string> bytes = ReadFile(path.string());
     if (path.extension() == ".txt" && bytes && ZorReportOf(pc::ToCp866(*bytes), person)) {
       found.push_back({path.string(), FoundKind::kReport, 0});
@@ -180,7 +189,7 @@ bool PdfOf(const std::string& file, const std::vector<std::string>& pdfs) {
 
 void FindPdfs(const std::string& folder, const std::vector<std::string>& pdfs,
               std::vector<FoundFile>& found) {
-  for (const fs::path& path : RegularFiles(folder + "/pdf")) {
+  for (const fs::path& path : SubfolderFiles(folder, "pdf")) {
     if (PdfOf(path.filename().string(), pdfs)) found.push_back({path.string(), FoundKind::kPdf, 0});
   }
 }

@@ -177,6 +177,15 @@ core::ErasedRecord RecordsOf(PersonTable table, const ErasedPerson& person) {
   return nullptr;
 }
 
+core::ErasedRecord RatedIn(const ErasedPerson& person) {
+  return [&person](std::string_view record) {
+    const std::string_view rated = Field(record, zor::leary_record::kRatedName, kZorName);
+    // A rating of oneself is the rater's own blank, whoever's it is.
+    return SameZorName(rated, person) &&
+           FoldName(Field(record, zor::leary_record::kRaterName, kZorName)) != FoldName(rated);
+  };
+}
+
 std::string ZorBirth(const ErasedPerson& person) {
   const std::string& b = person.birth;
   return b.substr(6, 2) + "." + b.substr(4, 2) + "." + b.substr(2, 2);

@@ -43,6 +43,10 @@ zor::DbfLayout LayoutOf(PersonTable table);
 // its identifier or by the names and birth date.
 core::ErasedRecord RecordsOf(PersonTable table, const ErasedPerson& person);
 
+// The Leary blanks of others that name the person as the one rated (by the name alone: the
+// birth date there is the rater's); ratings of oneself are not among them.
+core::ErasedRecord RatedIn(const ErasedPerson& person);
+
 // The birth date as zor's forms, journals and reports write it (its records: YYYYMMDD).
 std::string ZorBirth(const ErasedPerson& person);
 // The year of birth.

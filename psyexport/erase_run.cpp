@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,8 @@
 namespace psyexport {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void (*g_stageHook)(ErasureStage) = nullptr;
 
@@ -67,7 +70,8 @@ struct Found {
   std::vector<std::pair<const TableOf*, core::ErasureCount>> tables;
   FileClues clues;
   std::vector<FoundFile> files;
-  bool unreadable = false;
+  bool unreadable = false;  // or outside the folder
+  std::uint32_t rated = 0;  // others' Leary blanks that name the person as the one rated
   bool Empty() const { return tables.empty() && files.empty(); }
 };
 
@@ -141,11 +145,47 @@ std::optional<ErasedPerson> EntryPerson(const std::string& folder, const std::st
   return person;
 }
 
+// Whether the file lies in the folder, links resolved: nothing is removed outside it.
+bool Inside(const std::string& path, const std::string& folder) {
+  std::error_code error;
+  const fs::path base = fs::weakly_canonical(folder, error);
+  const fs::path at = fs::weakly_canonical(fs::path(path).parent_path(), error);
+  const auto [end, rest] = std::mismatch(base.begin(), base.end(), at.begin(), at.end());
+  return !error && end == base.end();
+}
+
+// Whether the table may be erased; one outside its folder is told and left.
+bool MayErase(const TableOf& table, const std::string& path, const std::string& folder,
+              const std::string& vt3Dir) {
+  if (Inside(path, table.place == Place::kVt3 ? vt3Dir : folder)) return true;
+  Tell(path + " лежит вне папки и не трогается");
+  return false;
+}
+
+// Others' blanks that name the person, told: they stay.
+std::uint32_t CountRated(const ErasedPerson& person, const std::string& folder) {
+  const TableOf& leary = kTables[1];
+  const std::string path = PathOf(leary, folder, folder);
+  core::ErasureCount count;
+  core::CountErased(path, LayoutOf(leary.table), RatedIn(person), count);
+  const std::uint32_t rated = count.live + count.earlier;
+  if (rated > 0) {
+    Tell(path + ": в чужих бланках (" + std::to_string(rated) +
+         ") это имя стоит как имя оцениваемого; они принадлежат оценивающим и остаются");
+  }
+  return rated;
+}
+
 Found FindPerson(const ErasedPerson& person, const std::string& folder, const std::string& vt3Dir) {
   Found found;
+  found.rated = CountRated(person, folder);
   for (const TableOf& table : kTables) {
     core::ErasureCount count;
     const std::string path = PathOf(table, folder, vt3Dir);
+    if (!MayErase(table, path, folder, vt3Dir)) {
+      found.unreadable = true;
+      continue;
+    }
     const auto each = [&table, &found](std::string_view record) {
       if (table.place == Place::kZor) AddPdfName(table.table, record, found.clues.pdfs);
     };
@@ -227,6 +267,7 @@ bool Carry(const std::string& folder, ErasureJournal& journal) {
   for (const TableOf& table : kTables) {
     Stage(ErasureStage::kTable);
     const std::string path = PathOf(table, folder, journal.vt3Dir);
+    if (!Inside(path, table.place == Place::kVt3 ? journal.vt3Dir : folder)) continue;
     core::ErasureCount count;
     const core::ErasedRecord erased = RecordsOf(table.table, person);
     if (!core::CountErased(path, LayoutOf(table.table), erased, count) ||
@@ -290,9 +331,10 @@ int EraseRequested(const EraseArgs& args) {
     return error.empty() ? 1 : 2;
   }
   const Found found = FindPerson(*person, args.folder, args.vt3Dir);
+  const bool left = found.unreadable || found.rated > 0;
   if (found.Empty()) {
     Say("ничего о " + person->nameUtf8 + " в " + args.folder + " не найдено");
-    return found.unreadable ? 1 : 0;
+    return left ? 1 : 0;
   }
   Say("будет удалено о " + person->nameUtf8 + ":");
   ShowFound(found, args.folder, args.vt3Dir);
@@ -308,7 +350,7 @@ int EraseRequested(const EraseArgs& args) {
          "; ничего не удалено");
     return 1;
   }
-  return Finish(args.folder, journal) && !found.unreadable ? 0 : 1;
+  return Finish(args.folder, journal) && !left ? 0 : 1;
 }
 
 }  // namespace

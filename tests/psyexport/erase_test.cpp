@@ -268,6 +268,44 @@ TEST_F(ErasureTest, AWrongCommandLineIsRefused) {
   testing::internal::GetCapturedStderr();
 }
 
+// What the erasure must not remove is left, told, and the status says that something stays: a
+// journal of a run going on, another's blank that names her as the one rated, a PDF folder
+// that is a link out of the working folder.
+TEST_F(ErasureTest, WhatItMayNotRemoveStaysAndIsTold) {
+  zor::Journal running;
+  ASSERT_TRUE(
+      zor::BeginJournal({zor::TestKind::kLuscher, zor::RunKind::kDatabaseAdd, 0, {}}, running));
+  zor::LuscherBlank blank = export_fixture::Luscher(kName, 'w', "01234567");
+  std::strcpy(blank.birthDate, "15.04.10");
+  zor::RecordPersonal(&running, zor::JournalFields(blank));
+  const std::string heldName = running.log.path;
+  const std::string rated = export_fixture::Record<zor::LearyBlank, export_fixture::kLyr>(
+      export_fixture::Leary('1', "Ёжиков С. П.", kName, 'm', 4));
+  erase_folder::Store("lyrtest.dbf", zor::BlankDatabaseOf(zor::TestKind::kLeary).layout, rated,
+                      zor::kLearyStatements);
+  testsupport::TempFolder outside;
+  const fs::path pdf = outside.path / "Ёжикова_А_С-leary-2026-12-13.pdf";
+  fs::copy_file("pdf/Ёжикова_А_С-leary-2026-12-13.pdf", pdf);
+  fs::remove_all("pdf");
+  fs::create_directory_symlink(outside.path, "pdf");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Erase(ByName(".")), 1);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(heldName), std::string::npos) << told;
+  EXPECT_NE(told.find("оцениваемого"), std::string::npos) << told;
+  EXPECT_TRUE(fs::exists(heldName));
+  EXPECT_TRUE(fs::exists(pdf));
+  const std::vector<std::string> leary = Records(testsupport::ReadFile("lyrtest.dbf"));
+  EXPECT_EQ(std::count(leary.begin(), leary.end(), rated), 1);
+  // Her own blanks are gone all the same.
+  const Folder after = erase_folder::Files(".");
+  std::set<std::string> holding = Holding(after, pc::ToCp866(kName));
+  holding.merge(Holding(after, kName));
+  EXPECT_EQ(holding, (std::set<std::string>{"lyrtest.dbf", heldName}));
+  core::CloseJournal(running);
+}
+
 // The program stops dead at step N of the erasure: a step of its own, or a write, sync,
 // rename, link or removal of a database's pack.
 int g_stopAt = 0;
