@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -25,8 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bytes of a regular file, read without following a link.
-std::optional<std::string> ReadFile(const std::string& path) {
+// The bytes of a regular file, read without following a link: all of them, or the first
+// `limit`.
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = SIZE_MAX) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -34,7 +36,10 @@ std::optional<std::string> ReadFile(const std::string& path) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     bytes.emplace();
     char buffer[65536];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) bytes->append(buffer, got);
+    for (ssize_t got; bytes->size() < limit && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      bytes->append(buffer, static_cast<std::size_t>(got));
+    }
+    if (bytes->size() > limit) bytes->resize(limit);
   }
   ::close(fd);
   return bytes;
@@ -120,7 +125,9 @@ void FindJournals(const std::string& folder, const std::string& stem, bool zor,
   }
 }
 
-// The head line of every report vt3 writes.
+// The head line of every report vt3 writes, and as far as it may reach.
+constexpr std::size_t kVt3HeadLine = 160;
+// The head line itself.
 const std::string& Vt3Head() {
   static const std::string head(" методика ТЕСТ АЙЗЕНКА "_cp);
   return head;
@@ -197,6 +204,9 @@ void FindPdfs(const std::string& folder, const std::vector<std::string>& pdfs,
 void FindVt3Reports(const std::string& folder, const ErasedPerson& person,
                     std::vector<FoundFile>& found) {
   for (const fs::path& path : RegularFiles(folder)) {
+    // Only a file that begins as vt3's reports do is read whole.
+    const std::optional<std::string> head = ReadFile(path.string(), kVt3HeadLine);
+    if (!head || Vt3Reports(*head).empty()) continue;
     const std::optional<std::string> bytes = ReadFile(path.string());
     if (!bytes) continue;
     const std::vector<std::string_view> reports = Vt3Reports(*bytes);
