@@ -6,6 +6,7 @@
 #include "platform/base/program_info.h"
 #include "psyexport/audit_check.h"
 #include "psyexport/command_line.h"
+#include "psyexport/erase_run.h"
 #include "psyexport/export_run.h"
 #include "psyexport/summary_run.h"
 
@@ -24,6 +25,7 @@ std::string UsageLine() {
 
 int main(int argc, char** argv) {
   if (psyexport::AsksAuditCheck(argc, argv)) return psyexport::RunAuditCheck(argc, argv);
+  if (psyexport::AsksErase(argc, argv)) return psyexport::RunErase(argc, argv);
   auto parsed = psyexport::ParseCommandLine(argc, argv);
   if (const auto* error = std::get_if<psyexport::UsageError>(&parsed)) {
     Put(stderr, "psyexport: " + error->text + "\n" + UsageLine());

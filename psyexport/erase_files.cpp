@@ -1,0 +1,333 @@
+#include "psyexport/erase_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <type_traits>
+
+#include "core/files/file_lock.h"
+#include "core/files/file_replace.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_blanks.h"
+#include "core/journal/vt3_journal.h"
+#include "core/text/letter_case.h"
+#include "platform/base/cp866.h"
+
+namespace psyexport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes of a regular file, read without following a link: all of them, or the first
+// `limit`.
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = SIZE_MAX) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.emplace();
+    char buffer[65536];
+    for (ssize_t got; bytes->size() < limit && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      bytes->append(buffer, static_cast<std::size_t>(got));
+    }
+    if (bytes->size() > limit) bytes->resize(limit);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The regular files of a folder, not its links.
+std::vector<fs::path> RegularFiles(const std::string& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (entry.symlink_status(error).type() == fs::file_type::regular) files.push_back(entry.path());
+  }
+  return files;
+}
+
+// The regular files of a subfolder, none when it is a link: nothing is removed outside.
+std::vector<fs::path> SubfolderFiles(const std::string& folder, const char* name) {
+  const std::string sub = folder + "/" + name;
+  std::error_code error;
+  return fs::symlink_status(sub, error).type() == fs::file_type::directory
+             ? RegularFiles(sub)
+             : std::vector<fs::path>{};
+}
+
+bool IsJournalOf(const std::string& name, const std::string& stem) {
+  return name.size() >= stem.size() + 4 && name.starts_with(stem) &&
+         (name[stem.size()] == '.' || name[stem.size()] == '-') && name.ends_with(".jnl");
+}
+
+std::string_view Text(const char* field, std::size_t width) {
+  return {field, ::strnlen(field, width)};
+}
+
+bool ZorRunOf(std::span<const std::uint8_t> bytes, const ErasedPerson& person) {
+  zor::ReplayedRun run;
+  std::size_t whole = 0;
+  zor::ReplayJournal(bytes, run, whole);
+  return zor::WithBlankOf(run.start.test, [&](auto& blank) {
+    zor::RestoreBlank(run, blank);
+    std::string_view name;
+    if constexpr (std::is_same_v<std::decay_t<decltype(blank)>, zor::LearyBlank>) {
+      name = Text(blank.raterName, sizeof blank.raterName);
+    } else {
+      name = Text(blank.fullName, sizeof blank.fullName);
+    }
+    return SameZorName(name, person) &&
+           Text(blank.birthDate, sizeof blank.birthDate) == ZorBirth(person);
+  });
+}
+
+bool Vt3RunOf(std::span<const std::uint8_t> bytes, const ErasedPerson& person) {
+  vt3::ReplayedTest test;
+  std::size_t whole = 0;
+  vt3::ReplayJournal(bytes, test, whole);
+  const vt3::RespondentData& r = test.respondent;
+  return FoldName(r.surname + " " + r.firstName + " " + r.patronymic) == Vt3Name(person) &&
+         r.birthYear + 1900 == BirthYear(person);
+}
+
+// Whether another program holds the journal: a run going on.
+bool Busy(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool busy = core::TryLockFile(fd, core::LockKind::kExclusive) == core::LockResult::kBusy;
+  ::close(fd);
+  return busy;
+}
+
+void FindJournals(const std::string& folder, const std::string& stem, bool zor,
+                  const ErasedPerson& person, std::vector<FoundFile>& found) {
+  for (const fs::path& path : RegularFiles(folder)) {
+    const std::string name = path.filename().string();
+    if (!IsJournalOf(name, stem)) continue;
+    const std::optional<std::string> bytes = ReadFile(path.string());
+    if (!bytes) continue;
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                             bytes->size());
+    if (!(zor ? ZorRunOf(data, person) : Vt3RunOf(data, person))) continue;
+    const FoundKind kind = Busy(path.string())                         ? FoundKind::kBusyJournal
+                           : name.find("-aside-") != std::string::npos ? FoundKind::kAside
+                                                                       : FoundKind::kJournal;
+    found.push_back({path.string(), kind, 0});
+  }
+}
+
+// The head line of every report vt3 writes, and as far as it may reach.
+constexpr std::size_t kVt3HeadLine = 160;
+// The head line itself.
+const std::string& Vt3Head() {
+  static const std::string head(" методика ТЕСТ АЙЗЕНКА "_cp);
+  return head;
+}
+
+// The reports of a vt3 report file or archive, each from the start of its head line.
+std::vector<std::string_view> Vt3Reports(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = text.find(Vt3Head()); at != std::string_view::npos;
+       at = text.find(Vt3Head(), at + 1)) {
+    const std::size_t line = text.rfind('\n', at);
+    starts.push_back(line == std::string_view::npos ? 0 : line + 1);
+  }
+  std::vector<std::string_view> reports;
+  if (starts.empty() || starts[0] != 0) return reports;  // not a file of vt3's reports
+  starts.push_back(text.size());
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    reports.push_back(text.substr(starts[i], starts[i + 1] - starts[i]));
+  }
+  return reports;
+}
+
+bool Vt3ReportOf(std::string_view report, const ErasedPerson& person) {
+  const std::string folded = FoldName(report);
+  const std::string year = FoldName("Год рождения : "_cp) + " " + std::to_string(BirthYear(person));
+  return folded.find(Vt3Name(person)) != std::string::npos &&
+         folded.find(year) != std::string::npos;
+}
+
+// A zor report (CP866) of the person: the name and the birth date in it.
+bool ZorReportOf(std::string_view cp866, const ErasedPerson& person) {
+  const std::string folded = zor::FoldText(cp866);
+  return folded.find(FoldName(std::string_view(person.folded).substr(0, 40))) !=
+             std::string::npos &&
+         folded.find(ZorBirth(person)) != std::string::npos;
+}
+
+void FindReports(const std::string& folder, const ErasedPerson& person,
+                 std::vector<FoundFile>& found) {
+  for (const char* name : {"tyaprn.txt", "lyrprn.txt", "lusprn.txt"}) {
+    const std::string path = folder + "/" + name;
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (bytes && ZorReportOf(*bytes, person)) found.push_back({path, FoundKind::kReport, 0});
+  }
+  for (const fs::path& path : SubfolderFiles(folder, "reports")) {
+    const std::optional<std::string> bytes = ReadFile(path.string());
+    if (path.extension() == ".txt" && bytes && ZorReportOf(pc::ToCp866(*bytes), person)) {
+      found.push_back({path.string(), FoundKind::kReport, 0});
+    }
+  }
+}
+
+// "name.pdf" or "name-N.pdf" of one of the names.
+bool PdfOf(const std::string& file, const std::vector<std::string>& pdfs) {
+  for (const std::string& name : pdfs) {
+    if (!file.starts_with(name) || !file.ends_with(".pdf")) continue;
+    const std::string_view rest = std::string_view(file).substr(name.size());
+    const std::string_view number = rest.substr(0, rest.size() - 4);
+    if (number.empty() || (number.size() > 1 && number[0] == '-' &&
+                           number.find_first_not_of("0123456789", 1) == std::string_view::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FindPdfs(const std::string& folder, const std::vector<std::string>& pdfs,
+              std::vector<FoundFile>& found) {
+  for (const fs::path& path : SubfolderFiles(folder, "pdf")) {
+    if (PdfOf(path.filename().string(), pdfs)) found.push_back({path.string(), FoundKind::kPdf, 0});
+  }
+}
+
+// The class summaries psyexport wrote, whose workbooks and PDFs are compressed and may name
+// her; made anew by the next summary.
+void FindSummaries(const std::string& folder, std::vector<FoundFile>& found) {
+  for (const fs::path& path : SubfolderFiles(folder, "summary")) {
+    const std::string extension = path.extension().string();
+    if (extension == ".xlsx" || extension == ".pdf") {
+      found.push_back({path.string(), FoundKind::kExport, 0});
+    }
+  }
+}
+
+void FindVt3Reports(const std::string& folder, const ErasedPerson& person,
+                    std::vector<FoundFile>& found) {
+  for (const fs::path& path : RegularFiles(folder)) {
+    // Only a file that begins as vt3's reports do is read whole.
+    const std::optional<std::string> head = ReadFile(path.string(), kVt3HeadLine);
+    if (!head || Vt3Reports(*head).empty()) continue;
+    const std::optional<std::string> bytes = ReadFile(path.string());
+    if (!bytes) continue;
+    const std::vector<std::string_view> reports = Vt3Reports(*bytes);
+    std::size_t of = 0;
+    for (const std::string_view report : reports) of += Vt3ReportOf(report, person) ? 1 : 0;
+    if (of == 0) continue;
+    const bool all = of == reports.size() && path.filename() != "vt3.dat";
+    found.push_back({path.string(), all ? FoundKind::kReport : FoundKind::kReports, of});
+  }
+}
+
+// The reports of others written to a new file that takes the name; none left: removed.
+int CutReports(const std::string& path, const ErasedPerson& person) {
+  const std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return errno;
+  std::string kept;
+  for (const std::string_view report : Vt3Reports(*bytes)) {
+    if (!Vt3ReportOf(report, person)) kept += report;
+  }
+  if (kept.empty()) return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  core::FileReplacement file;
+  if (!core::BeginReplacement(path, core::FileContent::kPersonal, file)) return errno;
+  if (std::fwrite(kept.data(), 1, kept.size(), file.file) != kept.size()) {
+    const int err = errno;
+    core::AbandonReplacement(file);
+    return err;
+  }
+  return core::FinishReplacement(file) ? 0 : errno;
+}
+
+bool HoldsName(std::string_view bytes, const std::string& folded) {
+  return zor::FoldText(bytes).find(folded) != std::string::npos ||
+         zor::FoldText(pc::ToCp866(bytes)).find(folded) != std::string::npos;
+}
+
+// The tables psyexport writes, which name the respondents, and the items tables of the same
+// tests, which carry their blanks' identities; made anew by the next export.
+void FindExports(const std::string& folder, const ErasedPerson& person,
+                 const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
+  for (const std::string& test : exports) {
+    for (const char* extension : {".csv", ".sav"}) {
+      const std::string path = folder + "/" + test + extension;
+      const std::optional<std::string> bytes = ReadFile(path);
+      // Only a table of a test that held her blanks is looked at; vt3's has the parts of the
+      // name in columns of their own, and an SPSS file may split a name's text.
+      if (bytes && HoldsName(*bytes, person.surname)) {
+        found.push_back({path, FoundKind::kExport, 0});
+      }
+    }
+    for (const char* extension : {".csv", ".sav"}) {
+      const std::string path = folder + "/" + test + "_items" + extension;
+      if (ReadFile(path)) {
+        found.push_back({path, FoundKind::kExport, 0});
+      }
+    }
+  }
+}
+
+// The files the erasure reads by what they are, where a name alone may be a namesake's.
+bool ReadByErasure(const fs::path& path) {
+  const std::string extension = path.extension().string();
+  const std::string folder = path.parent_path().filename().string();
+  const std::string name = path.filename().string();
+  const std::string stem = path.stem().string();
+  const bool exported =
+      (extension == ".csv" || extension == ".sav") &&
+      (stem == "yampolsky" || stem == "leary" || stem == "luscher" || stem == "vt3");
+  return extension == ".dbf" || extension == ".bak" || extension == ".jnl" || exported ||
+         folder == "reports" || folder == "pdf" || name == "vt3.dat" || name == "tyaprn.txt" ||
+         name == "lyrprn.txt" || name == "lusprn.txt";
+}
+
+}  // namespace
+
+std::vector<FoundFile> FindPersonFiles(const std::string& folder, const std::string& vt3Dir,
+                                       const ErasedPerson& person, const FileClues& clues) {
+  std::vector<FoundFile> found;
+  FindJournals(folder, "zor", true, person, found);
+  FindJournals(vt3Dir, "vt3", false, person, found);
+  FindReports(folder, person, found);
+  FindPdfs(folder, clues.pdfs, found);
+  FindVt3Reports(folder, person, found);
+  FindExports(folder, person, clues.exports, found);
+  if (!clues.exports.empty()) FindSummaries(folder, found);
+  if (fs::path(vt3Dir).lexically_normal() != fs::path(folder).lexically_normal()) {
+    FindVt3Reports(vt3Dir, person, found);
+  }
+  return found;
+}
+
+int EraseFile(const FoundFile& file, const ErasedPerson& person) {
+  if (file.kind == FoundKind::kBusyJournal) return EBUSY;
+  if (file.kind == FoundKind::kReports) return CutReports(file.path, person);
+  return ::unlink(file.path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+std::vector<std::string> FilesWithName(const std::string& folder, const ErasedPerson& person,
+                                       const std::string& skip) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->symlink_status(error).type() != fs::file_type::regular || it->path() == skip ||
+        ReadByErasure(it->path())) {
+      continue;
+    }
+    const std::optional<std::string> bytes = ReadFile(it->path().string());
+    if (bytes && HoldsName(*bytes, person.folded)) files.push_back(it->path().string());
+  }
+  return files;
+}
+
+}  // namespace psyexport
