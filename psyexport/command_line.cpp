@@ -30,6 +30,7 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   ExportOptions options;
   bool folderGiven = false;
   bool optionsEnded = false;
+  bool serverNamed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
@@ -56,6 +57,20 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
           return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
         }
         (out ? options.out : options.vt3Dir) = value;
+      } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
+        if (missing || value.empty()) {
+          return UsageError{"ключ --to ждёт строку подключения к серверу"};
+        }
+        options.to = value;
+      } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
+                 TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
+        const bool schema = arg.starts_with("--schema");
+        if (missing || value.empty()) {
+          return UsageError{std::string("ключ ") +
+                            (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
+        }
+        (schema ? options.schema : options.folderName) = value;
+        serverNamed = true;
       } else {
         return UsageError{"неизвестный ключ " + std::string(arg)};
       }
@@ -69,6 +84,9 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   }
   if (options.folder.empty()) {
     return UsageError{"пустое имя папки"};
+  }
+  if (serverNamed && options.to.empty()) {
+    return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
   }
   return options;
 }
@@ -89,6 +107,11 @@ const char* HelpText() {
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
+         "  --to СТРОКА            не писать файлы, а загрузить папку на сервер PostgreSQL:\n"
+         "                         СТРОКА подключения как у libpq (postgresql://… или\n"
+         "                         ключ=значение; пароль — в ~/.pgpass или файле служб)\n"
+         "  --schema ИМЯ           схема на сервере (по умолчанию psytests)\n"
+         "  --folder-name ИМЯ      имя папки на сервере (по умолчанию её полный путь)\n"
          "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"
          "\n"
          "Код выхода: 0 — выгружено всё (нет Vt3.dbf в ПАПКЕ — не ошибка: vt3 там не\n"

@@ -1,5 +1,6 @@
 // The command line of psyexport:
 //   psyexport [--format csv|sav|both] [--reports] [--out DIR] [--vt3-dir DIR] [FOLDER]
+//   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
+    "[--format csv|sav|both] [--reports] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
+    "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };
 

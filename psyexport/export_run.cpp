@@ -25,6 +25,7 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/report_files.h"
+#include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
 
 namespace psyexport {
@@ -114,12 +115,13 @@ unsigned BlocksAtOnce() {
 const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
-// written to the CSV lines and dropped otherwise.
-void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
+// written to the CSV lines and dropped otherwise; each line led by the row's key when `keyed`.
+void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows, bool keyed,
               Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
+  const std::size_t idCell = keyed ? BlankIdCell(test.table) : kNoCell;
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -164,6 +166,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
           " cells and " + std::to_string(row.answers.size()) + " answers for " +
           std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+    }
+    if (keyed) {
+      AppendRowKey(block.csv, {record, length}, row, idCell);
     }
     if (csv) {
       AppendRow(block.csv, layout, row);
@@ -282,6 +287,9 @@ struct Export {
   }
 
   bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows, bool& csvFailed) {
+    if (options.stream != nullptr) {
+      return options.stream->begin(test.table);
+    }
     const std::string& name = test.table.name;
     if (options.csv) {
       if (!Create(out.csvFile, name + ".csv") ||
@@ -306,6 +314,10 @@ struct Export {
   }
 
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
+    if (options.stream != nullptr) {
+      options.stream->end(test.table, !csvFailed);
+      return;
+    }
     if (options.csv && !csvFailed && Commit(out.csvFile) &&
         Put(out.codebookFile, Codebook(test.table), csvFailed)) {
       Commit(out.codebookFile);
@@ -340,7 +352,9 @@ struct Export {
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
-    if (options.csv) {
+    if (options.stream != nullptr) {
+      csvFailed = csvFailed || !options.stream->lines(block.csv);
+    } else if (options.csv) {
       Put(out.csvFile, block.csv, csvFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
@@ -425,7 +439,7 @@ struct Export {
         ReadBlanks(blanks ? &reader : nullptr, block);
         pending.push_back(std::async(
             std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
-              MakeRows(test, layout, options.csv, keepRows, b);
+              MakeRows(test, layout, options.csv, keepRows, options.stream != nullptr, b);
               return std::move(b);
             }));
         if (pending.size() >= BlocksAtOnce()) {

@@ -6,6 +6,7 @@
 #include "platform/base/program_info.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
+#include "psyexport/pg_load.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     Put(stdout, *request == psyexport::Request::kHelp ? UsageLine() + psyexport::HelpText()
                                                       : pc::VersionText("psyexport"));
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const auto* load = std::get_if<psyexport::ExportOptions>(&parsed);
+  if (load != nullptr && !load->to.empty()) {
+    return psyexport::LoadToServer(*load);
   }
   return psyexport::RunExport(std::get<psyexport::ExportOptions>(parsed));
 }
