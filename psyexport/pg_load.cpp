@@ -126,7 +126,9 @@ struct Load {
     if (!EndCopy(session)) {
       Fail();
     }
-    for (const std::string* sql : {&table.copies, &table.analyze, &table.upsert, &table.remove}) {
+    // The rows gone from the folder go first: fewer rows of it to search then.
+    for (const std::string* sql :
+         {&table.copies, &table.index, &table.analyze, &table.remove, &table.upsert}) {
       Step(*sql, sql == &table.upsert || sql == &table.remove ? std::vector{folder}
                                                               : std::vector<std::string>{});
     }

@@ -141,6 +141,8 @@ TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& 
                 "row_number() OVER (PARTITION BY row_key ORDER BY rec) AS n FROM " + stage +
                 " WHERE row_key IN (SELECT row_key FROM " + stage +
                 " GROUP BY row_key HAVING count(*) > 1)) AS d WHERE s.ctid = d.at AND d.n > 1";
+  // Searched by key for every row the server holds of the folder, whatever the plan.
+  load.index = "CREATE INDEX ON " + stage + " (row_key, row_copy)";
   load.analyze = "ANALYZE " + stage;
   load.upsert = "INSERT INTO " + target + " AS old (folder, row_key, row_copy, " + names +
                 ") SELECT $1, row_key, row_copy, " + names + " FROM " + stage +

@@ -26,9 +26,10 @@ struct TableLoad {
   std::string stage;   // CREATE TEMPORARY TABLE
   std::string copy;    // COPY … FROM STDIN, a row's key first
   std::string copies;  // numbers the copies of a key held more than once
+  std::string index;
   std::string analyze;
-  std::string upsert;  // INSERT … ON CONFLICT
   std::string remove;  // DELETE … WHERE NOT EXISTS
+  std::string upsert;  // INSERT … ON CONFLICT
   std::string drop;
 };
 TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table);
