@@ -102,6 +102,7 @@ struct Block {
   std::string csv;
   std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
   std::vector<std::uint32_t> live;                             // its live records, from 0
+  std::vector<std::uint32_t> copies;  // for a stream, each record's copy (row_key.h)
   std::vector<RowTexts> texts;
   std::vector<Row> rows;
 };
@@ -115,13 +116,14 @@ unsigned BlocksAtOnce() {
 const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
-// written to the CSV lines and dropped otherwise; each line led by the row's key when `keyed`.
-void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows, bool keyed,
-              Block& block) {
+// written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
+// the row's key.
+void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
+              const RowStream* stream, Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
-  const std::size_t idCell = keyed ? BlankIdCell(test.table) : kNoCell;
+  const std::size_t idCell = stream != nullptr ? BlankIdCell(test.table) : kNoCell;
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -167,8 +169,8 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           " cells and " + std::to_string(row.answers.size()) + " answers for " +
           std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
     }
-    if (keyed) {
-      AppendRowKey(block.csv, {record, length}, row, idCell);
+    if (stream != nullptr) {
+      AppendRowKey(block.csv, stream->lead, {record, length}, row, idCell, block.copies[i]);
     }
     if (csv) {
       AppendRow(block.csv, layout, row);
@@ -415,6 +417,7 @@ struct Export {
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
+      CopyCount copies;
       std::uint32_t done = 0;
       auto takeOldest = [&] {
         Block block = pending.front().get();
@@ -437,9 +440,13 @@ struct Export {
         }
         done += block.count;
         ReadBlanks(blanks ? &reader : nullptr, block);
+        if (options.stream != nullptr) {
+          NumberCopies(copies, block.records.data(), block.count, test.layout.recordLength,
+                       block.companions, kCompanionRow, block.copies);
+        }
         pending.push_back(std::async(
             std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
-              MakeRows(test, layout, options.csv, keepRows, options.stream != nullptr, b);
+              MakeRows(test, layout, options.csv, keepRows, options.stream, b);
               return std::move(b);
             }));
         if (pending.size() >= BlocksAtOnce()) {

@@ -10,10 +10,11 @@
 namespace psyexport {
 
 // Where the rows go instead of the files (the load into a server): each table begun (false
-// leaves it out), its rows as CSV lines each led by the row's key (row_key.h) in record
-// order, a block at a time (false: the rest of the table is not taken), then ended, whole
-// when every row of it was taken.
+// leaves it out), its rows as CSV lines each led by `lead` and the row's key and copy
+// (row_key.h) in record order, a block at a time (false: the rest of the table is not taken),
+// then ended, whole when every row of it was taken.
 struct RowStream {
+  std::string lead;
   std::function<bool(const Table&)> begin;
   std::function<bool(std::string_view)> lines;
   std::function<void(const Table&, bool whole)> end;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/base/program_info.h"
+#include "psyexport/csv_writer.h"
 #include "psyexport/messages.h"
 #include "psyexport/pg_schema.h"
 #include "psyexport/pg_sql.h"
@@ -31,6 +32,7 @@ struct Load {
   std::string folder{};  // its name on the server
   bool failed = false;
   TableLoad table{};
+  bool staged = false;  // the table held rows of the folder: they are put beside the new
 
   void Fail() {
     if (!failed) {
@@ -103,7 +105,12 @@ struct Load {
 
   bool Begin(const Table& t) {
     table = TableLoadOf(session, schema, t);
-    if (Step(table.stage) && !BeginCopy(session, table.copy)) {
+    Result present;
+    if (!Step(table.present, {folder}, &present)) {
+      return false;
+    }
+    staged = PQgetvalue(present.get(), 0, 0)[0] == 't';
+    if ((!staged || Step(table.stage)) && !BeginCopy(session, staged ? table.copy : table.direct)) {
       Fail();
     }
     return !failed;
@@ -126,12 +133,15 @@ struct Load {
     if (!EndCopy(session)) {
       Fail();
     }
-    // The rows gone from the folder go first: fewer rows of it to search then.
-    for (const std::string* sql :
-         {&table.copies, &table.index, &table.analyze, &table.remove, &table.upsert}) {
-      Step(*sql, sql == &table.upsert || sql == &table.remove ? std::vector{folder}
-                                                              : std::vector<std::string>{});
+    if (!staged) {
+      return;
     }
+    for (const std::string* sql : {&table.index, &table.analyze}) {
+      Step(*sql);
+    }
+    // The rows gone from the folder go first: fewer rows of it to search then.
+    Step(table.remove, {folder});
+    Step(table.upsert);
     Step(table.drop);
   }
 
@@ -149,7 +159,10 @@ struct Load {
       Step("ROLLBACK");
       return 1;
     }
-    const RowStream stream = {[this](const Table& t) { return Begin(t); },
+    std::string lead;
+    AppendField(lead, folder);
+    lead.push_back(',');
+    const RowStream stream = {lead, [this](const Table& t) { return Begin(t); },
                               [this](std::string_view lines) { return Lines(lines); },
                               [this](const Table&, bool whole) { End(whole); }};
     ExportOptions rows = options;

@@ -127,32 +127,23 @@ std::vector<std::string> SchemaStatements(Session& session, const std::string& s
 TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table) {
   const std::string target = schema + "." + Identifier(session, table.name);
   const std::string stage = "pg_temp." + Identifier(session, "stage_" + table.name);
-  const std::string names = Names(session, table, "");
+  const std::string columns = "(folder, row_key, row_copy, " + Names(session, table, "") + ")";
   TableLoad load;
-  load.stage = "CREATE TEMPORARY TABLE " + stage +
-               " (row_key text NOT NULL, row_copy integer NOT NULL DEFAULT 1";
-  for (const Column& c : table.columns) {
-    load.stage += ", " + Identifier(session, c.name) + " " + std::string(SqlType(c.kind));
-  }
-  load.stage += ") ON COMMIT DROP";
-  load.copy = "COPY " + stage + " (row_key, " + names + ") FROM STDIN (FORMAT csv)";
-  // Identical blanks without an identity share a key: each copy is a row of its own.
-  load.copies = "UPDATE " + stage + " AS s SET row_copy = d.n FROM (SELECT ctid AS at, " +
-                "row_number() OVER (PARTITION BY row_key ORDER BY rec) AS n FROM " + stage +
-                " WHERE row_key IN (SELECT row_key FROM " + stage +
-                " GROUP BY row_key HAVING count(*) > 1)) AS d WHERE s.ctid = d.at AND d.n > 1";
+  load.present = "SELECT EXISTS (SELECT 1 FROM " + target + " WHERE folder = $1)";
+  load.direct = "COPY " + target + " " + columns + " FROM STDIN (FORMAT csv)";
+  load.stage = "CREATE TEMPORARY TABLE " + stage + " (LIKE " + target + ") ON COMMIT DROP";
+  load.copy = "COPY " + stage + " " + columns + " FROM STDIN (FORMAT csv)";
   // Searched by key for every row the server holds of the folder, whatever the plan.
   load.index = "CREATE INDEX ON " + stage + " (row_key, row_copy)";
-  load.analyze = "ANALYZE " + stage;
-  load.upsert = "INSERT INTO " + target + " AS old (folder, row_key, row_copy, " + names +
-                ") SELECT $1, row_key, row_copy, " + names + " FROM " + stage +
-                " ON CONFLICT (folder, row_key, row_copy) DO UPDATE SET (" + names + ") = ROW(" +
-                Names(session, table, "EXCLUDED.") + ") WHERE ROW(" +
-                Names(session, table, "old.") + ") IS DISTINCT FROM ROW(" +
-                Names(session, table, "EXCLUDED.") + ")";
+  load.analyze = "ANALYZE " + stage + " (row_key, row_copy)";
   load.remove = "DELETE FROM " + target +
                 " AS old WHERE old.folder = $1 AND NOT EXISTS (SELECT 1 FROM " + stage +
                 " AS s WHERE s.row_key = old.row_key AND s.row_copy = old.row_copy)";
+  load.upsert = "INSERT INTO " + target + " AS old SELECT * FROM " + stage +
+                " ON CONFLICT (folder, row_key, row_copy) DO UPDATE SET (" +
+                Names(session, table, "") + ") = ROW(" + Names(session, table, "EXCLUDED.") +
+                ") WHERE ROW(" + Names(session, table, "old.") + ") IS DISTINCT FROM ROW(" +
+                Names(session, table, "EXCLUDED.") + ")";
   load.drop = "DROP TABLE " + stage;
   return load;
 }

@@ -20,12 +20,15 @@ std::vector<Table> ServerTables();
 // The statements that make the schema `schema` (quoted) at this version, in order.
 std::vector<std::string> SchemaStatements(Session& session, const std::string& schema);
 
-// For loading one table: its rows copied into a temporary table, then put beside the folder's
-// rows on the server ($1 the folder): the new added, the changed updated, the missing removed.
+// For loading one table ($1 the folder), the lines led by the folder, the key and the copy:
+// a folder the table has no row of yet is copied straight in; otherwise its rows are copied
+// into a temporary table and put beside those on the server: the missing removed, the new
+// added, the changed updated.
 struct TableLoad {
-  std::string stage;   // CREATE TEMPORARY TABLE
-  std::string copy;    // COPY … FROM STDIN, a row's key first
-  std::string copies;  // numbers the copies of a key held more than once
+  std::string present;  // whether the table has rows of the folder
+  std::string direct;   // COPY into the table
+  std::string stage;    // CREATE TEMPORARY TABLE
+  std::string copy;     // COPY into it
   std::string index;
   std::string analyze;
   std::string remove;  // DELETE … WHERE NOT EXISTS

@@ -22,7 +22,7 @@ quick = sys.argv[1] == "--quick"
 PSYEXPORT, MAKE_FIXTURE = sys.argv[2:4] if quick else sys.argv[1:3]
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support",
                       "pg_server.sh")
-BLANKS = 1000 if quick else 1000000
+BLANKS = 1000 if quick else int(os.environ.get("BENCH_BLANKS", 1000000))
 RUNS = 1 if quick else 3
 
 
