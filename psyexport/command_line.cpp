@@ -31,6 +31,7 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   bool folderGiven = false;
   bool optionsEnded = false;
   bool serverNamed = false;
+  bool filesNamed = false;  // --format, --reports or --out, which a load has nothing to do with
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
@@ -44,12 +45,14 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         return Request::kVersion;
       } else if (arg == "--reports") {
         options.reports = true;
+        filesNamed = true;
       } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
         if (missing || (value != "csv" && value != "sav" && value != "both")) {
           return UsageError{"ключ --format ждёт csv, sav или both"};
         }
         options.csv = value != "sav";
         options.sav = value != "csv";
+        filesNamed = true;
       } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
                  TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
         const bool out = arg.starts_with("--out");
@@ -57,6 +60,7 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
           return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
         }
         (out ? options.out : options.vt3Dir) = value;
+        filesNamed = filesNamed || out;
       } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
         if (missing || value.empty()) {
           return UsageError{"ключ --to ждёт строку подключения к серверу"};
@@ -87,6 +91,9 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   }
   if (serverNamed && options.to.empty()) {
     return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
+  }
+  if (filesNamed && !options.to.empty()) {
+    return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
   }
   return options;
 }

@@ -6,7 +6,10 @@ into a table of the same columns (the goal: at most twice as long), the second l
 unchanged folder (the goal: at most 1 s per 100,000 blanks), and psyexport's peak memory; the
 least and the median of three runs, on a server of the benchmark's own.
   pg_load_bench.py [--quick] PSYEXPORT MAKE_FIXTURE
---quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests.
+--quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
+BENCH_BLANKS sets another count for the full run.
+On three shared cores, 1M blanks (CSV 890 MB): the first load 21.5 s against 18.5 s of psql's
+copy (1.16x), the unchanged second load 49.7 s (5.0 s per 100,000 blanks), peak 55 MB.
 """
 import os
 import shutil
