@@ -191,6 +191,10 @@ def case_first(server, root):
     check(version == "1", f"the schema's version: {version}")
     blanks = server.sql("SELECT count(*) FROM psytests.blanks")
     check(blanks == "13", f"the view of all blanks: {blanks} rows")
+    person = server.sql("SELECT test, day, age, scores->>'s1_1_pct' FROM psytests.person_results "
+                        "WHERE name = 'Петрова Анна Ивановна' AND birth = '1991-03-05'")
+    pct = server.sql("SELECT s1_1_pct FROM psytests.yampolsky WHERE rec = 1")
+    check(person == f"yampolsky|2026-03-04|34|{pct}", f"a person's results: {person}")
     # A schema and a folder's name that would break a pasted statement.
     odd = 'Школа "7"; DROP SCHEMA psytests'
     done = server.load(folder, "--schema", odd, "--folder-name", "it's school 7")
