@@ -40,7 +40,9 @@ stack_rules platform/base -- "${core_stack[@]}"
 stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin zor/results \
   zor/operations zor/shell
 stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
-allowed[psyexport]="${core_below[*]}"
+allowed[pdf]="${core_below[*]}"
+allowed[psyexport]="${core_below[*]} pdf"
+allowed[psysession]="${machine_below[*]} zor/ui"
 
 status=0
 for folder in "${!allowed[@]}"; do
@@ -63,5 +65,5 @@ done
 # Every folder of sources is in the table.
 while read -r dir; do
   [ -n "${allowed[$dir]+x}" ] || { echo "$dir: a folder of sources not in the layer table"; status=1; }
-done < <(find platform core zor vt3 kmt psyexport tools -name '*.cpp' -printf '%h\n' | sort -u)
+done < <(find platform core zor vt3 kmt psysession psyexport tools -name '*.cpp' -printf '%h\n' | sort -u)
 exit $status

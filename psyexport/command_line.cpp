@@ -46,6 +46,11 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
       } else if (arg == "--reports") {
         options.reports = true;
         filesNamed = true;
+      } else if (arg == "--pdf") {
+        options.pdf = true;
+        filesNamed = true;
+      } else if (arg == "--no-items") {
+        options.items = false;
       } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
         if (missing || (value != "csv" && value != "sav" && value != "both")) {
           return UsageError{"ключ --format ждёт csv, sav или both"};
@@ -109,9 +114,14 @@ const char* HelpText() {
          "время YYYY-MM-DDTHH:MM:SS), duration_s и station — пусто у бланка без строки\n"
          "там — и age: у zor полных лет к началу теста или к дате анкетирования, у vt3\n"
          "год теста минус год рождения, рядом с датой теста test_date.\n"
+         "Где у базы есть таблица-спутник <база>_items.dbf, рядом пишется длинная\n"
+         "таблица <тест>_items: по строке на ответ бланка с идентификатором — blank_id,\n"
+         "item, answer, ms (время ответа), changes и paused, в порядке записей и вопросов.\n"
          "\n"
          "  --format csv|sav|both  что писать (по умолчанию both)\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
+         "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
+         "  --no-items             без таблиц ответов <тест>_items\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  --to СТРОКА            не писать файлы, а загрузить папку на сервер PostgreSQL:\n"
@@ -120,6 +130,7 @@ const char* HelpText() {
          "  --schema ИМЯ           схема на сервере (по умолчанию psytests)\n"
          "  --folder-name ИМЯ      имя папки на сервере (по умолчанию её полный путь)\n"
          "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"
+         "  --check-audit [ПАПКА]  проверить цепочку журнала аудита audit.log\n"
          "\n"
          "Код выхода: 0 — выгружено всё (нет Vt3.dbf в ПАПКЕ — не ошибка: vt3 там не\n"
          "запускался), 1 — что-то пропущено (сказано в stderr), 2 — ошибка в командной\n"

@@ -1,5 +1,6 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--out DIR] [--vt3-dir DIR] [FOLDER]
+//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--out DIR] [--vt3-dir DIR]
+//   [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
@@ -11,7 +12,8 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
+    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] "
+    "[ПАПКА]\n"
     "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };

@@ -15,15 +15,19 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/journal/audit_log.h"
 #include "core/records/blank_database.h"
 #include "core/records/companion_read.h"
 #include "core/records/companions.h"
+#include "core/records/item_read.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/items_table.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
+#include "psyexport/pdf_files.h"
 #include "psyexport/report_files.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
@@ -181,6 +185,8 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
 struct Export {
   const ExportOptions& options;
   bool skipped = false;
+  PdfRun pdfRun;
+  std::string itemIds;  // of the table's blanks with an identity, in record order
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -350,7 +356,7 @@ struct Export {
   // What a block gives, in the order of the records: the damaged ones told, the CSV lines,
   // the rows of the SPSS file and the reports.
   void Take(const TestExport& test, TableOutputs& out, bool& csvFailed, ReportBanks* banks,
-            Block& block) {
+            ReportBanks* pdfBanks, Block& block) {
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
@@ -360,6 +366,10 @@ struct Export {
       Put(out.csvFile, block.csv, csvFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
+      const std::size_t companion = block.live[k] * kCompanionRow;
+      if (options.items && block.companions[companion] != '\0') {
+        itemIds.append(block.companions, companion + 1, core::kItemIdLength);
+      }
       if (out.sav && out.savError.empty()) {
         WriteSavRow(*out.sav, block.rows[k], out.savError);
       }
@@ -373,6 +383,18 @@ struct Export {
           Skip(error);
         }
       }
+      if (pdfBanks != nullptr) {
+        TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
+                *pdfBanks);
+      }
+    }
+  }
+
+  void TakePdf(const TestExport& test, const char* record, ReportBanks& banks) {
+    const std::string path = PdfPath(options.out, test, record, pdfRun);
+    std::string error = "не записать " + path + ": ";
+    if (!WritePdfFile(test, record, banks, pdfRun, path, error)) {
+      Skip(error);
     }
   }
 
@@ -386,6 +408,16 @@ struct Export {
       Skip(records + ": файл кончается раньше, чем говорит его заголовок; записи пропущены");
     } else if (done > count) {
       Tell(records + ": файл держит больше записей, чем говорит его заголовок; записи прочитаны");
+    }
+  }
+
+  // Every blank of the table, named "*", exported: an event the log cannot take is told and
+  // leaves the tables as they are.
+  void AuditExported(const TestExport& test) const {
+    const std::string name = std::filesystem::path(test.database).filename().string();
+    const core::AuditEntry entry{core::AuditEvent::kBlankExported, "psyexport", name, "*"};
+    if (const int err = core::WriteAudit(options.folder, {&entry, 1}); err != 0) {
+      Tell("выгрузка " + name + " не записана в журнал аудита: " + std::strerror(err));
     }
   }
 
@@ -405,15 +437,20 @@ struct Export {
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
+    const bool pdfs = options.pdf && test.pdfFacts != nullptr;
     ReportBanks banks;
-    if (reports) {
+    if (reports || pdfs) {
       OpenBanks(test, banks);
       std::error_code error;
-      std::filesystem::create_directories(options.out + "/reports", error);
+      for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
+        if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
+      }
     }
-    if (BeginOutputs(test, out, rows, csvFailed)) {
+    itemIds.clear();
+    const bool begun = BeginOutputs(test, out, rows, csvFailed);
+    if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
-      const bool keepRows = options.sav || reports;
+      const bool keepRows = options.sav || reports || pdfs;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
@@ -422,7 +459,7 @@ struct Export {
       auto takeOldest = [&] {
         Block block = pending.front().get();
         pending.pop_front();
-        Take(test, out, csvFailed, reports ? &banks : nullptr, block);
+        Take(test, out, csvFailed, reports ? &banks : nullptr, pdfs ? &banks : nullptr, block);
         spare.push_back(std::move(block));
       };
       while (done < readable) {
@@ -458,8 +495,13 @@ struct Export {
       }
       TellCounted(test, count, done);
       EndOutputs(test, out, csvFailed);
+      AuditExported(test);
     }
+    // After the table's blocks are gone, whose room the items table's pieces take.
     core::CloseCompanionReader(reader);
+    if (begun) {
+      skipped = !ExportItems(test, options, itemIds) || skipped;
+    }
     zor::DbfClose(table);
   }
 };
@@ -480,7 +522,7 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options};
+  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
   zor::Settings settings = zor::DefaultSettings();
   zor::ReadSettingsFile((folder + "/zor.ini").c_str(), settings);
   const std::string vt3Dir = options.vt3Dir.empty() ? folder : options.vt3Dir;

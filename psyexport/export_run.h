@@ -24,6 +24,8 @@ struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool reports = false;
+  bool pdf = false;                   // a PDF report of every blank in pdf/
+  bool items = true;                  // the long tables of the answers' times, where there are any
   std::string out = ".";              // where the files go
   std::string folder = ".";           // the working folder
   std::string vt3Dir;                 // where Vt3.dbf is; the working folder when empty

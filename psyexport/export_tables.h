@@ -10,6 +10,7 @@
 #include "core/banks/text_bank.h"
 #include "core/dbf/dbf_table.h"
 #include "core/reports/report_stream.h"
+#include "psyexport/pdf_facts.h"
 #include "psyexport/table.h"
 
 namespace psyexport {
@@ -46,6 +47,8 @@ struct TestExport {
   // table with those columns; nullptr for a table without them.
   void (*fillBlank)(const char* record, std::string_view companion, RowTexts& texts,
                     Row& row) = nullptr;
+  // The test, the day and the chart of a record's PDF report; nullptr for a table without one.
+  PdfFacts (*pdfFacts)(const char* record) = nullptr;
 };
 
 // Each reads its database and its comment banks where the folders name them.

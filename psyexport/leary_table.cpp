@@ -123,20 +123,28 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
   zor::WriteLearyReport(out, scores, lines, true);
 }
 
+PdfFacts PdfFactsOf(const char* record) {
+  const zor::LearyScores s = zor::ScoreLearyRecord(record);
+  return {"Тест Лири", PdfDay(record + r::kFillDate),
+          pdf::LearyChart{s.normDominance, s.normLove, s.pointOctant}};
+}
+
 }  // namespace
 
 TestExport LearyExport(const std::string& database, const std::string& textFolder) {
-  return {Columns(),
-          database,
-          zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
-          {textFolder + std::string(zor::kLearyBank), {}},
-          nullptr,
-          CheckRecord,
-          FillRow,
-          ReportName,
-          WriteReport,
-          Absence::kFault,
-          FillZorBlank<kPersonal>};
+  TestExport test{Columns(),
+                  database,
+                  zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
+                  {textFolder + std::string(zor::kLearyBank), {}},
+                  nullptr,
+                  CheckRecord,
+                  FillRow,
+                  ReportName,
+                  WriteReport,
+                  Absence::kFault,
+                  FillZorBlank<kPersonal>};
+  test.pdfFacts = PdfFactsOf;
+  return test;
 }
 
 }  // namespace psyexport

@@ -1,5 +1,6 @@
 // The Lüscher table: the card order of each blank, its code string and the texts its pairs
 // choose, as the results window and the report have them, and the place of each colour.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -122,20 +123,30 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
   zor::WriteLuscherReport(out, blank, lines, true);
 }
 
+PdfFacts PdfFactsOf(const char* record) {
+  zor::LuscherBlank blank;
+  zor::RecordToBlank(record, blank);
+  pdf::LuscherChart chart;
+  std::copy(std::begin(blank.cardOrder), std::end(blank.cardOrder), chart.order.begin());
+  return {"Тест Люшера", PdfDay(record + r::kFillDate), chart};
+}
+
 }  // namespace
 
 TestExport LuscherExport(const std::string& database, const std::string& textFolder) {
-  return {Columns(),
-          database,
-          zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
-          {textFolder + std::string(zor::kLuscherBank), {}},
-          nullptr,
-          CheckRecord,
-          FillRow,
-          ReportName,
-          WriteReport,
-          Absence::kFault,
-          FillZorBlank<kPersonal>};
+  TestExport test{Columns(),
+                  database,
+                  zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+                  {textFolder + std::string(zor::kLuscherBank), {}},
+                  nullptr,
+                  CheckRecord,
+                  FillRow,
+                  ReportName,
+                  WriteReport,
+                  Absence::kFault,
+                  FillZorBlank<kPersonal>};
+  test.pdfFacts = PdfFactsOf;
+  return test;
 }
 
 }  // namespace psyexport

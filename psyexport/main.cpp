@@ -4,6 +4,7 @@
 
 #include "platform/base/locale_charset.h"
 #include "platform/base/program_info.h"
+#include "psyexport/audit_check.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
 #include "psyexport/pg_load.h"
@@ -22,6 +23,7 @@ std::string UsageLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (psyexport::AsksAuditCheck(argc, argv)) return psyexport::RunAuditCheck(argc, argv);
   auto parsed = psyexport::ParseCommandLine(argc, argv);
   if (const auto* error = std::get_if<psyexport::UsageError>(&parsed)) {
     Put(stderr, "psyexport: " + error->text + "\n" + UsageLine());

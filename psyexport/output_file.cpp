@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/files/file_modes.h"
+
 namespace psyexport {
 
 namespace {
@@ -44,10 +46,16 @@ bool CreateOutput(OutputFile& out, const std::string& path) {
     return false;
   }
   out.temporary = buffer.data();
-  // The finished file gets the permissions of any new file, not the private ones of mkstemp.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // The finished file keeps the group and permissions of the one it replaces; a new one gets
+  // those of a personal file under the umask, not the bare 0600 of mkstemp.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    core::KeepModeOf(fd, old);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, core::NewFileMode(path, core::FileContent::kPersonal) & ~mask);
+  }
   out.file = fdopen(fd, "wb");
   if (out.file == nullptr) {
     int error = errno;

@@ -169,6 +169,9 @@ struct Load {
     rows.csv = true;
     rows.sav = false;
     rows.reports = false;
+    // The items tables have no place on the server yet: no file of them is written either.
+    rows.pdf = false;
+    rows.items = false;
     rows.stream = &stream;
     const int status = RunExport(rows);
     if (status != 0 || failed) {

@@ -13,10 +13,6 @@
 
 namespace psyexport {
 
-namespace {
-
-// The report in CP866, written into memory through the report's own stream; nothing when
-// there is no memory for it.
 std::optional<std::string> ReportText(const TestExport& test, const char* record,
                                       ReportBanks& banks) {
   char* bytes = nullptr;
@@ -34,8 +30,6 @@ std::optional<std::string> ReportText(const TestExport& test, const char* record
   std::free(bytes);
   return text;
 }
-
-}  // namespace
 
 std::string ReportPath(const std::string& out, const std::string& test, std::uint32_t rec,
                        const std::string& name) {

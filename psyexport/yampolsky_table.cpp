@@ -1,5 +1,6 @@
 // The Yampolsky table: the 25 scales of each blank, raw, percent and Z, as the results window
 // and the report show them, then the 257 answers.
+#include <algorithm>
 #include <string>
 
 #include "core/records/blank_database.h"
@@ -105,21 +106,32 @@ void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out)
   zor::WriteYampolskyReport(out, blank, result, lines, true);
 }
 
+PdfFacts PdfFactsOf(const char* record) {
+  zor::YampolskyBlank blank;
+  zor::RecordToBlank(record, blank);
+  const zor::YampolskyResult result = zor::ComputeYampolskyScores(blank);
+  pdf::YampolskyChart chart;
+  std::copy(std::begin(result.zScores), std::end(result.zScores), chart.zTenths.begin());
+  return {"Тест Ямпольского", PdfDay(record + r::kFillDate), chart};
+}
+
 }  // namespace
 
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder) {
-  return {Columns(),
-          database,
-          zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
-          {textFolder + std::string(zor::kYampolskyHighBank),
-           textFolder + std::string(zor::kYampolskyLowBank)},
-          nullptr,
-          CheckRecord,
-          FillRow,
-          ReportName,
-          WriteReport,
-          Absence::kFault,
-          FillZorBlank<kPersonal>};
+  TestExport test{Columns(),
+                  database,
+                  zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
+                  {textFolder + std::string(zor::kYampolskyHighBank),
+                   textFolder + std::string(zor::kYampolskyLowBank)},
+                  nullptr,
+                  CheckRecord,
+                  FillRow,
+                  ReportName,
+                  WriteReport,
+                  Absence::kFault,
+                  FillZorBlank<kPersonal>};
+  test.pdfFacts = PdfFactsOf;
+  return test;
 }
 
 }  // namespace psyexport

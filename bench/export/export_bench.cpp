@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/companion_rows.h"
+#include "bench/support/export_runs.h"
 #include "bench/support/yampolsky_database.h"
 #include "core/records/blank_fields.h"
 #include "core/records/companions.h"
@@ -31,118 +33,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Run {
-  double seconds;
-  long peakKb;
-};
-
-// Runs the program and waits for it: its wall time and its own peak memory.
-Run Measure(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& a : args) {
-    argv.push_back(const_cast<char*>(a.c_str()));
-  }
-  argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "failed: %s\n", args[0].c_str());
-    std::exit(1);
-  }
-  return {seconds, usage.ru_maxrss};
-}
-
-// The times of one step over the runs, and the most memory any run took.
-struct Figures {
-  std::vector<double> seconds;
-  long peakKb = 0;
-
-  void Add(Run run) {
-    seconds.push_back(run.seconds);
-    peakKb = std::max(peakKb, run.peakKb);
-  }
-  double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-  double Median() const {
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
-};
-
-void Print(const char* what, const Figures& f) {
-  std::printf("  %-30s min %7.3f s  median %7.3f s\n", what, f.Min(), f.Median());
-}
-
-void PrintRatio(const char* what, const Figures& a, const Figures& b) {
-  std::printf("  %-30s min %7.2f x    median %7.2f x\n", what, a.Min() / b.Min(),
-              a.Median() / b.Median());
-}
+using benchdb::Figures;
+using benchdb::Measure;
+using benchdb::Print;
+using benchdb::PrintRatio;
+using benchdb::Run;
 
 // Answers that differ from question to question and from blank to blank.
 char VariedAnswer(std::uint32_t blank, std::size_t question) {
   std::uint32_t v = (static_cast<std::uint32_t>(question) * 2654435761U) ^ (blank * 40503U);
   return "+- "[(v >> 7) % 3];
-}
-
-// The other tables small: the Leary and Lüscher databases empty, one vt3 result.
-void MakeOtherDatabases(const fs::path& folder) {
-  using Empty = std::pair<const char*, std::span<const zor::DbfField>>;
-  for (auto [name, fields] :
-       {Empty{"lyrtest.dbf", zor::kLearyFields}, Empty{"lustest.dbf", zor::kLuscherFields}}) {
-    std::string bytes = zor::MakeEmptyDbf(fields, 2026, 12, 13);
-    std::FILE* f = std::fopen((folder / name).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  fs::remove(folder / "Vt3.dbf");
-  vt3::AppendRunRecord((folder / vt3::kResultsFileName).string(), vt3::TestRun{}, nullptr);
-}
-
-// A companion row for every blank of the database, as a store writes them: the companions are
-// read with the records, and a row for each is the export's most work.
-void MakeCompanions(const fs::path& database, std::uint32_t n) {
-  std::string bytes = zor::MakeEmptyDbf(core::kCompanionFields, 2026, 12, 13);
-  bytes.pop_back();
-  for (std::size_t i = 0; i < 4; ++i) {
-    bytes[4 + i] = static_cast<char>(n >> (8 * i));
-  }
-  std::FILE* out = std::fopen(core::CompanionBlanksPath(database.string()).c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::FILE* in = std::fopen(database.c_str(), "rb");
-  std::fseek(in, static_cast<long>(zor::DbfHeaderLength(zor::kYampolskyFields)), SEEK_SET);
-  std::string record(zor::yampolsky_record::kSize, ' ');
-  std::string block;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (std::fread(record.data(), 1, record.size(), in) != record.size()) {
-      std::fprintf(stderr, "the database is short\n");
-      std::exit(1);
-    }
-    char row[256];
-    std::snprintf(row, sizeof row,
-                  " %08x-0000-4000-8000-%012x%10u%08x2026-12-13 10:%02u:%02u2026-12-13 "
-                  "11:%02u:%02u%-64s  0%19s",
-                  i, i, i + 1, core::RecordCrc(record), i / 60 % 60, i % 60, i / 60 % 60, i % 60,
-                  "bench-station", "");
-    block += row;
-    if (block.size() > (8U << 20)) {
-      std::fwrite(block.data(), 1, block.size(), out);
-      block.clear();
-    }
-  }
-  block.push_back('\x1A');
-  std::fwrite(block.data(), 1, block.size(), out);
-  std::fclose(in);
-  std::fclose(out);
 }
 
 // Whether the first row of the CSV exported with the companion has its blank's identity: the
@@ -174,7 +74,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint32_t> sizes =
       quick ? std::vector<std::uint32_t>{1000U} : std::vector<std::uint32_t>{100000U, 1000000U};
   headless::Install(headless::Script());  // the clock by which the blanks' dates are stored
-  MakeOtherDatabases(folder);
+  benchdb::MakeOtherDatabases(folder);
   std::printf(
       "psyexport --format csv of Yampolsky blanks into an empty folder, and cp --reflink=never\n"
       "of a file as large as the CSV to a new name on the same file system; all files in the\n"
@@ -185,7 +85,7 @@ int main(int argc, char** argv) {
   for (std::uint32_t n : sizes) {
     const fs::path database = folder / "tyatest.dbf";
     benchdb::MakeYampolskyDatabase(database.string(), n, VariedAnswer);
-    MakeCompanions(database, n);
+    benchdb::MakeCompanions(database.string(), n);
     Measure({"/bin/sync"});  // the new database on the disk before anything is timed
     const fs::path csv = out / "yampolsky.csv";
     const fs::path copy = folder / "copy.csv";

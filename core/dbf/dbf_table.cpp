@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_fields.h"
+#include "core/files/file_modes.h"
 #include "platform/base/clock.h"
 
 namespace zor {
@@ -355,14 +356,15 @@ int PackHeld(DbfTable& table, const std::string& path, const DbfPackEdit& edit) 
 
   ops.remove(fresh.c_str());  // a leftover of an interrupted pack, if any
   // Made anew, never opened through a name planted meanwhile (a link to another file).
-  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+  const int out = ops.open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL,
+                           core::NewFileMode(path, core::FileContent::kPersonal));
   if (out < 0) {
     return 1;
   }
-  // The rewritten database keeps the permissions of the old one, a group's share included.
+  // The rewritten database keeps the group and permissions of the old one.
   struct stat old {};
   if (fstat(table.fd, &old) == 0) {
-    fchmod(out, old.st_mode & 07777);
+    core::KeepModeOf(out, old);
   }
   DbfHeader header = table.header;
   if (!WritePacked(table, out, header, edit) || ops.sync(out) != 0) {
@@ -409,8 +411,8 @@ bool OpenAs(DbfTable& table, const std::string& path, DbfLayout layout, DbfAcces
   table.access = access;
   table.holds = 0;
   table.mayBeEmpty = create != 0;
-  table.fd =
-      OpenFile(path.c_str(), (access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY) | create, 0666);
+  table.fd = OpenFile(path.c_str(), (access == DbfAccess::kReadWrite ? O_RDWR : O_RDONLY) | create,
+                      core::NewFileMode(path, core::FileContent::kPersonal));
   return table.fd >= 0;
 }
 

@@ -32,7 +32,7 @@ std::FILE* OpenInPlace(const std::string& name, bool ordinary) {
 
 }  // namespace
 
-bool BeginReplacement(const std::string& name, FileReplacement& out) {
+bool BeginReplacement(const std::string& name, FileContent content, FileReplacement& out) {
   out = FileReplacement{};
   out.name = name;
   struct stat old {};
@@ -47,7 +47,8 @@ bool BeginReplacement(const std::string& name, FileReplacement& out) {
   }
   const std::string temp = name + "." + std::to_string(::getpid()) + ".$$$";
   ::unlink(temp.c_str());  // left by an earlier run of the same number
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode(name, content));
   if (fd < 0) {
     const int err = errno;
     if (exists && S_ISREG(old.st_mode) && (err == EACCES || err == EPERM)) {
@@ -57,10 +58,9 @@ bool BeginReplacement(const std::string& name, FileReplacement& out) {
     errno = err;
     return false;
   }
-  // The new file keeps the permissions of the old one, a group's share included; one that
-  // replaces a link gets those of any new file.
+  // One that replaces a link gets those of any new file.
   if (exists && S_ISREG(old.st_mode)) {
-    ::fchmod(fd, old.st_mode & 07777);
+    KeepModeOf(fd, old);
   }
   out.file = ::fdopen(fd, "wb");
   if (out.file == nullptr) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/files/file_modes.h"
+
 namespace core {
 
 struct FileReplacement {
@@ -17,8 +19,10 @@ struct FileReplacement {
   std::string temp;  // empty when written in place
 };
 
-// Opens the new file for writing; false, with errno set, when it cannot be made.
-bool BeginReplacement(const std::string& name, FileReplacement& out);
+// Opens the new file for writing; false, with errno set, when it cannot be made. A file that
+// replaces an old one keeps the old one's group and permissions; one that takes a new name is
+// made as `content` asks.
+bool BeginReplacement(const std::string& name, FileContent content, FileReplacement& out);
 // Puts the new file on the disk and gives it the name; false, with errno set, when any of it
 // failed or a write before failed: the new file is then removed and the old one stays.
 bool FinishReplacement(FileReplacement& out);

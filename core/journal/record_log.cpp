@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/files/file_lock.h"
+#include "core/files/file_modes.h"
 #include "platform/base/clock.h"
 
 namespace core {
@@ -230,7 +231,8 @@ bool CreateLog(const std::string& stem, std::string_view ext, std::string_view m
                RecordLog& log) {
   for (int n = 1; n <= kMaxNames; ++n) {
     const std::string path = NameOf(stem, ext, n);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                  NewFileMode(path, FileContent::kPersonal));
     if (fd < 0) {
       if (errno == EEXIST) {
         continue;

@@ -58,7 +58,7 @@ constexpr std::array<std::int8_t, 256> kHexValues = [] {
   std::array<std::int8_t, 256> values{};
   values.fill(-1);
   for (int d = 0; d < 16; ++d) {
-    values[static_cast<std::size_t>("0123456789abcdef"[d])] = static_cast<std::int8_t>(d);
+    values[static_cast<unsigned char>("0123456789abcdef"[d])] = static_cast<std::int8_t>(d);
   }
   return values;
 }();

@@ -89,7 +89,7 @@ std::array<unsigned char, kSettingsFileSize> SettingsFileBytes(const Settings& s
 bool WriteSettingsFile(const char* path, const Settings& settings) {
   const std::array<unsigned char, kSettingsFileSize> bytes = SettingsFileBytes(settings);
   core::FileReplacement file;
-  if (!core::BeginReplacement(path, file)) return false;
+  if (!core::BeginReplacement(path, core::FileContent::kOpen, file)) return false;
   std::fwrite(bytes.data(), 1, bytes.size(), file.file);
   return core::FinishReplacement(file);
 }

@@ -239,7 +239,8 @@ PrinterAnswer Print(const PrinterTarget& target, std::string_view cp866, std::st
   std::string text = PrintableText(cp866);
   switch (target.kind) {
     case PrinterTarget::Kind::kPath: {
-      Fd file(open(target.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+      // A printout made into a new file is a report on a respondent: the owner's alone.
+      Fd file(open(target.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
       if (!file.valid() || !WriteAll(file.get(), text) || !file.Close()) {
         return PathTrouble(target.target);
       }

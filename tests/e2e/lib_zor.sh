@@ -127,10 +127,22 @@ zor_luscher_cards() {
   tmux_keys Left
   local k
   for ((k = 0; k < 7; k++)); do
-    tmux_keys Enter
-    sleep 0.6
+    zor_choose_card "$k" 0.6
   done
   tmux_wait_for "Вы правильно все выбрали (+/-) ?"
+}
+
+# zor_choose_card LANDED SECONDS: once LANDED cards have glided into place (their names stand on
+# row 22), waits SECONDS and takes the card under the pointer, so that the wait shows in the
+# card's time however slowly a busy machine draws the glide.
+zor_choose_card() {
+  local start=$SECONDS
+  until [ "$(tmux_capture | sed -n 23p | wc -w)" -ge "$1" ]; do
+    ((SECONDS - start >= E2E_TIMEOUT)) && e2e_fail "$1 cards did not land within ${E2E_TIMEOUT}s"
+    sleep 0.05
+  done
+  sleep "$2"
+  tmux_keys Enter
 }
 
 # zor_yampolsky_sheet NAME: from the main menu through the instruction and the form of a simple

@@ -20,7 +20,7 @@ run() {
 }
 
 programs=()
-for p in zor vt3 kmt; do
+for p in zor vt3 kmt psysession; do
   if [ -x "$bin_dir/$p/$p" ]; then programs+=("$p"); else echo "not built: $p/$p"; fi
 done
 [ ${#programs[@]} -gt 0 ] || {

@@ -26,9 +26,8 @@ tmux_keys Enter
 tmux_wait_for "Все заполнено правильно (+/-) ?"
 tmux_text "+"
 tmux_wait_for "Ваш выбор"
-for _ in 1 2 3 4 5 6 7; do
-  sleep 1
-  tmux_keys Enter
+for landed in 0 1 2 3 4 5 6; do
+  zor_choose_card "$landed" 1
 done
 tmux_wait_for "Вы правильно все выбрали (+/-) ?"
 tmux_text "+"

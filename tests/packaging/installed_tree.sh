@@ -14,10 +14,10 @@ cmake --install "$build" --prefix "$prefix" >"$check_dir/install.log" 2>&1 || {
   exit 1
 }
 
-for p in zor vt3 kmt psyexport psytests-folder; do
+for p in zor vt3 kmt psysession psyexport psytests-folder; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
 done
-for p in zor vt3 kmt psyexport; do
+for p in zor vt3 kmt psysession psyexport; do
   exe=$prefix/bin/$p
   [ -f "$exe" ] || continue
   if command -v readelf >/dev/null 2>&1; then
@@ -28,7 +28,7 @@ for p in zor vt3 kmt psyexport; do
   grep -q '^SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && continue
   grep -qaF -e "$source/" -e "$build/" "$exe" && fail "bin/$p holds a path of the build: $(grep -aoF -e "$source/" -e "$build/" "$exe" | head -1)"
 done
-for name in zor vt3 kmt psytests-folder psyexport; do
+for name in zor vt3 kmt psysession psytests-folder psyexport; do
   [ -f "$prefix/share/man/man1/$name.1" ] || fail "share/man/man1/$name.1 is not installed"
   [ -f "$prefix/share/man/ru/man1/$name.1" ] || fail "share/man/ru/man1/$name.1 is not installed"
 done

@@ -14,7 +14,7 @@ command -v groff >/dev/null 2>&1 || {
 }
 
 for lang in en ru; do
-  for name in zor vt3 kmt psytests-folder psyexport; do
+  for name in zor vt3 kmt psysession psytests-folder psyexport; do
     page=$man_dir/$lang/$name.1
     if [ ! -f "$page" ]; then
       fail "no $lang page for $name"
@@ -41,7 +41,7 @@ for lang in en ru; do
     fi
   done
 done
-extra=$(find "$man_dir" -name '*.1' | grep -vE '/(en|ru)/(zor|vt3|kmt|psytests-folder|psyexport)\.1$')
+extra=$(find "$man_dir" -name '*.1' | grep -vE '/(en|ru)/(zor|vt3|kmt|psysession|psytests-folder|psyexport)\.1$')
 [ -z "$extra" ] || fail "pages this test does not check: $extra"
 
 checks_done "manual pages"

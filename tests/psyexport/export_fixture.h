@@ -18,6 +18,7 @@
 
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/records/companion_items.h"
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
@@ -194,6 +195,36 @@ inline constexpr CompanionRow kCompanionRows[] = {
      "2027-01-02 09:07:00", "laptop-psy"},
 };
 
+// Rows of the items tables as the stores append them, in this order: the Yampolsky blank 2 is
+// corrected after the others were stored (its item 2 answered anew), and a blank whose record
+// is gone left its row; the rest come as after a pack.
+struct ItemsOfBlank {
+  const char* database;
+  const char* id;
+  std::initializer_list<core::ItemRow> rows;
+};
+inline const ItemsOfBlank kItemRows[] = {
+    {"tyatest.dbf",
+     "3f2c8a1e-5b7d-4c9a-8e21-6d4f0b9a7c13",
+     {{1, '+', 1200, 0, false}, {2, '-', 800, 1, false}, {3, '+', 15000, 0, true}}},
+    {"tyatest.dbf",
+     "a0b1c2d3-e4f5-4a6b-9c7d-8e9f0a1b2c3d",
+     {{1, '-', 500, 0, false}, {2, '+', 640, 0, false}}},
+    {"tyatest.dbf", "ffffffff-0000-4000-8000-000000000000", {{1, '+', 100, 0, false}}},
+    {"tyatest.dbf", "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", {{1, '+', 3000, 2, false}}},
+    {"tyatest.dbf", "a0b1c2d3-e4f5-4a6b-9c7d-8e9f0a1b2c3d", {{2, '-', 900, 1, false}}},
+    {"lyrtest.dbf", "5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9", {{1, '+', 700, 0, false}}},
+    {"lyrtest.dbf",
+     "6a7b8c9d-0e1f-4a2b-b3c4-d5e6f7a8b9c0",
+     {{1, '-', 650, 0, false}, {2, '+', 2000, 0, false}}},
+    {"lustest.dbf",
+     "7b8c9d0e-1f2a-4b3c-84d5-e6f7a8b9c0d1",
+     {{1, '0', 4000, 0, false}, {2, '1', 900, 0, false}, {3, '2', 650, 1, false}}},
+    {"Vt3.dbf",
+     "8c9d0e1f-2a3b-4c4d-95e6-f7a8b9c0d1e2",
+     {{1, '+', 5000, 0, false}, {2, '-', 3500, 0, true}}},
+};
+
 // Local "YYYY-MM-DD HH:MM:SS" as calendar seconds.
 inline std::int64_t LocalSeconds(const char* text) {
   std::tm tm{};
@@ -211,6 +242,7 @@ inline void WriteCompanions(const std::string& folder, const char* database,
                             const std::vector<std::string>& records) {
   const std::string path = folder + "/" + database;
   std::filesystem::remove(core::CompanionBlanksPath(path));
+  std::filesystem::remove(core::CompanionItemsPath(path));
   zor::DbfTable table;
   const zor::DbfLayout layout{zor::DbfHeaderLength(fields), zor::DbfRecordLength(fields)};
   if (zor::DbfOpen(path, layout, zor::DbfAccess::kReadWrite, table) != zor::DbfOpenResult::kOk) {
@@ -227,6 +259,12 @@ inline void WriteCompanions(const std::string& folder, const char* database,
                                 0,
                                 {}})) {
       throw std::runtime_error(std::string("fixture: no companion row for ") + database);
+    }
+  }
+  for (const ItemsOfBlank& blank : kItemRows) {
+    if (std::string_view(blank.database) == database &&
+        !core::AppendItems(table, blank.id, std::vector<core::ItemRow>(blank.rows))) {
+      throw std::runtime_error(std::string("fixture: no item rows for ") + database);
     }
   }
   zor::DbfClose(table);

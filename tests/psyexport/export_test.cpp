@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "banked_folder.h"
 #include "core/records/companions.h"
 #include "core/scoring/leary_scoring.h"
 #include "core/scoring/leary_tables.h"
@@ -97,15 +98,7 @@ class ExportTest : public ::testing::Test {
  protected:
   testsupport::WorkInTempFolder folder_{"psyexport-test-"};
 
-  void SetUp() override {
-    headless::Install(headless::Script());
-    zor::SetDefaultSettings();
-    export_fixture::WriteWorkingFolder(".");
-    yampolsky_fixture::WriteCommentBanks();
-    lustest::WriteBank();
-    learytest::WriteCommentBank();
-    zor::SaveSettings();
-  }
+  void SetUp() override { export_fixture::WriteFolderWithBanks(); }
 
   static int Export(bool reports = true) {
     psyexport::ExportOptions options;

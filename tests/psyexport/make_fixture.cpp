@@ -1,5 +1,6 @@
 // Writes the export tests' working folder: make_fixture FOLDER [damaged]
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "export_fixture.h"
@@ -10,10 +11,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_fixture FOLDER [damaged]\n");
     return 2;
   }
-  headless::Install(headless::Script());  // vt3 dates its appends by the platform's clock
-  export_fixture::WriteWorkingFolder(argv[1]);
-  if (argc == 3 && std::string(argv[2]) == "damaged") {
-    export_fixture::DamageWorkingFolder(argv[1]);
+  try {
+    headless::Install(headless::Script());  // vt3 dates its appends by the platform's clock
+    export_fixture::WriteWorkingFolder(argv[1]);
+    if (argc == 3 && std::string(argv[2]) == "damaged") {
+      export_fixture::DamageWorkingFolder(argv[1]);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_fixture: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

@@ -128,6 +128,40 @@ def compare_blanks(test, rows, reader, columns=BLANK_COLUMNS):
               f"{reader} {test} rec {rec}: read {got}, the companion table holds {want}")
 
 
+ITEM_COLUMNS = ["blank_id", "item", "answer", "ms", "changes", "paused"]
+NUMERIC_ITEM_COLUMNS = ["item", "ms", "changes", "paused"]
+# What the items table beside each database holds for the exported blanks: the rows the items
+# tables must have, in record order and item order.
+ITEMS = {}
+
+
+def read_items(path, ids):
+    """The last live row of each identity and item, for the identities `ids` in their order."""
+    data = open(path, "rb").read()
+    count = int.from_bytes(data[4:8], "little")
+    header, length = int.from_bytes(data[8:10], "little"), int.from_bytes(data[10:12], "little")
+    last = {}
+    for r in range(count):
+        row = data[header + r * length:header + (r + 1) * length]
+        if row[:1] != b" ":
+            continue
+        blank, item = row[1:37].decode("ascii"), int(row[37:40])
+        last[(blank, item)] = {
+            "blank_id": blank, "item": str(item), "answer": row[40:41].decode("ascii").strip(),
+            "ms": str(int(row[41:51])), "changes": str(int(row[51:54])),
+            "paused": "1" if row[54:55] == b"T" else "0"}
+    return [last[key] for blank in ids for key in sorted(k for k in last if k[0] == blank)]
+
+
+def compare_items(test, rows, reader):
+    """The rows of an items table read back, its numbers as whole numbers, as the items table
+    holds them."""
+    got = [{c: (str(int(float(r[c]))) if c in NUMERIC_ITEM_COLUMNS else r[c])
+            for c in ITEM_COLUMNS} for r in rows]
+    check(got == ITEMS[test], f"{reader} {test}_items: read {got}, the items table holds "
+          f"{ITEMS[test]}")
+
+
 def export(folder, out):
     subprocess.run([MAKE_FIXTURE, folder], check=True)
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
@@ -176,6 +210,9 @@ def main():
                                ("luscher", "lustest"), ("vt3", "Vt3")):
             BLANKS[test] = read_companions(os.path.join(folder, database + "_blanks.dbf"),
                                            [int(r["rec"]) for r in csv_rows[test]])
+            ITEMS[test] = read_items(os.path.join(folder, database + "_items.dbf"),
+                                     [r["blank_id"] for r in csv_rows[test] if r["blank_id"]])
+        check([len(ITEMS[t]) for t in NAMES] == [6, 3, 3, 2], f"item rows of the fixture: {ITEMS}")
         check(sum(1 for t in BLANKS.values() for v in t.values() if v["blank_id"]) == 8
               and sum(1 for t in BLANKS.values() for v in t.values() if not v["blank_id"]) == 5,
               f"companion rows of the fixture: {BLANKS}")
@@ -205,6 +242,10 @@ def check_python(out, work, expected, csv_rows):
               f"csv module luscher: the places of {row['cards']}")
     for test in BLANKS:
         compare_blanks(test, csv_rows[test], "csv module")
+        compare_items(test, read_csv(os.path.join(out, test + "_items.csv")), "csv module")
+        book = read_csv(os.path.join(out, test + "_items.codebook.csv"))
+        check([b["variable"] for b in book] == ITEM_COLUMNS,
+              f"codebook of {test}_items names its columns in order")
     check([r["age"] for r in csv_rows["yampolsky"]] == ["34", "", "26", "62"],
           f"csv module yampolsky ages: {[r['age'] for r in csv_rows['yampolsky']]}")
     check([(r["test_date"], r["age"]) for r in csv_rows["vt3"]] ==
@@ -237,6 +278,15 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   write.csv(s, file.path(args[2], paste0(test, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
   writeLines(labels, file.path(args[2], paste0(test, ".labels.r")), useBytes = TRUE)
+  items <- paste0(test, "_items")
+  d <- read.csv(file.path(args[1], paste0(items, ".csv")), encoding = "UTF-8",
+                colClasses = "character")
+  write.csv(d, file.path(args[2], paste0(items, ".csv.r")), row.names = FALSE,
+            fileEncoding = "UTF-8")
+  s <- as.data.frame(lapply(read_sav(file.path(args[1], paste0(items, ".sav"))), as.vector),
+                     stringsAsFactors = FALSE)
+  write.csv(s, file.path(args[2], paste0(items, ".sav.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
 }
 """
 
@@ -262,6 +312,9 @@ def check_r(out, work, expected, csv_rows):
                   f"R {source} {test}: the rows and sexes of the CSV")
         for source in ("typed", "sav"):
             compare_texts(test, read_csv(os.path.join(work, f"{test}.{source}.r")), csv_rows,
+                          f"R {source}")
+        for source in ("csv", "sav"):
+            compare_items(test, read_csv(os.path.join(work, f"{test}_items.{source}.r")),
                           f"R {source}")
     sav = read_csv(os.path.join(work, "yampolsky.sav.r"))
     check(sav[0]["birth"] == "1991-03-05" and sav[1]["birth"] == "",
@@ -332,28 +385,42 @@ def check_pspp(out, work, expected, csv_rows):
         if test == "leary":
             check("Реальная оценка" in text and "Оценка идеала" in text,
                   "pspp leary: value labels of the kind")
+        sav = os.path.join(out, test + "_items.sav")
+        open(syntax, "w", encoding="utf-8").write(
+            f"GET FILE='{sav}'.\nLIST VARIABLES={' '.join(ITEM_COLUMNS)}.\n")
+        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
+                                text=True)
+        check(result.returncode == 0, f"pspp {test}_items: {result.stderr}")
+        rows = list(csv.reader(io.StringIO(result.stdout)))
+        listed = rows[rows.index(ITEM_COLUMNS) + 1:] if ITEM_COLUMNS in rows else []
+        compare_items(test, [dict(zip(ITEM_COLUMNS, r)) for r in listed], "pspp")
     # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
 
 
-def check_libreoffice(out, work, expected, csv_rows):
+def convert_by_libreoffice(out, work, table):
+    """The CSV of the table imported as the README says and saved again; its rows."""
     converted = os.path.join(work, "converted")
-    profile = "file://" + os.path.join(work, "profile")
+    result = subprocess.run(
+        ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"),
+         "--headless", f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
+         os.path.join(out, table + ".csv")],
+        capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
+    check(result.returncode == 0, f"libreoffice {table}: {result.stderr}")
+    return read_csv(os.path.join(converted, table + ".csv"))
+
+
+def check_libreoffice(out, work, expected, csv_rows):
     for test in ("yampolsky", "leary", "luscher", "vt3"):
-        result = subprocess.run(
-            ["soffice", f"-env:UserInstallation={profile}", "--headless",
-             f"--infilter={LIBREOFFICE_FILTER}", "--convert-to",
-             "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", converted,
-             os.path.join(out, test + ".csv")],
-            capture_output=True, text=True, timeout=300, env=dict(os.environ, HOME=work))
-        check(result.returncode == 0, f"libreoffice {test}: {result.stderr}")
-        rows = read_csv(os.path.join(converted, test + ".csv"))
+        rows = convert_by_libreoffice(out, work, test)
         check(CYRILLIC[test] in [r[NAMES[test]] for r in rows],
               f"libreoffice {test}: Cyrillic names intact, read {[r[NAMES[test]] for r in rows]}")
         if test != "vt3":
             compare(test, rows, expected, "libreoffice", number)
             compare_blanks(test, rows, "libreoffice")
         compare_texts(test, rows, csv_rows, "libreoffice")
+        compare_items(test, convert_by_libreoffice(out, work, test + "_items"), "libreoffice")
 
 
 main()

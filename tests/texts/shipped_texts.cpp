@@ -190,7 +190,7 @@ std::vector<TextLine> ShippedTexts(const fs::path& root) {
   for (const fs::path& file : FilesIn(root / "man" / "ru", false, {".1"})) {
     AddManualPage(file, root, out);
   }
-  for (const char* program : {"zor", "vt3", "kmt", "platform", "core"}) {
+  for (const char* program : {"zor", "vt3", "kmt", "psysession", "platform", "core"}) {
     for (const fs::path& file : FilesIn(root / program, true, {".cpp", ".h"})) {
       std::vector<TextLine> literals =
           StringLiterals(ReadWhole(file), fs::relative(file, root).string());

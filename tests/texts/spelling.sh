@@ -25,7 +25,7 @@ grep -v -e '^#' -e '^[[:space:]]*$' "$allowed_list" | LC_ALL=C sort -u >"$check_
 while IFS= read -r word; do
   where=$(grep -rnwF --include='*.txt' --include='*.int' --include='*.1' --include='*.cpp' \
     --include='*.h' -m1 -- "$word" "$root/data" "$root/man/ru" "$root/zor" "$root/vt3" \
-    "$root/kmt" "$root/platform" "$root/core" | head -n 1)
+    "$root/kmt" "$root/psysession" "$root/platform" "$root/core" | head -n 1)
   fail "\"$word\" is not in the dictionary: ${where#"$root/"}"
 done < <(LC_ALL=C comm -23 "$check_dir/unknown" "$check_dir/allowed")
 

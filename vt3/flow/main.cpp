@@ -1,3 +1,4 @@
+#include "core/journal/audit_log.h"
 #include "platform/terminal/terminal.h"
 #include "vt3/flow/command_line.h"
 #include "vt3/flow/program.h"
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
           "              для дисплея Брайля и программы экранного доступа\n",
       [] { return pc::RunOnTerminal(vt3::Vt3KeysHelp); },
   };
-  return pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
+  const int status = pc::RunProgram(argc, argv, texts, [&] { return vt3::Vt3Main(argc, argv); });
+  core::TellAuditFailures("vt3");
+  return status;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/journal/audit_log.h"
 #include "core/records/companions.h"
 #include "core/records/item_times.h"
 #include "core/records/vt3_results.h"
@@ -127,6 +128,11 @@ bool RunFrom(const std::string& dataDir, TestRun& run, Journal* journal, int fie
   return StoreResult(dataDir, run, blank, journal);
 }
 
+void AuditStored(const std::string& dataDir, std::string_view id) {
+  const core::AuditEntry entry{core::AuditEvent::kBlankAdded, "vt3", "Vt3.dbf", id};
+  core::AuditFromScreen(dataDir, {&entry, 1});
+}
+
 }  // namespace
 
 bool RunTest(const std::string& dataDir, TestRun& run) {
@@ -153,6 +159,7 @@ bool StoreResult(const std::string& dataDir, const TestRun& run, const core::Bla
                  Journal* journal) {
   RecordStoring(journal, ResultsHeld(dataDir), blank);
   const bool stored = AppendResult(dataDir, run, blank);
+  if (stored) AuditStored(dataDir, blank.id);
   if (journal == nullptr) return false;
   // A result another station kept from the table waits in the journal for the next start.
   if (stored) {
@@ -168,6 +175,7 @@ bool FinishStore(const std::string& dataDir, const TestRun& run, FoundJournal& f
   // The record went in after those the file held then, or after another station's record
   // that came in between: a record before them holding the same result is another run's.
   if (FinishResult(dataDir, found.run.recordsBefore, run, found.run.companion)) {
+    AuditStored(dataDir, found.run.companion.id);
     RetireJournal(found.journal);
     return false;
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/files/file_modes.h"
 #include "core/files/file_replace.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
@@ -72,7 +73,8 @@ std::optional<ReportFailure> TryReportToPrinter(const TestRun& run) {
 // The report file is written whole or not at all: a failure keeps the previous one.
 std::optional<ReportFailure> TryReportToFile(const std::string& name, const TestRun& run) {
   core::FileReplacement file;
-  if (!core::BeginReplacement(name, file)) return ReportFailure{errno, IoOperation::kCreate};
+  if (!core::BeginReplacement(name, core::FileContent::kPersonal, file))
+    return ReportFailure{errno, IoOperation::kCreate};
   int failure = 0;
   TextOutput out{file.file, name, &failure};
   WriteReport(out, run);
@@ -88,7 +90,8 @@ std::optional<ReportFailure> TryReportToFile(const std::string& name, const Test
 // a link is refused: it may lead to another user's file, and a copy of it would show that file
 // to everyone who reads the folder.
 std::optional<ReportFailure> TryAppendToArchive(const std::string& name, const TestRun& run) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                        core::NewFileMode(name, core::FileContent::kPersonal));
   if (fd < 0) return ReportFailure{errno, IoOperation::kCreate};
   const off_t start = ::lseek(fd, 0, SEEK_END);
   // The cut goes through a descriptor of its own, after the close has written all it holds.

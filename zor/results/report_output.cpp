@@ -24,7 +24,7 @@ std::optional<ReportOutput> OpenStream(std::string_view fileName, std::string_vi
       return std::nullopt;
     }
     core::FileReplacement file;
-    if (!core::BeginReplacement(std::string(fileName), file)) {
+    if (!core::BeginReplacement(std::string(fileName), core::FileContent::kPersonal, file)) {
       ShowMessage(kAskRow, kFileFailed);
       return std::nullopt;
     }

@@ -24,7 +24,7 @@ constexpr char kNewText[] = "the new report\r\n";
 // Writes the new text under `name`; 0, or the errno of the step that failed.
 int Replace(const std::string& name) {
   core::FileReplacement file;
-  if (!core::BeginReplacement(name, file)) return errno;
+  if (!core::BeginReplacement(name, core::FileContent::kPersonal, file)) return errno;
   std::fputs(kNewText, file.file);
   return core::FinishReplacement(file) ? 0 : errno;
 }

@@ -1,0 +1,28 @@
+// The long table of a test's answers, <test>_items: a row per answer of every exported blank
+// with an identity, from the items table beside its database (companion_items.h), in record
+// order and then item order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "psyexport/export_run.h"
+#include "psyexport/export_tables.h"
+#include "psyexport/table.h"
+
+namespace psyexport {
+
+// The columns of the items table of `test` (a table's name) read from beside `database`.
+Table ItemsTable(std::string_view test, std::string_view database);
+
+// The CSV lines of whole rows of the items table, appended to `out`.
+void AppendItemLines(std::string& out, std::string_view rows);
+// The cells of one row of it, for the SPSS file.
+void FillItemRow(const char* row, Row& out);
+
+// The items table of the test, of the blanks `ids` (their identities, 36 characters each, in
+// record order), when its database has one: CSV, codebook and SPSS file as `options` ask.
+// False when something was left out (told on standard error).
+bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids);
+
+}  // namespace psyexport

@@ -1,0 +1,13 @@
+// A respondent's card: the data the register holds of one person.
+#pragma once
+
+#include "core/records/respondents.h"
+#include "zor/ui/screen.h"
+
+namespace psysession {
+
+// Shows the card until Esc, Enter or F4 (correct), which it returns; the screen under it comes
+// back.
+zor::KeyCode ShowCard(const core::Respondent& r);
+
+}  // namespace psysession
