@@ -260,7 +260,9 @@ struct Export {
   }
 
   // The companion rows of the block's records, one after another.
-  static void ReadBlanks(core::CompanionReader* reader, Block& block) {
+  // For a stream, each record's copy too (row_key.h), counted in `copies`.
+  void ReadBlanks(core::CompanionReader* reader, const TestExport& test, CopyCount& copies,
+                  Block& block) const {
     block.companions.resize(std::size_t{block.count} * kCompanionRow);
     for (std::uint32_t i = 0; i < block.count; ++i) {
       const std::string_view row =
@@ -270,6 +272,10 @@ struct Export {
       } else {
         block.companions.replace(i * kCompanionRow, row.size(), row);
       }
+    }
+    if (options.stream != nullptr) {
+      NumberCopies(copies, block.records.data(), block.count, test.layout.recordLength,
+                   block.companions, kCompanionRow, block.copies);
     }
   }
 
@@ -476,11 +482,7 @@ struct Export {
           break;
         }
         done += block.count;
-        ReadBlanks(blanks ? &reader : nullptr, block);
-        if (options.stream != nullptr) {
-          NumberCopies(copies, block.records.data(), block.count, test.layout.recordLength,
-                       block.companions, kCompanionRow, block.copies);
-        }
+        ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
         pending.push_back(std::async(
             std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
               MakeRows(test, layout, options.csv, keepRows, options.stream, b);

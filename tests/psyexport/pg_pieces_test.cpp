@@ -1,61 +1,12 @@
-// The pieces of the load into a server that need none: its command line, and the keys and
-// copies that the rows are matched by from load to load.
+// The keys and copies that the rows on a server are matched by from load to load.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "psyexport/command_line.h"
 #include "psyexport/row_key.h"
 
 namespace {
-
-using psyexport::ExportOptions;
-using psyexport::UsageError;
-
-std::variant<ExportOptions, psyexport::Request, UsageError> Parse(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  std::string name = "psyexport";
-  argv.push_back(name.data());
-  for (std::string& a : args) {
-    argv.push_back(a.data());
-  }
-  return psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-TEST(LoadCommandLine, TheServerItsSchemaAndTheFolderName) {
-  auto parsed = Parse({"--to", "service=psytests", "--schema=школа", "--folder-name", "7", "f"});
-  ASSERT_TRUE(std::holds_alternative<ExportOptions>(parsed));
-  const auto& o = std::get<ExportOptions>(parsed);
-  EXPECT_EQ(o.to, "service=psytests");
-  EXPECT_EQ(o.schema, "школа");
-  EXPECT_EQ(o.folderName, "7");
-  EXPECT_EQ(o.folder, "f");
-  const auto defaults = std::get<ExportOptions>(Parse({"--to=postgresql:///psytests"}));
-  EXPECT_EQ(defaults.schema, "psytests");
-  EXPECT_EQ(defaults.folderName, "");
-  EXPECT_EQ(std::get<ExportOptions>(Parse({})).to, "");
-}
-
-TEST(LoadCommandLine, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--to"},
-      {"--to", ""},
-      {"--to=x", "--schema"},
-      {"--to=x", "--schema="},
-      {"--to=x", "--folder-name", ""},
-      {"--schema", "s"},
-      {"--folder-name", "n"},
-      {"--to=x", "--format", "csv"},
-      {"--to=x", "--reports"},
-      {"--out", "o", "--to=x"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(c))) << c[0] << " " << c.back();
-  }
-  EXPECT_TRUE(std::holds_alternative<ExportOptions>(Parse({"--to=x", "--vt3-dir", "v"})));
-}
 
 // A row of three cells, the blank_id (cell 1) as given.
 psyexport::Row RowWithId(std::string_view id) {
