@@ -17,13 +17,18 @@ namespace {
 
 constexpr char kNothing[] = "; на сервере ничего не изменено";
 
-// The advisory locks: one of the schema, taken alone to make or migrate it and shared by the
-// loads; one of each folder, so that the same folder is never loaded twice at once.
-constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
-constexpr char kSchemaShared[] = "SELECT pg_advisory_xact_lock_shared(hashtextextended($1, 0))";
-constexpr char kFolderLock[] = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
+// The advisory locks, by name: the schema's, taken alone to make or migrate it and shared by
+// the loads; and each folder's, taken alone, so that a folder is never loaded twice at once.
+constexpr char kLockAlone[] = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
+constexpr char kLockShared[] = "SELECT pg_advisory_xact_lock_shared(hashtextextended($1, 0))";
 
 enum class Version { kCurrent, kRefused, kFailed };
+
+// The program that made the schema: the first line of its --version.
+std::string ProgramLine() {
+  const std::string text = pc::VersionText("psyexport");
+  return text.substr(0, text.find('\n'));
+}
 
 struct Load {
   const ExportOptions& options;
@@ -85,7 +90,7 @@ struct Load {
   Version Prepare() {
     bool exists = false;
     int version = 0;
-    if (!Step("BEGIN") || !Step(kSchemaLock, {"psyexport schema " + options.schema}) ||
+    if (!Step("BEGIN") || !Step(kLockAlone, {"psyexport schema " + options.schema}) ||
         !ReadVersion(exists, version)) {
       return Version::kFailed;
     }
@@ -98,7 +103,7 @@ struct Load {
       Step(sql);
     }
     Step("INSERT INTO " + schema + ".schema_version (version, program) VALUES ($1, $2)",
-         {std::to_string(kSchemaVersion), pc::VersionText("psyexport")});
+         {std::to_string(kSchemaVersion), ProgramLine()});
     Step("COMMIT");
     return failed ? Version::kFailed : Version::kCurrent;
   }
@@ -150,12 +155,12 @@ struct Load {
   int Folder() {
     bool exists = false;
     int version = 0;
-    if (!Step("BEGIN") || !Step(kSchemaShared, {"psyexport schema " + options.schema}) ||
+    if (!Step("BEGIN") || !Step(kLockShared, {"psyexport schema " + options.schema}) ||
         !ReadVersion(exists, version)) {
       return 1;
     }
     if (CheckVersion(exists ? version : 0) != Version::kCurrent ||
-        !Step(kFolderLock, {"psyexport folder " + options.schema + "\n" + folder})) {
+        !Step(kLockAlone, {"psyexport folder " + options.schema + "\n" + folder})) {
       Step("ROLLBACK");
       return 1;
     }

@@ -9,7 +9,7 @@ least and the median of three runs, on a server of the benchmark's own.
 --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
 BENCH_BLANKS sets another count for the full run.
 On three shared cores, 1M blanks (CSV 890 MB): the first load 21.5 s against 18.5 s of psql's
-copy (1.16x), the unchanged second load 49.7 s (5.0 s per 100,000 blanks), peak 55 MB.
+copy (1.16x), the unchanged second load 44.6 s (4.5 s per 100,000 blanks), peak 59 MB.
 """
 import os
 import shutil
