@@ -4,15 +4,15 @@
 # --all adds the tools of the tests, of `make check` and of `make fuzz`; --check those of
 # `make check` alone, --fuzz those of `make fuzz` alone.
 set -eu
-required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev)
+required=(cmake g++ make pkg-config libncurses-dev libgtest-dev libreadstat-dev libpq-dev)
 # The class summary as a spreadsheet.
 required+=(libxlsxwriter-dev)
 # The PDF reports: Cairo and Pango, and the font they embed.
 required+=(libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # The readers of psyexport's files: R with haven, PSPP and LibreOffice's spreadsheet (without
-# recommends, which would bring in a desktop).
+# recommends, which would bring in a desktop). The server that psyexport --to loads in the tests.
 optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base man-db hunspell hunspell-ru
-  r-base-core r-cran-haven pspp libreoffice-calc-nogui cups cups-bsd)
+  r-base-core r-cran-haven pspp libreoffice-calc-nogui cups cups-bsd postgresql)
 # The readers of the PDF reports (text, fonts, pixels).
 optional+=(poppler-utils)
 checkers=(clang-format clang-tidy)

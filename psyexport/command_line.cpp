@@ -32,6 +32,8 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   ExportOptions options;
   bool folderGiven = false;
   bool optionsEnded = false;
+  bool serverNamed = false;
+  bool filesNamed = false;  // --format, --reports or --out, which a load has nothing to do with
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
@@ -45,8 +47,10 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         return Request::kVersion;
       } else if (arg == "--reports") {
         options.reports = true;
+        filesNamed = true;
       } else if (arg == "--pdf") {
         options.pdf = true;
+        filesNamed = true;
       } else if (arg == "--no-items") {
         options.items = false;
       } else if (arg == "--summary") {
@@ -61,6 +65,7 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         }
         options.csv = value != "sav";
         options.sav = value != "csv";
+        filesNamed = true;
       } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
                  TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
         const bool out = arg.starts_with("--out");
@@ -68,6 +73,21 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
           return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
         }
         (out ? options.out : options.vt3Dir) = value;
+        filesNamed = filesNamed || out;
+      } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
+        if (missing || value.empty()) {
+          return UsageError{"ключ --to ждёт строку подключения к серверу"};
+        }
+        options.to = value;
+      } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
+                 TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
+        const bool schema = arg.starts_with("--schema");
+        if (missing || value.empty()) {
+          return UsageError{std::string("ключ ") +
+                            (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
+        }
+        (schema ? options.schema : options.folderName) = value;
+        serverNamed = true;
       } else {
         return UsageError{"неизвестный ключ " + std::string(arg)};
       }
@@ -84,6 +104,15 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   }
   if (!options.group.empty() && !options.summary) {
     return UsageError{"ключ --group только вместе с --summary"};
+  }
+  if (serverNamed && options.to.empty()) {
+    return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
+  }
+  if (options.summary && !options.to.empty()) {
+    return UsageError{"ключ --summary не вместе с --to"};
+  }
+  if (filesNamed && !options.to.empty()) {
+    return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
   }
   return options;
 }
@@ -112,6 +141,11 @@ const char* HelpText() {
          "  --summary              вместо таблиц сводку по респондентам в summary/:\n"
          "                         книгу .xlsx и PDF со средним профилем группы\n"
          "  --group НАЗВАНИЕ       сводку только по этой группе реестра\n"
+         "  --to СТРОКА            не писать файлы, а загрузить папку на сервер PostgreSQL:\n"
+         "                         СТРОКА подключения как у libpq (postgresql://… или\n"
+         "                         ключ=значение; пароль — в ~/.pgpass или файле служб)\n"
+         "  --schema ИМЯ           схема на сервере (по умолчанию psytests)\n"
+         "  --folder-name ИМЯ      имя папки на сервере (по умолчанию её полный путь)\n"
          "  ПАПКА                  рабочая папка (по умолчанию текущая)\n"
          "  --check-audit [ПАПКА]  проверить цепочку журнала аудита audit.log\n"
          "  --erase --name \"Фамилия Имя Отчество\" --birth ГГГГ-ММ-ДД [--yes] [ПАПКА]\n"

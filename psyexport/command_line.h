@@ -1,6 +1,7 @@
 // The command line of psyexport:
 //   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
 //             [--out DIR] [--vt3-dir DIR] [FOLDER]
+//   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ namespace psyexport {
 
 inline constexpr char kUsage[] =
     "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
-    "[--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
+    "[--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
+    "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };
 

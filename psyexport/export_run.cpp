@@ -30,6 +30,7 @@
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
 #include "psyexport/report_files.h"
+#include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
 
 namespace psyexport {
@@ -96,6 +97,7 @@ struct Block {
   std::string csv;
   std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
   std::vector<std::uint32_t> live;                             // its live records, from 0
+  std::vector<std::uint32_t> copies;  // for a stream, each record's copy (row_key.h)
   std::vector<RowTexts> texts;
   std::vector<Row> rows;
 };
@@ -109,12 +111,14 @@ unsigned BlocksAtOnce() {
 const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
-// written to the CSV lines and dropped otherwise.
+// written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
+// the row's key.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
-              Block& block) {
+              const RowStream* stream, Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
+  const std::size_t idCell = stream != nullptr ? BlankIdCell(test.table) : kNoCell;
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
@@ -159,6 +163,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
           " cells and " + std::to_string(row.answers.size()) + " answers for " +
           std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+    }
+    if (stream != nullptr) {
+      AppendRowKey(block.csv, stream->lead, {record, length}, row, idCell, block.copies[i]);
     }
     if (csv) {
       AppendRow(block.csv, layout, row);
@@ -244,7 +251,9 @@ struct Export {
   }
 
   // The companion rows of the block's records, one after another.
-  static void ReadBlanks(core::CompanionReader* reader, Block& block) {
+  // For a stream, each record's copy too (row_key.h), counted in `copies`.
+  void ReadBlanks(core::CompanionReader* reader, const TestExport& test, CopyCount& copies,
+                  Block& block) const {
     block.companions.resize(std::size_t{block.count} * kCompanionRow);
     for (std::uint32_t i = 0; i < block.count; ++i) {
       const std::string_view row =
@@ -254,6 +263,10 @@ struct Export {
       } else {
         block.companions.replace(i * kCompanionRow, row.size(), row);
       }
+    }
+    if (options.stream != nullptr) {
+      NumberCopies(copies, block.records.data(), block.count, test.layout.recordLength,
+                   block.companions, kCompanionRow, block.copies);
     }
   }
 
@@ -279,6 +292,9 @@ struct Export {
   }
 
   bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows, bool& csvFailed) {
+    if (options.stream != nullptr) {
+      return options.stream->begin(test.table);
+    }
     const std::string& name = test.table.name;
     if (options.csv) {
       if (!Create(out.csvFile, name + ".csv") ||
@@ -303,6 +319,10 @@ struct Export {
   }
 
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
+    if (options.stream != nullptr) {
+      options.stream->end(test.table, !csvFailed);
+      return;
+    }
     if (options.csv && !csvFailed && Commit(out.csvFile) &&
         Put(out.codebookFile, Codebook(test.table), csvFailed)) {
       Commit(out.codebookFile);
@@ -337,7 +357,9 @@ struct Export {
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
-    if (options.csv) {
+    if (options.stream != nullptr) {
+      csvFailed = csvFailed || !options.stream->lines(block.csv);
+    } else if (options.csv) {
       Put(out.csvFile, block.csv, csvFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
@@ -429,6 +451,7 @@ struct Export {
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
+      CopyCount copies;
       std::uint32_t done = 0;
       auto takeOldest = [&] {
         Block block = pending.front().get();
@@ -450,10 +473,10 @@ struct Export {
           break;
         }
         done += block.count;
-        ReadBlanks(blanks ? &reader : nullptr, block);
+        ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
         pending.push_back(std::async(
             std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
-              MakeRows(test, layout, options.csv, keepRows, b);
+              MakeRows(test, layout, options.csv, keepRows, options.stream, b);
               return std::move(b);
             }));
         if (pending.size() >= BlocksAtOnce()) {

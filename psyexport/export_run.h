@@ -1,21 +1,41 @@
 // The whole export: every table of the working folder into the output folder.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+
+#include "psyexport/table.h"
 
 namespace psyexport {
+
+// Where the rows go instead of the files (the load into a server): each table begun (false
+// leaves it out), its rows as CSV lines each led by `lead` and the row's key and copy
+// (row_key.h) in record order, a block at a time (false: the rest of the table is not taken),
+// then ended, whole when every row of it was taken.
+struct RowStream {
+  std::string lead;
+  std::function<bool(const Table&)> begin;
+  std::function<bool(std::string_view)> lines;
+  std::function<void(const Table&, bool whole)> end;
+};
 
 struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool reports = false;
-  bool pdf = false;          // a PDF report of every blank in pdf/
-  bool items = true;         // the long tables of the answers' times, where there are any
-  std::string out = ".";     // where the files go
-  std::string folder = ".";  // the working folder
-  std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
-  bool summary = false;      // the class summary instead of the tables
-  std::string group;         // the register's group the summary is of; everyone when empty
+  bool pdf = false;                   // a PDF report of every blank in pdf/
+  bool items = true;                  // the long tables of the answers' times, where there are any
+  std::string out = ".";              // where the files go
+  std::string folder = ".";           // the working folder
+  std::string vt3Dir;                 // where Vt3.dbf is; the working folder when empty
+  bool summary = false;               // the class summary instead of the tables
+  std::string group;                  // the register's group the summary is of; everyone when empty
+  const RowStream* stream = nullptr;  // the rows go there and no file is written
+  // The server that gathers folders (--to), its schema and the folder's name there.
+  std::string to;
+  std::string schema = "psytests";
+  std::string folderName;
 };
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a

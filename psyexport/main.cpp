@@ -8,6 +8,7 @@
 #include "psyexport/command_line.h"
 #include "psyexport/erase_run.h"
 #include "psyexport/export_run.h"
+#include "psyexport/pg_load.h"
 #include "psyexport/summary_run.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   const auto& options = std::get<psyexport::ExportOptions>(parsed);
+  if (!options.to.empty()) return psyexport::LoadToServer(options);
   if (options.summary) return psyexport::RunSummary(options);
   return psyexport::RunExport(options);
 }

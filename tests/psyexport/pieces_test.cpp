@@ -61,6 +61,40 @@ TEST(CommandLine, UsageErrors) {
   }
 }
 
+// The load into a server (--to).
+TEST(LoadCommandLine, TheServerItsSchemaAndTheFolderName) {
+  auto parsed = Parse({"--to", "service=psytests", "--schema=школа", "--folder-name", "7", "f"});
+  ASSERT_TRUE(std::holds_alternative<ExportOptions>(parsed));
+  const auto& o = std::get<ExportOptions>(parsed);
+  EXPECT_EQ(o.to, "service=psytests");
+  EXPECT_EQ(o.schema, "школа");
+  EXPECT_EQ(o.folderName, "7");
+  EXPECT_EQ(o.folder, "f");
+  const auto defaults = std::get<ExportOptions>(Parse({"--to=postgresql:///psytests"}));
+  EXPECT_EQ(defaults.schema, "psytests");
+  EXPECT_EQ(defaults.folderName, "");
+  EXPECT_EQ(std::get<ExportOptions>(Parse({})).to, "");
+}
+
+TEST(LoadCommandLine, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--to"},
+      {"--to", ""},
+      {"--to=x", "--schema"},
+      {"--to=x", "--schema="},
+      {"--to=x", "--folder-name", ""},
+      {"--schema", "s"},
+      {"--folder-name", "n"},
+      {"--to=x", "--format", "csv"},
+      {"--to=x", "--reports"},
+      {"--out", "o", "--to=x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(c))) << c[0] << " " << c.back();
+  }
+  EXPECT_TRUE(std::holds_alternative<ExportOptions>(Parse({"--to=x", "--vt3-dir", "v"})));
+}
+
 TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   struct Case {
     const char* text;
