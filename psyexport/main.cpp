@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <variant>
 
@@ -22,9 +23,7 @@ std::string UsageLine() {
   return "Использование: psyexport " + std::string(psyexport::kUsage) + "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (psyexport::AsksAuditCheck(argc, argv)) return psyexport::RunAuditCheck(argc, argv);
   if (psyexport::AsksErase(argc, argv)) return psyexport::RunErase(argc, argv);
   auto parsed = psyexport::ParseCommandLine(argc, argv);
@@ -41,4 +40,16 @@ int main(int argc, char** argv) {
   if (!options.to.empty()) return psyexport::LoadToServer(options);
   if (options.summary) return psyexport::RunSummary(options);
   return psyexport::RunExport(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // Out of memory, most likely: said, and the files left as a failed write leaves them.
+    std::fprintf(stderr, "psyexport: %s\n", e.what());
+    return 1;
+  }
 }
