@@ -1,5 +1,7 @@
 #include "psyexport/command_line.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/text/fields.h"
@@ -26,95 +28,128 @@ bool TakeValue(int argc, char** argv, int& i, std::string_view arg, std::string_
   return false;
 }
 
-}  // namespace
-
-std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv) {
+struct Parsing {
   ExportOptions options;
-  bool folderGiven = false;
-  bool optionsEnded = false;
   bool serverNamed = false;
   bool filesNamed = false;  // --format, --reports or --out, which a load has nothing to do with
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    std::string value;
-    bool missing = false;
-    if (!optionsEnded && arg.starts_with("--")) {
-      if (arg == "--") {
-        optionsEnded = true;
-      } else if (arg == "--help") {
-        return Request::kHelp;
-      } else if (arg == "--version") {
-        return Request::kVersion;
-      } else if (arg == "--reports") {
-        options.reports = true;
-        filesNamed = true;
-      } else if (arg == "--pdf") {
-        options.pdf = true;
-        filesNamed = true;
-      } else if (arg == "--no-items") {
-        options.items = false;
-      } else if (arg == "--summary") {
-        options.summary = true;
-      } else if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
-        if (missing || zor::TrimBlanks(value).empty())
-          return UsageError{"ключ --group ждёт название группы"};
-        options.group = value;
-      } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
-        if (missing || (value != "csv" && value != "sav" && value != "both")) {
-          return UsageError{"ключ --format ждёт csv, sav или both"};
-        }
-        options.csv = value != "sav";
-        options.sav = value != "csv";
-        filesNamed = true;
-      } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
-                 TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
-        const bool out = arg.starts_with("--out");
-        if (missing || value.empty()) {
-          return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
-        }
-        (out ? options.out : options.vt3Dir) = value;
-        filesNamed = filesNamed || out;
-      } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
-        if (missing || value.empty()) {
-          return UsageError{"ключ --to ждёт строку подключения к серверу"};
-        }
-        options.to = value;
-      } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
-                 TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
-        const bool schema = arg.starts_with("--schema");
-        if (missing || value.empty()) {
-          return UsageError{std::string("ключ ") +
-                            (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
-        }
-        (schema ? options.schema : options.folderName) = value;
-        serverNamed = true;
-      } else {
-        return UsageError{"неизвестный ключ " + std::string(arg)};
-      }
-      continue;
-    }
-    if (folderGiven) {
-      return UsageError{"папка указана дважды: " + std::string(arg)};
-    }
-    options.folder = arg;
-    folderGiven = true;
+};
+
+// The switches without a value; false for any other argument.
+bool TakeSwitch(std::string_view arg, Parsing& p) {
+  if (arg == "--reports" || arg == "--pdf") {
+    (arg == "--pdf" ? p.options.pdf : p.options.reports) = true;
+    p.filesNamed = true;
+  } else if (arg == "--no-items") {
+    p.options.items = false;
+  } else if (arg == "--summary") {
+    p.options.summary = true;
+  } else {
+    return false;
   }
+  return true;
+}
+
+// The options with a value; nothing when the argument is none of them.
+std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& i,
+                                                    std::string_view arg, Parsing& p) {
+  ExportOptions& options = p.options;
+  std::string value;
+  bool missing = false;
+  if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
+    if (missing || zor::TrimBlanks(value).empty()) {
+      return UsageError{"ключ --group ждёт название группы"};
+    }
+    options.group = value;
+  } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
+    if (missing || (value != "csv" && value != "sav" && value != "both")) {
+      return UsageError{"ключ --format ждёт csv, sav или both"};
+    }
+    options.csv = value != "sav";
+    options.sav = value != "csv";
+    p.filesNamed = true;
+  } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
+    const bool out = arg.starts_with("--out");
+    if (missing || value.empty()) {
+      return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
+    }
+    (out ? options.out : options.vt3Dir) = value;
+    p.filesNamed = p.filesNamed || out;
+  } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
+    if (missing || value.empty()) {
+      return UsageError{"ключ --to ждёт строку подключения к серверу"};
+    }
+    options.to = value;
+  } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
+    const bool schema = arg.starts_with("--schema");
+    if (missing || value.empty()) {
+      return UsageError{std::string("ключ ") +
+                        (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
+    }
+    (schema ? options.schema : options.folderName) = value;
+    p.serverNamed = true;
+  } else {
+    return std::nullopt;
+  }
+  return std::optional<UsageError>{};
+}
+
+// The options that do not go together.
+std::optional<UsageError> CheckTogether(const Parsing& p) {
+  const ExportOptions& options = p.options;
   if (options.folder.empty()) {
     return UsageError{"пустое имя папки"};
   }
   if (!options.group.empty() && !options.summary) {
     return UsageError{"ключ --group только вместе с --summary"};
   }
-  if (serverNamed && options.to.empty()) {
+  if (p.serverNamed && options.to.empty()) {
     return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
   }
   if (options.summary && !options.to.empty()) {
     return UsageError{"ключ --summary не вместе с --to"};
   }
-  if (filesNamed && !options.to.empty()) {
+  if (p.filesNamed && !options.to.empty()) {
     return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
   }
-  return options;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv) {
+  Parsing p;
+  bool folderGiven = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded && arg.starts_with("--")) {
+      if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg == "--help" || arg == "--version") {
+        return arg == "--help" ? Request::kHelp : Request::kVersion;
+      } else if (!TakeSwitch(arg, p)) {
+        const std::optional<std::optional<UsageError>> taken = TakeValued(argc, argv, i, arg, p);
+        if (!taken) {
+          return UsageError{"неизвестный ключ " + std::string(arg)};
+        }
+        if (*taken) {
+          return **taken;
+        }
+      }
+      continue;
+    }
+    if (folderGiven) {
+      return UsageError{"папка указана дважды: " + std::string(arg)};
+    }
+    p.options.folder = arg;
+    folderGiven = true;
+  }
+  if (const std::optional<UsageError> error = CheckTogether(p)) {
+    return *error;
+  }
+  return p.options;
 }
 
 const char* HelpText() {

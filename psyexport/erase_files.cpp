@@ -259,7 +259,9 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
                  const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
   for (const std::string& test : exports) {
     for (const char* extension : {".csv", ".sav"}) {
-      const std::string path = folder + "/" + test + extension;
+      std::string path = folder + "/";
+      path += test;
+      path += extension;
       const std::optional<std::string> bytes = ReadFile(path);
       // Only a table of a test that held her blanks is looked at; vt3's has the parts of the
       // name in columns of their own, and an SPSS file may split a name's text.
@@ -268,7 +270,10 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
       }
     }
     for (const char* extension : {".csv", ".sav"}) {
-      const std::string path = folder + "/" + test + "_items" + extension;
+      std::string path = folder + "/";
+      path += test;
+      path += "_items";
+      path += extension;
       if (ReadFile(path)) {
         found.push_back({path, FoundKind::kExport, 0});
       }
