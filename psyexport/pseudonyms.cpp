@@ -50,6 +50,7 @@ bool Refuse(std::string& why, std::string text) {
 }  // namespace
 
 bool ReadKeyFile(const std::string& path, std::string& key, std::string& why) {
+  key.clear();
   const std::string file = "файл ключа " + path;
   // Not blocking on a pipe or a device named by mistake: those are refused by their kind.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -70,7 +71,6 @@ bool ReadKeyFile(const std::string& path, std::string& key, std::string& why) {
   } else if (st.st_size > kMostKey) {
     ok = Refuse(why, file + " больше 1 МБ: это не ключ");
   }
-  key.clear();
   if (ok) {
     key.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
