@@ -8,12 +8,13 @@ Usage: pseudonymised_read_back.py TOOL PSYEXPORT MAKE_FIXTURE
 Exits 77 when the tool is missing.
 """
 import csv
-import io
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from pspp_list import pspp_list
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 NEEDS = {"cli": None, "pspp": "pspp", "r": "Rscript"}
@@ -77,14 +78,8 @@ def check_cli(work, folder, out):
 
 
 def pspp_rows(sav, columns, work):
-    syntax = os.path.join(work, "list.sps")
-    open(syntax, "w", encoding="utf-8").write(
-        f"GET FILE='{sav}'.\nLIST VARIABLES={' '.join(columns)}.\n")
-    result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                            text=True)
-    check(result.returncode == 0, f"pspp {sav}: {result.stderr}")
-    rows = list(csv.reader(io.StringIO(result.stdout)))
-    listed = rows[rows.index(columns) + 1:] if columns in rows else []
+    failed, listed = pspp_list(sav, columns, os.path.join(work, "list.sps"))
+    check(failed is None, f"pspp {sav}: {failed}")
     return [{c: ("" if v == "." else v.strip()) for c, v in zip(columns, r)} for r in listed]
 
 
