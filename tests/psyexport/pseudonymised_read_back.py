@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from pspp_list import pspp_list
+from reading_back import finish, pspp_list
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 NEEDS = {"cli": None, "pspp": "pspp", "r": "Rscript"}
@@ -129,10 +129,7 @@ def main():
             check_sav(work, out)
     finally:
         shutil.rmtree(work)
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{TOOL}: {'failed' if failures else 'passed'}")
-    sys.exit(1 if failures else 0)
+    finish(TOOL, failures)
 
 
 main()

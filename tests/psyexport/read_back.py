@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from pspp_list import pspp_list
+from reading_back import finish, pspp_list
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 STAGE = os.environ["WORKDIR_STAGE"]
@@ -221,10 +221,7 @@ def main():
         globals()["check_" + TOOL](out, work, expected, csv_rows)
     finally:
         shutil.rmtree(work)
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{TOOL}: {'failed' if failures else 'passed'}")
-    sys.exit(1 if failures else 0)
+    finish(TOOL, failures)
 
 
 def check_python(out, work, expected, csv_rows):

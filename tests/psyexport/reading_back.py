@@ -1,7 +1,8 @@
-"""The values of an SPSS file's variables as PSPP's LIST gives them."""
+"""What the read-back scripts share: PSPP's listing of an SPSS file, and their end."""
 import csv
 import io
 import subprocess
+import sys
 
 
 def pspp_list(sav, columns, syntax):
@@ -13,3 +14,11 @@ def pspp_list(sav, columns, syntax):
     rows = list(csv.reader(io.StringIO(result.stdout)))
     listed = rows[rows.index(columns) + 1:] if columns in rows else []
     return (result.stderr if result.returncode != 0 else None), listed
+
+
+def finish(tool, failures):
+    """Each failure told, and the script's status."""
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{tool}: {'failed' if failures else 'passed'}")
+    sys.exit(1 if failures else 0)
