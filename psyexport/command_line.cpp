@@ -75,6 +75,11 @@ std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& 
     }
     (out ? options.out : options.vt3Dir) = value;
     p.filesNamed = p.filesNamed || out;
+  } else if (TakeValue(argc, argv, i, arg, "--pseudonymise", value, missing)) {
+    if (missing || value.empty()) {
+      return UsageError{"ключ --pseudonymise ждёт файл ключа"};
+    }
+    options.keyFile = value;
   } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
     if (missing || value.empty()) {
       return UsageError{"ключ --to ждёт строку подключения к серверу"};
@@ -109,6 +114,13 @@ std::optional<UsageError> CheckTogether(const Parsing& p) {
   }
   if (options.summary && !options.to.empty()) {
     return UsageError{"ключ --summary не вместе с --to"};
+  }
+  // What names the people, or is not pseudonymised, is not made with pseudonyms.
+  if (!options.keyFile.empty() &&
+      (options.reports || options.pdf || options.summary || !options.to.empty())) {
+    return UsageError{
+        "с --pseudonymise ни отчётов, ни PDF, ни сводки, ни загрузки на сервер: "
+        "они называют людей; ключи --reports, --pdf, --summary и --to не к месту"};
   }
   if (p.filesNamed && !options.to.empty()) {
     return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
@@ -171,6 +183,10 @@ const char* HelpText() {
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --no-items             без таблиц ответов <тест>_items\n"
+         "  --pseudonymise ФАЙЛ    таблицы с псевдонимами: без имён и номеров записей, из\n"
+         "                         дня рождения только год, blank_id — первые 36 цифр\n"
+         "                         HMAC-SHA-256 с ключом из ФАЙЛА (не меньше 32 байт,\n"
+         "                         права 600): выгрузки с одним ключом соединяются по ним\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  --summary              вместо таблиц сводку по респондентам в summary/:\n"

@@ -1,6 +1,6 @@
 // The command line of psyexport:
 //   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
-//             [--out DIR] [--vt3-dir DIR] [FOLDER]
+//             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
@@ -13,7 +13,7 @@ namespace psyexport {
 
 inline constexpr char kUsage[] =
     "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
-    "[--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
+    "[--pseudonymise ФАЙЛ] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
     "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };

@@ -29,6 +29,7 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
@@ -114,7 +115,7 @@ const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 // written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
 // the row's key.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
-              const RowStream* stream, Block& block) {
+              const RowStream* stream, const Pseudonyms* pseudonyms, Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
@@ -157,6 +158,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
       const std::string_view companion =
           std::string_view(block.companions).substr(i * kCompanionRow, kCompanionRow);
       test.fillBlank(record, companion[0] == '\0' ? std::string_view() : companion, texts, row);
+    }
+    if (pseudonyms != nullptr) {
+      MaskRow(*pseudonyms, row, texts);
     }
     if (!Fits(shape, row)) {
       throw std::logic_error(
@@ -418,7 +422,7 @@ struct Export {
     }
   }
 
-  void Table(const TestExport& test) {
+  void Table(const TestExport& test, const Pseudonyms* pseudonyms) {
     zor::DbfTable table;
     if (!Open(test, table)) {
       return;
@@ -474,11 +478,11 @@ struct Export {
         }
         done += block.count;
         ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
-        pending.push_back(std::async(
-            std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
-              MakeRows(test, layout, options.csv, keepRows, options.stream, b);
-              return std::move(b);
-            }));
+        pending.push_back(std::async(std::launch::async, [&test, &layout, keepRows, pseudonyms,
+                                                          this, b = std::move(block)]() mutable {
+          MakeRows(test, layout, options.csv, keepRows, options.stream, pseudonyms, b);
+          return std::move(b);
+        }));
         if (pending.size() >= BlocksAtOnce()) {
           takeOldest();
         }
@@ -516,8 +520,13 @@ int RunExport(const ExportOptions& options) {
     return 1;
   }
   Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
-  for (const TestExport& test : FolderTests(folder, options.vt3Dir)) {
-    run.Table(test);
+  for (TestExport& test : FolderTests(folder, options.vt3Dir)) {
+    if (options.key.empty()) {
+      run.Table(test, nullptr);
+      continue;
+    }
+    const Pseudonyms masks = PseudonymsOf(options.key, test.table);
+    run.Table(test, &masks);
   }
   return run.skipped ? 1 : 0;
 }

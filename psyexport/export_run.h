@@ -36,6 +36,9 @@ struct ExportOptions {
   std::string to;
   std::string schema = "psytests";
   std::string folderName;
+  // --pseudonymise: the key file, and its bytes read (pseudonyms.h); empty for a plain export.
+  std::string keyFile;
+  std::string key;
 };
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a
