@@ -32,6 +32,19 @@ void Fail(Session& session, const char* message) {
 // The server's notices (that a table is already there) are not the user's business.
 void IgnoreNotice(void* /*unused*/, const char* /*unused*/) {}
 
+// The results after a copy's end, each of which must be done.
+bool TakeResults(Session& session) {
+  bool ok = true;
+  for (Result got(PQgetResult(session.conn.get())); got != nullptr;
+       got.reset(PQgetResult(session.conn.get()))) {
+    if (PQresultStatus(got.get()) != PGRES_COMMAND_OK) {
+      Fail(session, PQresultErrorMessage(got.get()));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool Connect(Session& session, const std::string& conninfo) {
@@ -78,6 +91,16 @@ std::string Identifier(Session& session, std::string_view name) {
   return text;
 }
 
+std::string Literal(Session& session, std::string_view text) {
+  char* quoted = PQescapeLiteral(session.conn.get(), text.data(), text.size());
+  if (quoted == nullptr) {
+    throw std::runtime_error("текст " + std::string(text) + " не годится для сервера");
+  }
+  std::string literal = quoted;
+  PQfreemem(quoted);
+  return literal;
+}
+
 bool Run(Session& session, const std::string& sql, const std::vector<std::string>& params,
          Result* result) {
   std::vector<const char*> values;
@@ -120,15 +143,25 @@ bool EndCopy(Session& session) {
     Fail(session, PQerrorMessage(session.conn.get()));
     return false;
   }
-  bool ok = true;
-  for (Result got(PQgetResult(session.conn.get())); got != nullptr;
-       got.reset(PQgetResult(session.conn.get()))) {
-    if (PQresultStatus(got.get()) != PGRES_COMMAND_OK) {
-      Fail(session, PQresultErrorMessage(got.get()));
-      ok = false;
-    }
+  return TakeResults(session);
+}
+
+bool ReadCopy(Session& session, const std::string& sql, std::string& out) {
+  Result got(PQexec(session.conn.get(), sql.c_str()));
+  if (PQresultStatus(got.get()) != PGRES_COPY_OUT) {
+    Fail(session, PQerrorMessage(session.conn.get()));
+    return false;
   }
-  return ok;
+  char* data = nullptr;
+  int size = 0;
+  while ((size = PQgetCopyData(session.conn.get(), &data, 0)) > 0) {
+    out.append(data, static_cast<std::size_t>(size));
+    PQfreemem(data);
+  }
+  if (size != -1) {
+    Fail(session, PQerrorMessage(session.conn.get()));
+  }
+  return TakeResults(session) && size == -1;
 }
 
 }  // namespace psyexport

@@ -188,7 +188,7 @@ def case_first(server, root):
     check(done.returncode == 0, f"the first load: status {done.returncode}: {done.stderr}")
     same_as_csv(server, folder, "the first load")
     version = server.sql("SELECT version FROM psytests.schema_version")
-    check(version == "1", f"the schema's version: {version}")
+    check(version == "2", f"the schema's version: {version}")
     blanks = server.sql("SELECT count(*) FROM psytests.blanks")
     check(blanks == "13", f"the view of all blanks: {blanks} rows")
     person = server.sql("SELECT test, day, age, scores->>'s1_1_pct' FROM psytests.person_results "
@@ -238,12 +238,12 @@ def case_second(server, root):
 def case_newer(server, root):
     folder = fixture(os.path.join(root, "school"))
     check(server.load(folder).returncode == 0, "the first load failed")
-    server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (2, 'later')")
+    server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (3, 'later')")
     before = server.state()
     change_folder(folder)
     done = server.load(folder)
     check(done.returncode == 1, f"a newer schema: status {done.returncode}")
-    check("версии 2" in done.stderr and "новее" in done.stderr and
+    check("версии 3" in done.stderr and "новее" in done.stderr and
           "ничего не изменено" in done.stderr, f"a newer schema: {done.stderr}")
     check(server.state() == before, "a newer schema was changed")
 
