@@ -45,6 +45,19 @@ bool TakeResults(Session& session) {
   return ok;
 }
 
+// The text quoted by libpq's `escape`; one it cannot quote (not in the connection's encoding) is
+// told as `what` it is.
+std::string Quoted(Session& session, std::string_view text,
+                   char* (*escape)(PGconn*, const char*, std::size_t), const char* what) {
+  char* quoted = escape(session.conn.get(), text.data(), text.size());
+  if (quoted == nullptr) {
+    throw std::runtime_error(what + std::string(text) + " не годится для сервера");
+  }
+  std::string out = quoted;
+  PQfreemem(quoted);
+  return out;
+}
+
 }  // namespace
 
 bool Connect(Session& session, const std::string& conninfo) {
@@ -82,23 +95,11 @@ bool Connect(Session& session, const std::string& conninfo) {
 }
 
 std::string Identifier(Session& session, std::string_view name) {
-  char* quoted = PQescapeIdentifier(session.conn.get(), name.data(), name.size());
-  if (quoted == nullptr) {
-    throw std::runtime_error("имя " + std::string(name) + " не годится для сервера");
-  }
-  std::string text = quoted;
-  PQfreemem(quoted);
-  return text;
+  return Quoted(session, name, PQescapeIdentifier, "имя ");
 }
 
 std::string Literal(Session& session, std::string_view text) {
-  char* quoted = PQescapeLiteral(session.conn.get(), text.data(), text.size());
-  if (quoted == nullptr) {
-    throw std::runtime_error("текст " + std::string(text) + " не годится для сервера");
-  }
-  std::string literal = quoted;
-  PQfreemem(quoted);
-  return literal;
+  return Quoted(session, text, PQescapeLiteral, "текст ");
 }
 
 bool Run(Session& session, const std::string& sql, const std::vector<std::string>& params,
