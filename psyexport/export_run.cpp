@@ -368,7 +368,7 @@ struct Export {
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
-      if (options.items && block.companions[companion] != '\0') {
+      if (options.items && options.stream == nullptr && block.companions[companion] != '\0') {
         itemIds.append(block.companions, companion + 1, core::kItemIdLength);
       }
       if (out.sav && out.savError.empty()) {

@@ -12,12 +12,14 @@ namespace psyexport {
 // Where the rows go instead of the files (the load into a server): each table begun (false
 // leaves it out), its rows as CSV lines each led by `lead` and the row's key and copy
 // (row_key.h) in record order, a block at a time (false: the rest of the table is not taken),
-// then ended, whole when every row of it was taken.
+// then ended, whole when every row of it was taken; then its items table and the path of
+// the table beside its database it is read from (false: it was not taken whole).
 struct RowStream {
   std::string lead;
   std::function<bool(const Table&)> begin;
   std::function<bool(std::string_view)> lines;
   std::function<void(const Table&, bool whole)> end;
+  std::function<bool(const Table& items, const std::string& path)> items;
 };
 
 struct ExportOptions {

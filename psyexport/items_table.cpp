@@ -312,13 +312,15 @@ Table ItemsTable(std::string_view test, std::string_view database) {
             {}}}};
 }
 
-void AppendItemLines(std::string& out, std::string_view rows) {
+void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead) {
   const std::size_t count = rows.size() / core::kItemRowLength;
   std::size_t at = out.size();
-  out.resize(at + count * kMostLine);
+  out.resize(at + count * (kMostLine + lead.size()));
   char* p = out.data() + at;
   for (std::size_t r = 0; r < count; ++r) {
     const char* row = rows.data() + r * core::kItemRowLength;
+    std::memcpy(p, lead.data(), lead.size());
+    p += lead.size();
     std::memcpy(p, row + kCellAt[0], core::kItemIdLength);
     p += core::kItemIdLength;
     *p++ = ',';
@@ -362,6 +364,9 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   const std::string path = core::CompanionItemsPath(test.database);
   if (!options.items || !std::filesystem::exists(path)) {
     return true;
+  }
+  if (options.stream != nullptr) {
+    return options.stream->items(ItemsTable(test.table.name, test.database), path);
   }
   Table table = ItemsTable(test.table.name, test.database);
   if (!options.key.empty()) {

@@ -15,13 +15,14 @@ namespace psyexport {
 // The columns of the items table of `test` (a table's name) read from beside `database`.
 Table ItemsTable(std::string_view test, std::string_view database);
 
-// The CSV lines of whole rows of the items table, appended to `out`.
-void AppendItemLines(std::string& out, std::string_view rows);
+// The CSV lines of whole rows of the items table, appended to `out`, each led by `lead`.
+void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead = {});
 // The cells of one row of it, for the SPSS file.
 void FillItemRow(const char* row, Row& out);
 
 // The items table of the test, of the blanks `ids` (their identities, 36 characters each, in
-// record order), when its database has one: CSV, codebook and SPSS file as `options` ask.
+// record order), when its database has one: CSV, codebook and SPSS file as `options` ask, or
+// the table and the path handed to the stream, which picks the blanks itself.
 // False when something was left out (told on standard error).
 bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids);
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <system_error>
 
+#include "core/records/item_read.h"
 #include "platform/base/program_info.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/items_table.h"
 #include "psyexport/messages.h"
+#include "psyexport/pg_rows.h"
 #include "psyexport/pg_schema.h"
 #include "psyexport/pg_sql.h"
 
@@ -22,7 +25,7 @@ constexpr char kNothing[] = "; на сервере ничего не измен�
 constexpr char kLockAlone[] = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
 constexpr char kLockShared[] = "SELECT pg_advisory_xact_lock_shared(hashtextextended($1, 0))";
 
-enum class Version { kCurrent, kRefused, kFailed };
+enum class Version { kCurrent, kOlder, kRefused, kFailed };
 
 // The program that made the schema: the first line of its --version.
 std::string ProgramLine() {
@@ -30,14 +33,21 @@ std::string ProgramLine() {
   return text.substr(0, text.find('\n'));
 }
 
+constexpr char kItemsSavepoint[] = "psyexport_items";
+
 struct Load {
   const ExportOptions& options;
   Session session{};
   std::string schema{};  // quoted
   std::string folder{};  // its name on the server
+  std::string lead{};    // the folder's field and its comma, before every line
   bool failed = false;
   TableLoad table{};
-  bool staged = false;  // the table held rows of the folder: they are put beside the new
+  bool staged = false;  // the table held rows of the folder: the new and changed are put beside
+  HeldRows held{};
+  std::string send{};  // the lines of a block that are sent
+  std::string ids{};   // of the blanks sent, whose answers are sent too
+  bool sent = false;
 
   void Fail() {
     if (!failed) {
@@ -49,6 +59,14 @@ struct Load {
   bool Step(const std::string& sql, const std::vector<std::string>& params = {},
             Result* result = nullptr) {
     if (!failed && !Run(session, sql, params, result)) {
+      Fail();
+    }
+    return !failed;
+  }
+
+  // A COPY … FROM STDIN of `data` whole.
+  bool CopyIn(const std::string& sql, std::string_view data) {
+    if (!failed && (!BeginCopy(session, sql) || !PutCopy(session, data) || !EndCopy(session))) {
       Fail();
     }
     return !failed;
@@ -71,9 +89,13 @@ struct Load {
     return true;
   }
 
+  // A schema of an earlier version is migrated by the load; a later one or none is refused.
   Version CheckVersion(int version) {
     if (version == kSchemaVersion) {
       return Version::kCurrent;
+    }
+    if (version >= 1 && version < kSchemaVersion) {
+      return Version::kOlder;
     }
     const std::string name = "схема " + options.schema + " на сервере версии " +
                              std::to_string(version) + ", а эта программа знает версию " +
@@ -85,8 +107,13 @@ struct Load {
     return Version::kRefused;
   }
 
-  // Makes the schema when it is not there, alone in a transaction of its own; a schema of
-  // another version is left as it is.
+  bool RecordVersion() {
+    return Step("INSERT INTO " + schema + ".schema_version (version, program) VALUES ($1, $2)",
+                {std::to_string(kSchemaVersion), ProgramLine()});
+  }
+
+  // Makes the schema when it is not there, alone in a transaction of its own; one of another
+  // version is left as it is.
   Version Prepare() {
     bool exists = false;
     int version = 0;
@@ -96,35 +123,53 @@ struct Load {
     }
     if (exists) {
       const Version checked = CheckVersion(version);
-      Step(checked == Version::kCurrent ? "COMMIT" : "ROLLBACK");
+      Step(checked == Version::kRefused ? "ROLLBACK" : "COMMIT");
       return failed ? Version::kFailed : checked;
     }
     for (const std::string& sql : SchemaStatements(session, schema)) {
       Step(sql);
     }
-    Step("INSERT INTO " + schema + ".schema_version (version, program) VALUES ($1, $2)",
-         {std::to_string(kSchemaVersion), ProgramLine()});
+    RecordVersion();
     Step("COMMIT");
     return failed ? Version::kFailed : Version::kCurrent;
   }
 
-  bool Begin(const Table& t) {
-    table = TableLoadOf(session, schema, t);
-    Result present;
-    if (!Step(table.present, {folder}, &present)) {
-      return false;
+  // Brings the schema to this version within the folder's transaction, which holds its lock
+  // alone: the folder loaded after it, or neither.
+  Version Migrate(int version) {
+    for (const std::string& sql : MigrationStatements(session, schema, version)) {
+      Step(sql);
     }
-    staged = PQgetvalue(present.get(), 0, 0)[0] == 't';
-    if ((!staged || Step(table.stage)) && !BeginCopy(session, staged ? table.copy : table.direct)) {
+    RecordVersion();
+    return failed ? Version::kFailed : Version::kCurrent;
+  }
+
+  bool Begin(const Table& t) {
+    table = TableLoadOf(session, schema, t, folder);
+    held.text.clear();
+    // A table kept from writers is waited for before its keys are read, not after.
+    if (Step(table.lock) && !ReadCopy(session, table.held, held.text)) {
+      Fail();
+    }
+    TakeHeld(held);
+    staged = !held.rows.empty();
+    ids.clear();
+    sent = false;
+    if ((!staged || Step(table.stage)) && !failed &&
+        !BeginCopy(session, staged ? table.copy : table.direct)) {
       Fail();
     }
     return !failed;
   }
 
+  // Only the lines of rows the server does not hold as they are go there.
   bool Lines(std::string_view lines) {
-    if (!failed && !PutCopy(session, lines)) {
+    send.clear();
+    SiftLines(held, lead, lines, send, ids);
+    if (!failed && !send.empty() && !PutCopy(session, send)) {
       Fail();
     }
+    sent = sent || !send.empty();
     return !failed;
   }
 
@@ -139,44 +184,97 @@ struct Load {
       Fail();
     }
     if (!staged) {
+      Step(table.clearItems, {folder});
       return;
     }
-    for (const std::string* sql : {&table.index, &table.analyze}) {
-      Step(*sql);
+    std::string gone;
+    AppendGone(held, gone);
+    held = {};
+    Step(table.gone);
+    if (!gone.empty() && CopyIn(table.goneCopy, gone) && Step(table.analyze)) {
+      Step(table.remove, {folder});
+      Step(table.removeItems, {folder});
     }
-    // The rows gone from the folder go first: fewer rows of it to search then.
-    Step(table.remove, {folder});
-    Step(table.upsert);
+    if (sent) {
+      Step(table.insert);
+    }
     Step(table.drop);
   }
 
-  // The folder's rows in one transaction, which holds the schema's lock shared and the
-  // folder's alone.
+  // The answers of the blanks sent, under a savepoint: a read that starts again undoes them.
+  bool Items(const std::string& path) {
+    if (failed || ids.empty()) {
+      return !failed;
+    }
+    Step(std::string("SAVEPOINT ") + kItemsSavepoint);
+    if (!failed && !BeginCopy(session, table.items)) {
+      Fail();
+    }
+    std::string lines;
+    const core::ItemSink sink{[&](std::string& rows) {
+                                lines.clear();
+                                AppendItemLines(lines, rows, lead);
+                                if (!failed && !PutCopy(session, lines)) {
+                                  Fail();
+                                }
+                              },
+                              [&] {
+                                if (!failed && !EndCopy(session)) {
+                                  Fail();
+                                }
+                                Step(std::string("ROLLBACK TO SAVEPOINT ") + kItemsSavepoint);
+                                if (!failed && !BeginCopy(session, table.items)) {
+                                  Fail();
+                                }
+                              }};
+    if (core::ReadItemsInOrder(path, ids, sink) == core::ItemReadResult::kUnreadable) {
+      Tell("таблица ответов " + path + " не прочитана");
+      PQputCopyEnd(session.conn.get(), "psyexport: answers left out");
+      failed = true;
+      return false;
+    }
+    if (!failed && !EndCopy(session)) {
+      Fail();
+    }
+    return Step(std::string("RELEASE SAVEPOINT ") + kItemsSavepoint);
+  }
+
+  // The folder's rows in one transaction, which holds the schema's lock (alone to migrate it,
+  // shared otherwise) and the folder's alone.
   int Folder() {
     bool exists = false;
     int version = 0;
-    if (!Step("BEGIN") || !Step(kLockShared, {"psyexport schema " + options.schema}) ||
+    if (!Step("BEGIN") || !ReadVersion(exists, version)) {
+      return 1;
+    }
+    const bool older = exists && version < kSchemaVersion;
+    if (!Step(older ? kLockAlone : kLockShared, {"psyexport schema " + options.schema}) ||
         !ReadVersion(exists, version)) {
       return 1;
     }
-    if (CheckVersion(exists ? version : 0) != Version::kCurrent ||
+    Version checked = CheckVersion(exists ? version : 0);
+    if (checked == Version::kOlder) {
+      checked = Migrate(version);
+    }
+    if (checked != Version::kCurrent ||
         !Step(kLockAlone, {"psyexport folder " + options.schema + "\n" + folder})) {
-      Step("ROLLBACK");
+      Run(session, "ROLLBACK");
       return 1;
     }
-    std::string lead;
     AppendField(lead, folder);
     lead.push_back(',');
-    const RowStream stream = {lead, [this](const Table& t) { return Begin(t); },
-                              [this](std::string_view lines) { return Lines(lines); },
-                              [this](const Table&, bool whole) { End(whole); }};
+    const RowStream stream = {
+        lead, [this](const Table& t) { return Begin(t); },
+        [this](std::string_view lines) { return Lines(lines); },
+        [this](const Table&, bool whole) { End(whole); },
+        [this](const Table&, const std::string& path) { return Items(path); }};
     ExportOptions rows = options;
     rows.csv = true;
     rows.sav = false;
     rows.reports = false;
-    // The items tables have no place on the server yet: no file of them is written either.
     rows.pdf = false;
-    rows.items = false;
+    // The answers of the blanks sent go with them, whatever --no-items says of files.
+    rows.items = true;
     rows.stream = &stream;
     const int status = RunExport(rows);
     if (status != 0 || failed) {
@@ -217,7 +315,8 @@ int LoadToServer(const ExportOptions& options) {
       return 1;
     }
     load.schema = Identifier(load.session, options.schema);
-    if (load.Prepare() != Version::kCurrent) {
+    const Version prepared = load.Prepare();
+    if (prepared != Version::kCurrent && prepared != Version::kOlder) {
       return 1;
     }
     return load.Folder();

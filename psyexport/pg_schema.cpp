@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "psyexport/export_tables.h"
+#include "psyexport/items_table.h"
 
 namespace psyexport {
 
@@ -43,10 +44,10 @@ constexpr std::array<PersonColumns, 4> kPersons = {{
 }};
 
 // The columns that tell who, when and where rather than a result.
-constexpr std::array<std::string_view, 21> kNotScores = {
-    "folder",  "row_key",    "row_copy",  "rec",      "name",       "rater",   "rated",
-    "surname", "patronymic", "workplace", "birth",    "born",       "filled",  "test_date",
-    "sex",     "blank_id",   "started",   "finished", "duration_s", "station", "age"};
+constexpr std::array<std::string_view, 22> kNotScores = {
+    "folder",     "row_key",   "row_copy",   "rec",     "name",   "rater",     "rated", "surname",
+    "patronymic", "workplace", "birth",      "born",    "filled", "test_date", "sex",   "blank_id",
+    "started",    "finished",  "duration_s", "station", "age",    "row_hash"};
 
 // The table's scores as one JSON object: the row without its other columns and its answers.
 std::string ScoresOf(const Table& table) {
@@ -68,12 +69,26 @@ std::string CreateTable(Session& session, const std::string& schema, const Table
   for (const Column& c : table.columns) {
     sql += ", " + Identifier(session, c.name) + " " + std::string(SqlType(c.kind));
   }
-  return sql + ", PRIMARY KEY (folder, row_key, row_copy))";
+  return sql + ", row_hash bigint, PRIMARY KEY (folder, row_key, row_copy))";
 }
 
+// The answers of the table's blanks, a row an answer of a blank with an identity.
+std::string CreateItemsTable(Session& session, const std::string& schema, const Table& table) {
+  const Table items = ItemsTable(table.name, "");
+  std::string sql =
+      "CREATE TABLE " + schema + "." + Identifier(session, items.name) + " (folder text NOT NULL";
+  for (const Column& c : items.columns) {
+    const bool key = c.name == "blank_id" || c.name == "item";
+    sql += ", " + Identifier(session, c.name) + " " + std::string(SqlType(c.kind)) +
+           (key ? " NOT NULL" : "");
+  }
+  return sql + ", PRIMARY KEY (folder, blank_id, item))";
+}
+
+// Made anew by a migration as CREATE OR REPLACE, which keeps what the roles were granted.
 std::string BlanksView(Session& session, const std::string& schema,
-                       const std::vector<Table>& tables) {
-  std::string sql = "CREATE VIEW " + schema + ".blanks AS ";
+                       const std::vector<Table>& tables, std::string_view make) {
+  std::string sql = std::string(make) + " VIEW " + schema + ".blanks AS ";
   for (const PersonColumns& p : kPersons) {
     const auto table = std::find_if(tables.begin(), tables.end(),
                                     [&](const Table& t) { return t.name == p.table; });
@@ -116,7 +131,10 @@ std::vector<std::string> SchemaStatements(Session& session, const std::string& s
   for (const Table& table : tables) {
     sql.push_back(CreateTable(session, schema, table));
   }
-  sql.push_back(BlanksView(session, schema, tables));
+  for (const Table& table : tables) {
+    sql.push_back(CreateItemsTable(session, schema, table));
+  }
+  sql.push_back(BlanksView(session, schema, tables, "CREATE"));
   sql.push_back("CREATE VIEW " + schema +
                 ".person_results AS SELECT name, birth, born, day, test, age, scores, folder, "
                 "station, blank_id FROM " +
@@ -124,27 +142,49 @@ std::vector<std::string> SchemaStatements(Session& session, const std::string& s
   return sql;
 }
 
-TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table) {
+std::vector<std::string> MigrationStatements(Session& session, const std::string& schema,
+                                             int from) {
+  std::vector<std::string> sql;
+  if (from < 2) {
+    const std::vector<Table> tables = ServerTables();
+    for (const Table& table : tables) {
+      sql.push_back("ALTER TABLE " + schema + "." + Identifier(session, table.name) +
+                    " ADD COLUMN row_hash bigint");
+      sql.push_back(CreateItemsTable(session, schema, table));
+    }
+    sql.push_back(BlanksView(session, schema, tables, "CREATE OR REPLACE"));
+  }
+  return sql;
+}
+
+TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table,
+                      const std::string& folder) {
   const std::string target = schema + "." + Identifier(session, table.name);
   const std::string stage = "pg_temp." + Identifier(session, "stage_" + table.name);
-  const std::string columns = "(folder, row_key, row_copy, " + Names(session, table, "") + ")";
+  const std::string gone = "pg_temp." + Identifier(session, "gone_" + table.name);
+  const std::string items = schema + "." + Identifier(session, table.name + "_items");
+  const std::string columns =
+      "(folder, row_key, row_copy, row_hash, " + Names(session, table, "") + ")";
   TableLoad load;
-  load.present = "SELECT EXISTS (SELECT 1 FROM " + target + " WHERE folder = $1)";
+  load.lock = "LOCK TABLE " + target + " IN ROW EXCLUSIVE MODE";
+  load.held = "COPY (SELECT row_key, row_copy, row_hash FROM " + target +
+              " WHERE folder = " + Literal(session, folder) + ") TO STDOUT";
   load.direct = "COPY " + target + " " + columns + " FROM STDIN (FORMAT csv)";
   load.stage = "CREATE TEMPORARY TABLE " + stage + " (LIKE " + target + ") ON COMMIT DROP";
   load.copy = "COPY " + stage + " " + columns + " FROM STDIN (FORMAT csv)";
-  // Searched by key for every row the server holds of the folder, whatever the plan.
-  load.index = "CREATE INDEX ON " + stage + " (row_key, row_copy)";
-  load.analyze = "ANALYZE " + stage + " (row_key, row_copy)";
-  load.remove = "DELETE FROM " + target +
-                " AS old WHERE old.folder = $1 AND NOT EXISTS (SELECT 1 FROM " + stage +
-                " AS s WHERE s.row_key = old.row_key AND s.row_copy = old.row_copy)";
-  load.upsert = "INSERT INTO " + target + " AS old SELECT * FROM " + stage +
-                " ON CONFLICT (folder, row_key, row_copy) DO UPDATE SET (" +
-                Names(session, table, "") + ") = ROW(" + Names(session, table, "EXCLUDED.") +
-                ") WHERE ROW(" + Names(session, table, "old.") + ") IS DISTINCT FROM ROW(" +
-                Names(session, table, "EXCLUDED.") + ")";
-  load.drop = "DROP TABLE " + stage;
+  load.gone = "CREATE TEMPORARY TABLE " + gone + " (row_key text, row_copy integer) ON COMMIT DROP";
+  load.goneCopy = "COPY " + gone + " FROM STDIN";
+  load.analyze = "ANALYZE " + gone;
+  load.remove = "DELETE FROM " + target + " AS old USING " + gone +
+                " AS g WHERE old.folder = $1 AND old.row_key = g.row_key AND old.row_copy = "
+                "g.row_copy";
+  load.removeItems = "DELETE FROM " + items + " AS old USING " + gone +
+                     " AS g WHERE old.folder = $1 AND old.blank_id = g.row_key";
+  load.clearItems = "DELETE FROM " + items + " WHERE folder = $1";
+  load.insert = "INSERT INTO " + target + " SELECT * FROM " + stage;
+  load.items = "COPY " + items + " (folder, " + Names(session, ItemsTable(table.name, ""), "") +
+               ") FROM STDIN (FORMAT csv)";
+  load.drop = "DROP TABLE " + stage + ", " + gone;
   return load;
 }
 

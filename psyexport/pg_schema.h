@@ -12,7 +12,7 @@
 namespace psyexport {
 
 // The version this program makes and loads; a schema made by a later one is not touched.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The tables of the export, as the server holds them.
 std::vector<Table> ServerTables();
@@ -20,21 +20,32 @@ std::vector<Table> ServerTables();
 // The statements that make the schema `schema` (quoted) at this version, in order.
 std::vector<std::string> SchemaStatements(Session& session, const std::string& schema);
 
-// For loading one table ($1 the folder), the lines led by the folder, the key and the copy:
-// a folder the table has no row of yet is copied straight in; otherwise its rows are copied
-// into a temporary table and put beside those on the server: the missing removed, the new
-// added, the changed updated.
+// The statements that bring a schema of version `from` to this one, in order: version 2 added
+// the rows' hashes and the items tables.
+std::vector<std::string> MigrationStatements(Session& session, const std::string& schema, int from);
+
+// For loading one table of the folder ($1 its name), the lines led by the folder, the key, the
+// copy and the row's hash: the keys and hashes the server holds of the folder read first; a
+// folder the table has no row of yet is copied straight in; otherwise the new and changed
+// rows are copied into a temporary table, the changed and the missing removed (with the
+// answers of their blanks) and the copied added.
 struct TableLoad {
-  std::string present;  // whether the table has rows of the folder
-  std::string direct;   // COPY into the table
-  std::string stage;    // CREATE TEMPORARY TABLE
-  std::string copy;     // COPY into it
-  std::string index;
+  std::string lock;    // the writers' lock, taken before the keys are read
+  std::string held;    // COPY TO of the folder's keys, copies and hashes
+  std::string direct;  // COPY into the table
+  std::string stage;   // CREATE TEMPORARY TABLE
+  std::string copy;    // COPY into it
+  std::string gone;    // CREATE TEMPORARY TABLE of the keys to remove
+  std::string goneCopy;
   std::string analyze;
-  std::string remove;  // DELETE … WHERE NOT EXISTS
-  std::string upsert;  // INSERT … ON CONFLICT
+  std::string remove;       // DELETE … USING the keys
+  std::string removeItems;  // the same of the items table
+  std::string clearItems;   // the items table's rows of the folder
+  std::string insert;
+  std::string items;  // COPY into the items table
   std::string drop;
 };
-TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table);
+TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& table,
+                      const std::string& folder);
 
 }  // namespace psyexport

@@ -32,6 +32,32 @@ void Fail(Session& session, const char* message) {
 // The server's notices (that a table is already there) are not the user's business.
 void IgnoreNotice(void* /*unused*/, const char* /*unused*/) {}
 
+// The results after a copy's end, each of which must be done.
+bool TakeResults(Session& session) {
+  bool ok = true;
+  for (Result got(PQgetResult(session.conn.get())); got != nullptr;
+       got.reset(PQgetResult(session.conn.get()))) {
+    if (PQresultStatus(got.get()) != PGRES_COMMAND_OK) {
+      Fail(session, PQresultErrorMessage(got.get()));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The text quoted by libpq's `escape`; one it cannot quote (not in the connection's encoding) is
+// told as `what` it is.
+std::string Quoted(Session& session, std::string_view text,
+                   char* (*escape)(PGconn*, const char*, std::size_t), const char* what) {
+  char* quoted = escape(session.conn.get(), text.data(), text.size());
+  if (quoted == nullptr) {
+    throw std::runtime_error(what + std::string(text) + " не годится для сервера");
+  }
+  std::string out = quoted;
+  PQfreemem(quoted);
+  return out;
+}
+
 }  // namespace
 
 bool Connect(Session& session, const std::string& conninfo) {
@@ -69,13 +95,11 @@ bool Connect(Session& session, const std::string& conninfo) {
 }
 
 std::string Identifier(Session& session, std::string_view name) {
-  char* quoted = PQescapeIdentifier(session.conn.get(), name.data(), name.size());
-  if (quoted == nullptr) {
-    throw std::runtime_error("имя " + std::string(name) + " не годится для сервера");
-  }
-  std::string text = quoted;
-  PQfreemem(quoted);
-  return text;
+  return Quoted(session, name, PQescapeIdentifier, "имя ");
+}
+
+std::string Literal(Session& session, std::string_view text) {
+  return Quoted(session, text, PQescapeLiteral, "текст ");
 }
 
 bool Run(Session& session, const std::string& sql, const std::vector<std::string>& params,
@@ -120,15 +144,25 @@ bool EndCopy(Session& session) {
     Fail(session, PQerrorMessage(session.conn.get()));
     return false;
   }
-  bool ok = true;
-  for (Result got(PQgetResult(session.conn.get())); got != nullptr;
-       got.reset(PQgetResult(session.conn.get()))) {
-    if (PQresultStatus(got.get()) != PGRES_COMMAND_OK) {
-      Fail(session, PQresultErrorMessage(got.get()));
-      ok = false;
-    }
+  return TakeResults(session);
+}
+
+bool ReadCopy(Session& session, const std::string& sql, std::string& out) {
+  Result got(PQexec(session.conn.get(), sql.c_str()));
+  if (PQresultStatus(got.get()) != PGRES_COPY_OUT) {
+    Fail(session, PQerrorMessage(session.conn.get()));
+    return false;
   }
-  return ok;
+  char* data = nullptr;
+  int size = 0;
+  while ((size = PQgetCopyData(session.conn.get(), &data, 0)) > 0) {
+    out.append(data, static_cast<std::size_t>(size));
+    PQfreemem(data);
+  }
+  if (size != -1) {
+    Fail(session, PQerrorMessage(session.conn.get()));
+  }
+  return TakeResults(session) && size == -1;
 }
 
 }  // namespace psyexport

@@ -35,6 +35,9 @@ bool Connect(Session& session, const std::string& conninfo);
 // The name quoted as an identifier by the server's rules.
 std::string Identifier(Session& session, std::string_view name);
 
+// The text quoted as a literal by the server's rules, for a statement that takes no parameters.
+std::string Literal(Session& session, std::string_view text);
+
 // Runs a statement with text parameters; false with `error` set when it fails. `result`, when
 // given, keeps what it gave.
 bool Run(Session& session, const std::string& sql, const std::vector<std::string>& params = {},
@@ -44,5 +47,8 @@ bool Run(Session& session, const std::string& sql, const std::vector<std::string
 bool BeginCopy(Session& session, const std::string& sql);
 bool PutCopy(Session& session, std::string_view data);
 bool EndCopy(Session& session);
+
+// COPY … TO STDOUT: all it gives appended to `out`; false with `error` set on a failure.
+bool ReadCopy(Session& session, const std::string& sql, std::string& out);
 
 }  // namespace psyexport

@@ -8,8 +8,9 @@ least and the median of three runs, on a server of the benchmark's own.
   pg_load_bench.py [--quick] PSYEXPORT MAKE_FIXTURE
 --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
 BENCH_BLANKS sets another count for the full run.
-On three shared cores, 1M blanks (CSV 890 MB): the first load 21.5 s against 18.5 s of psql's
-copy (1.16x), the unchanged second load 44.6 s (4.5 s per 100,000 blanks), peak 59 MB.
+On three shared cores, 1M blanks (CSV 890 MB): the first load 23.1 s against 18.2 s of psql's
+copy (1.27x), the unchanged second load 5.25 s (0.53 s per 100,000 blanks), the first load's
+peak 129 MB.
 """
 import os
 import shutil
@@ -101,13 +102,15 @@ def main():
         def sql(statement):
             measure(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", conninfo, "-c", statement], env)
 
-        first, again, copy, peak = [], [], [], 0.0
+        first, again, copy, peak, peak_again = [], [], [], 0.0, 0.0
         for _ in range(RUNS):
             sql("DROP SCHEMA IF EXISTS psytests CASCADE")
             seconds, mb = measure([PSYEXPORT, "--to", conninfo, folder], env)
             first.append(seconds)
             peak = max(peak, mb)
-            again.append(measure([PSYEXPORT, "--to", conninfo, folder], env)[0])
+            seconds, mb = measure([PSYEXPORT, "--to", conninfo, folder], env)
+            again.append(seconds)
+            peak_again = max(peak_again, mb)
             header = open(csv_path, encoding="utf-8").readline().strip()
             sql("DROP TABLE IF EXISTS plain; CREATE TABLE plain AS SELECT " + header +
                 " FROM psytests.yampolsky WITH NO DATA")
@@ -129,6 +132,7 @@ def main():
               f"{statistics.median(first) / statistics.median(copy):7.2f}x")
         print(f"  {'unchanged, per 100,000 blanks':30} {min(again) * 1e5 / BLANKS:7.2f} s")
         print(f"  {'psyexport peak memory':30} {peak:7.1f} MB")
+        print(f"  {'the same, unchanged load':30} {peak_again:7.1f} MB")
     finally:
         subprocess.run(["bash", SERVER, "stop", server_dir], capture_output=True)
         shutil.rmtree(root, ignore_errors=True)

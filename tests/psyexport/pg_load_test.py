@@ -8,6 +8,9 @@ Usage: pg_load_test.py CASE PSYEXPORT MAKE_FIXTURE
   refused    a wrong password, an unreachable server, a string libpq cannot read
   killed     the load killed at several points: the folder as before, then as after
   concurrent two folders at once, and one folder twice at once
+  items      the items tables, row for row the CSV's, a blank's answers replaced with its row
+  erased     a person erased in the folder is gone from every table after the next load
+  migrated   a schema of version 1 brought to version 2 by a load, in its transaction
 Exits 77 when the server's programs are missing (pg_server.sh says so).
 """
 import csv
@@ -117,6 +120,28 @@ def same_as_csv(server, folder, what, schema="psytests", name=None):
         check(len(rows) > 0, f"{what}: {table}: the fixture has no rows")
 
 
+def server_items(server, table, folder, schema="psytests"):
+    """The folder's rows of the items table as the CSV's cells, in the CSV's order of blanks."""
+    text = server.sql(f"COPY (SELECT blank_id, item, answer, ms, changes, paused FROM "
+                      f"{schema}.{table}_items WHERE folder = '{folder}' ORDER BY blank_id, "
+                      "item) TO STDOUT (FORMAT csv)")
+    return list(csv.reader(io.StringIO(text)))
+
+
+def same_items_as_csv(server, folder, what):
+    """Each items table of the folder on the server holds the rows of its CSV."""
+    out = tempfile.mkdtemp(dir=os.path.dirname(folder))
+    csv_export(folder, out)
+    for table in TABLES:
+        with open(os.path.join(out, table + "_items.csv"), encoding="utf-8", newline="") as f:
+            header, *rows = list(csv.reader(f))
+        rows.sort(key=lambda r: (r[0], int(r[1])))
+        got = server_items(server, table, os.path.realpath(folder))
+        check(len(rows) > 0, f"{what}: {table}_items: the fixture has no answers")
+        check(got == rows, f"{what}: {table}_items: the rows differ from the CSV's:\n"
+                           f"{got}\n{rows}")
+
+
 def fields(path):
     """The bytes of a DBF: its header length, record length, count and fields' places."""
     data = bytearray(open(path, "rb").read())
@@ -188,7 +213,7 @@ def case_first(server, root):
     check(done.returncode == 0, f"the first load: status {done.returncode}: {done.stderr}")
     same_as_csv(server, folder, "the first load")
     version = server.sql("SELECT version FROM psytests.schema_version")
-    check(version == "1", f"the schema's version: {version}")
+    check(version == "2", f"the schema's version: {version}")
     blanks = server.sql("SELECT count(*) FROM psytests.blanks")
     check(blanks == "13", f"the view of all blanks: {blanks} rows")
     person = server.sql("SELECT test, day, age, scores->>'s1_1_pct' FROM psytests.person_results "
@@ -238,12 +263,12 @@ def case_second(server, root):
 def case_newer(server, root):
     folder = fixture(os.path.join(root, "school"))
     check(server.load(folder).returncode == 0, "the first load failed")
-    server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (2, 'later')")
+    server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (3, 'later')")
     before = server.state()
     change_folder(folder)
     done = server.load(folder)
     check(done.returncode == 1, f"a newer schema: status {done.returncode}")
-    check("версии 2" in done.stderr and "новее" in done.stderr and
+    check("версии 3" in done.stderr and "новее" in done.stderr and
           "ничего не изменено" in done.stderr, f"a newer schema: {done.stderr}")
     check(server.state() == before, "a newer schema was changed")
 
@@ -342,6 +367,92 @@ def case_concurrent(server, root):
     check(counts == expected, f"the folders loaded at once: {counts}")
     for f in folders:
         same_as_csv(server, f, "loaded at once")
+
+
+def case_items(server, root):
+    folder = fixture(os.path.join(root, "school"))
+    check(server.load(folder).returncode == 0, "the first load failed")
+    same_items_as_csv(server, folder, "the first load")
+    mine = f"folder = '{os.path.realpath(folder)}'"
+    ids = "SELECT blank_id FROM psytests.yampolsky WHERE rec = %d AND " + mine
+    first, fifth = (server.sql(ids % n) for n in (1, 5))
+    check(first and fifth, f"the fixture's blanks 1 and 5 have no identity: {first}, {fifth}")
+    answers = ("SELECT count(*), max(xmin::text::bigint) FROM psytests.yampolsky_items WHERE "
+               f"{mine} AND blank_id = '%s'")
+    before = {b: server.sql(answers % b) for b in (first, fifth)}
+    check(not before[first].startswith("0|"), f"blank 1 has no answers on the server")
+    change_folder(folder)
+    done = server.load(folder)
+    check(done.returncode == 0, f"the second load: {done.stderr}")
+    same_items_as_csv(server, folder, "the second load")
+    after = {b: server.sql(answers % b) for b in (first, fifth)}
+    check(after[first] != before[first] and after[first].split("|")[0] ==
+          before[first].split("|")[0], f"the corrected blank's answers: {before} -> {after}")
+    check(after[fifth] == before[fifth], "an unchanged blank's answers were written again")
+    state = [server.sql(f"SELECT count(*), md5(string_agg(t::text, '|' ORDER BY blank_id, "
+                        f"item)) FROM psytests.{t}_items t") for t in TABLES]
+    check(server.load(folder).returncode == 0 and state == [
+        server.sql(f"SELECT count(*), md5(string_agg(t::text, '|' ORDER BY blank_id, item)) "
+                   f"FROM psytests.{t}_items t") for t in TABLES],
+          "an unchanged load changed the answers")
+
+
+def case_erased(server, root):
+    folder = fixture(os.path.join(root, "school"))
+    check(server.load(folder).returncode == 0, "the first load failed")
+    person = "name = 'Петрова Анна Ивановна' AND birth = '1991-03-05'"
+    blank = server.sql(f"SELECT string_agg(blank_id, ',') FROM psytests.blanks WHERE {person}")
+    check(blank and "," not in blank, f"her blanks before the erasure: {blank}")
+    items = " + ".join(f"(SELECT count(*) FROM psytests.{t}_items WHERE blank_id = '{blank}')"
+                       for t in TABLES)
+    check(server.sql(f"SELECT {items}") != "0", "her answers were not on the server")
+    done = subprocess.run([PSYEXPORT, "--erase", "--name", "Петрова Анна Ивановна", "--birth",
+                           "1991-03-05", "--yes", folder], capture_output=True, text=True)
+    check(done.returncode == 0, f"the erasure failed: {done.stderr}")
+    done = server.load(folder)
+    check(done.returncode == 0, f"the load after the erasure: {done.stderr}")
+    left = server.sql(f"SELECT count(*) FROM psytests.blanks WHERE {person} OR blank_id = "
+                      f"'{blank}'")
+    check(left == "0", f"her blanks on the server after the erasure: {left}")
+    check(server.sql(f"SELECT {items}") == "0", "her answers are still on the server")
+    same_as_csv(server, folder, "the load after the erasure")
+    same_items_as_csv(server, folder, "the load after the erasure")
+
+
+def case_migrated(server, root):
+    v1 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pg_schema_v1.sql")
+    done = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", server.conninfo, "-f", v1],
+                          capture_output=True, text=True, env=server.env)
+    check(done.returncode == 0, f"the schema of version 1: {done.stderr}")
+    server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (1, 'psyexport 1')")
+    server.sql("CREATE ROLE reader; GRANT USAGE ON SCHEMA psytests TO reader; "
+               "GRANT SELECT ON psytests.blanks, psytests.person_results TO reader")
+    folder = fixture(os.path.join(root, "school"))
+    # A folder that cannot be read whole: the load, the migration with it, is undone.
+    path = os.path.join(folder, "lyrtest.dbf")
+    good = open(path, "rb").read()
+    data, head, length, count, places = fields(path)
+    data[record(data, head, length, 0)] = ord("#")
+    open(path, "wb").write(data)
+    done = server.load(folder)
+    check(done.returncode == 1, f"a damaged folder: status {done.returncode}")
+    versions = "SELECT string_agg(version::text, ',' ORDER BY version) FROM psytests.schema_version"
+    check(server.sql(versions) == "1", "a failed load left the schema migrated")
+    check(server.sql("SELECT to_regclass('psytests.yampolsky_items') IS NULL") == "t",
+          "a failed load left an items table")
+    open(path, "wb").write(good)
+    done = server.load(folder)
+    check(done.returncode == 0, f"the load into version 1: {done.stderr}")
+    check(server.sql(versions) == "1,2", f"the versions: {server.sql(versions)}")
+    same_as_csv(server, folder, "the migrated schema")
+    same_items_as_csv(server, folder, "the migrated schema")
+    scores = server.sql("SELECT count(*) FROM psytests.blanks WHERE scores ? 'row_hash'")
+    check(scores == "0", f"the hash among the scores: {scores}")
+    check(server.sql("SELECT has_table_privilege('reader', 'psytests.blanks', 'SELECT')") == "t",
+          "the reader lost the view")
+    state = server.state()
+    check(server.load(folder).returncode == 0 and server.state() == state,
+          "an unchanged load into the migrated schema changed it")
 
 
 def main():

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "psyexport/pg_rows.h"
 #include "psyexport/row_key.h"
 
 namespace {
@@ -52,6 +53,83 @@ TEST(RowKey, IdenticalBlanksWithoutIdentityAreCountedAcrossBlocks) {
   EXPECT_EQ(copies, (std::vector<std::uint32_t>{1, 1, 1, 1}));
   psyexport::NumberCopies(counted, second.data(), 4, 4, secondRows, 2, copies);
   EXPECT_EQ(copies, (std::vector<std::uint32_t>{2, 2, 1, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The server holds two rows of the folder: "k1,1" and "k2,1", of the given hashes.
+psyexport::HeldRows Held(std::string_view first, std::string_view second) {
+  psyexport::HeldRows held;
+  held.text = "k1\t1\t" + std::string(first) + "\nk2\t1\t" + std::string(second) + "\n";
+  psyexport::TakeHeld(held);
+  return held;
+}
+
+// The hash SiftLines gives the row of a line, read off what it sends.
+std::string HashOf(std::string_view line) {
+  psyexport::HeldRows none;
+  std::string send;
+  std::string ids;
+  psyexport::SiftLines(none, "F,", line, send, ids);
+  const std::size_t from = send.find(',', send.find(',', 2) + 1) + 1;
+  return send.substr(from, send.find(',', from) - from);
+}
+
+TEST(HeldRows, OnlyTheNewAndChangedAreSentAndTheRestUnseenIsGone) {
+  const std::string one = "F,k1,1,a,\"x\r\ny\"\r\n";  // a text with a line end in it
+  const std::string two = "F,k2,1,b\r\n";
+  const std::string id(36, 'u');
+  const std::string three = "F," + id + ",1,c\r\n";
+  struct Case {
+    std::string firstHash, secondHash;
+    std::string lines;
+    std::string sent;  // the keys of the lines sent
+    std::string gone;
+  };
+  const std::vector<Case> cases = {
+      {HashOf(one), HashOf(two), one + two, "", ""},
+      {HashOf(one), "7", one + two, "k2", "k2\t1\n"},
+      {HashOf(one), "\\N", one + two, "k2", "k2\t1\n"},  // held without a hash
+      {HashOf(one), HashOf(two), one + three, id, "k2\t1\n"},
+      {HashOf(two), HashOf(one), one + two, "k1k2", "k1\t1\nk2\t1\n"},
+  };
+  for (const Case& c : cases) {
+    psyexport::HeldRows held = Held(c.firstHash, c.secondHash);
+    std::string send;
+    std::string ids;
+    // A block at a time, as the export gives them.
+    psyexport::SiftLines(held, "F,", c.lines.substr(0, c.lines.find("F,", 2)), send, ids);
+    psyexport::SiftLines(held, "F,", c.lines.substr(c.lines.find("F,", 2)), send, ids);
+    std::string keys;
+    for (std::size_t at = 0; at < send.size(); at = send.find("\r\nF,", at) + 2) {
+      keys += send.substr(at + 2, send.find(',', at + 2) - at - 2);
+      if (send.find("\r\nF,", at) == std::string::npos) {
+        break;
+      }
+    }
+    EXPECT_EQ(keys, c.sent) << c.lines;
+    EXPECT_EQ(ids, keys.size() == 36 ? id : "") << c.lines;
+    std::string gone;
+    psyexport::AppendGone(held, gone);
+    // The keys come in the map's order.
+    if (gone.size() > 5 && gone.substr(0, 5) > gone.substr(5)) {
+      gone = gone.substr(5) + gone.substr(0, 5);
+    }
+    EXPECT_EQ(gone, c.gone) << c.lines;
+  }
+}
+
+TEST(HeldRows, ASentLineCarriesItsRowsHashAfterItsCopy) {
+  psyexport::HeldRows none;
+  std::string send;
+  std::string ids;
+  psyexport::SiftLines(none, "F,", "F,k1,2,a,b\r\n", send, ids);
+  const std::string hash = HashOf("F,k1,2,a,b\r\n");
+  EXPECT_EQ(send, "F,k1,2," + hash + ",a,b\r\n");
+  EXPECT_NE(hash, HashOf("F,k1,2,a,c\r\n"));
+  EXPECT_EQ(hash, HashOf("F,k9,7,a,b\r\n"));  // of the row, not its key
 }
 
 }  // namespace
