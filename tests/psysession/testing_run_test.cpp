@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "core/records/companions.h"
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/sitting_table.h"
+#include "psysession/register_list.h"
 #include "psysession/respondent_lock.h"
 #include "psysession/session_menu.h"
 #include "session_fixture.h"
@@ -167,6 +169,44 @@ TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   psysession::ReleaseRespondent(lock);
   close(ready[0]);
   close(ready[1]);
+}
+
+// The card lists the test taken with its date and figures; a result its database no longer
+// holds is said to be missing, and a respondent without tests is told so.
+TEST_F(Testing, TheCardListsTheTestsTaken) {
+  testsupport::WriteFile(core::kBatteriesFileName, kKmtOnly);
+  headless::Script keys;
+  keys.Keys({kDown, kEnter});
+  KmtSitting(keys);
+  psysession::TestingRun run;
+  Run(keys, [&run] { psysession::RunTesting(run); });
+  ASSERT_EQ(SittingRowsOf(IdOf("Петров")), 1u);
+
+  const std::time_t stored = static_cast<std::time_t>(
+      core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent, IdOf("Петров"),
+                            nullptr)
+          .rows.front()
+          .stored);
+  char day[16];
+  std::strftime(day, sizeof day, "%d.%m.%Y", std::localtime(&stored));
+  const std::string taken = std::string(day) + "  Тест на коммуникабельность    ";
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const std::string kept = testsupport::ReadFile(kmt::kResultsFileName);
+  for (const Case& c :
+       {Case{"пет", taken + "17 баллов из 32"}, Case{"ив", "Пройденных тестов нет."},
+        Case{"пет", taken + "результат не найден"}}) {
+    if (c.line.ends_with("не найден")) std::remove(kmt::kResultsFileName);
+    Run(headless::Script().Text(c.name).Keys({kEnter, kEsc, kEsc, kEsc}),
+        [] { psysession::RunRegister(); });
+    EXPECT_TRUE(Seen("Пройденные тесты:"));
+    std::string card;
+    for (const std::string& row : sessiontest::LastScreenWith("Пройденные")) card += row + "\n";
+    EXPECT_TRUE(Seen(c.line)) << c.line << "\n" << card;
+  }
+  testsupport::WriteFile(kmt::kResultsFileName, kept);
 }
 
 TEST(RespondentLockName, TakesOnlyAnIdentifiersText) {
