@@ -150,9 +150,8 @@ void Draw(const RegisterScreen& s) {
     zor::PutText(22, kListLeft, kListWidth, scheme.messageText,
                  std::string(" Только просмотр: "_cp) + DamageText(s.reg.damage, s.reg.badRecords));
   } else if (s.choosing) {
-    zor::PutText(
-        22, kListLeft, kListWidth, scheme.listFrame,
-        " <Enter>-выбрать <Ins>-новый <F4>-исправить <Del>-удалить <F3>-группа <F1>-помощь"_cp);
+    zor::PutText(22, kListLeft, kListWidth, scheme.listFrame,
+                 " <Enter>-выбрать  <Ins>-новый  <F4>-исправить  <F3>-группа  <F1>-помощь"_cp);
   } else {
     zor::PutText(
         22, kListLeft, kListWidth, scheme.listFrame,
