@@ -6,6 +6,7 @@
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
 . "$(dirname "$0")/lib_zor.sh"
+. "$(dirname "$0")/lib_psysession.sh"
 
 psy="${BIN_DIR:-$here/build}/psysession/psysession"
 [ -x "$psy" ] || e2e_skip "$psy was not built"
@@ -120,13 +121,7 @@ tmux_wait_for "экстраверсия"
 tmux_text "x"
 tmux_wait_for "Тестирование завершено"
 tmux_keys Enter
-tmux_wait_for "Испытуемые и сеансы тестирования."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
-[ "$(tmux_last_status)" = 0 ] || e2e_fail "psysession did not end with status 0"
-tmux_check_sane
+psysession_exit
 
 read_dbf() { python3 "$here/tests/support/dbf_read.py" "$@" || e2e_fail "could not read $1"; }
 ! ls "$dir"/*.jnl >/dev/null 2>&1 || e2e_fail "a journal was left: $(ls "$dir"/*.jnl)"
