@@ -42,7 +42,7 @@ stack_rules "${machine_below[@]}" -- zor/ui zor/settings zor/storage zor/admin z
 stack_rules "${machine_below[@]}" -- vt3/windows vt3/flow
 allowed[pdf]="${core_below[*]}"
 allowed[psyexport]="${core_below[*]} pdf"
-allowed[psysession]="${machine_below[*]} zor/ui"
+allowed[psysession]="${machine_below[*]} zor/ui zor/settings psysession/sitting"
 allowed[psysession/sitting]="${machine_below[*]} zor/ui zor/settings zor/storage zor/admin zor/results zor/operations vt3/windows vt3/flow kmt"
 
 status=0

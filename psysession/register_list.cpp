@@ -38,12 +38,16 @@ constexpr std::string_view kHelpLines[] = {
     "<Backspace> - стереть последнюю букву поиска"_cp,
     "<Esc>       - стереть поиск; без поиска - выход в основное меню"_cp,
     "<Enter>     - карточка испытуемого"_cp,
+    "<Enter>     - выбрать испытуемого для тестирования"_cp,
     "<Ins>       - занести нового испытуемого"_cp,
     "<F4>        - исправить данные испытуемого"_cp,
     "<Del>       - удалить испытуемого из регистра"_cp,
     "<F3>        - показывать только одну группу или все"_cp,
     "<F5>        - импорт списка класса из файла CSV"_cp,
 };
+
+constexpr std::size_t kCardHelpLine = 3;
+constexpr std::size_t kChooseHelpLine = 4;
 
 struct RegisterScreen {
   core::Register reg;
@@ -53,6 +57,8 @@ struct RegisterScreen {
   std::optional<std::string> group;
   std::vector<std::uint32_t> shown;  // positions in reg.respondents
   zor::ListPosition at;
+  bool choosing = false;  // Enter chooses the respondent for a sitting instead of the card
+  std::optional<core::Respondent> chosen;
   bool ReadOnly() const { return reg.damage != core::RegisterDamage::kNone; }
   const core::Respondent& Current() const { return reg.respondents[shown[at.cursor]]; }
   std::uint32_t Count() const { return static_cast<std::uint32_t>(shown.size()); }
@@ -128,7 +134,9 @@ void DrawList(const RegisterScreen& s) {
 
 void Draw(const RegisterScreen& s) {
   zor::DrawDoubleFrame(0, 0, 23, 79, scheme.listFrame);
-  zor::PutTitle(0, 0, 79, " Испытуемые "_cp, scheme.listTitle);
+  zor::PutTitle(0, 0, 79,
+                s.choosing ? " Выбор испытуемого для тестирования "_cp : " Испытуемые "_cp,
+                scheme.listTitle);
   zor::PutText(1, kListLeft, kListWidth, scheme.listMarked,
                " Фамилия Имя Отчество                     Дата рожд.  Пол Группа"_cp);
   DrawList(s);
@@ -141,6 +149,9 @@ void Draw(const RegisterScreen& s) {
   if (s.ReadOnly()) {
     zor::PutText(22, kListLeft, kListWidth, scheme.messageText,
                  std::string(" Только просмотр: "_cp) + DamageText(s.reg.damage, s.reg.badRecords));
+  } else if (s.choosing) {
+    zor::PutText(22, kListLeft, kListWidth, scheme.listFrame,
+                 " <Enter>-выбрать  <Ins>-новый  <F4>-исправить  <F3>-группа  <F1>-помощь"_cp);
   } else {
     zor::PutText(
         22, kListLeft, kListWidth, scheme.listFrame,
@@ -226,8 +237,14 @@ void ChooseGroup(RegisterScreen& s) {
   Refresh(s);
 }
 
-void ShowHelp() {
-  const std::vector<std::string> lines(std::begin(kHelpLines), std::end(kHelpLines));
+// The keys of the list; Enter's line is that of the mode.
+void ShowHelp(bool choosing) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < std::size(kHelpLines); ++i) {
+    if (i != (choosing ? kCardHelpLine : kChooseHelpLine)) {
+      lines.emplace_back(kHelpLines[i]);
+    }
+  }
   constexpr pc::KeyCode kExits[] = {pc::key::kEsc, pc::key::kEnter, 0};
   zor::SavedRect saved = zor::SaveRect(5, 3, 17, 77);
   zor::ViewText(6, 5, 15, 74, lines, 70, " Клавиши регистра "_cp, kExits);
@@ -299,12 +316,19 @@ bool Step(RegisterScreen& s, KeyCode key) {
       Refresh(s);
       return true;
     case pc::key::kEnter:
-      if (!s.shown.empty() && ShowCard(s.Current()) == pc::key::F(4) && !RefuseIfReadOnly(s)) {
+      if (s.choosing && !s.shown.empty()) {
+        s.chosen = s.Current();
+        return false;
+      }
+      if (s.choosing) {
+        zor::PlaySignal(zor::Signal::kChirp);
+      } else if (!s.shown.empty() && ShowCard(s.Current()) == pc::key::F(4) &&
+                 !RefuseIfReadOnly(s)) {
         Correct(s);
       }
       return true;
     case pc::key::F(1):
-      ShowHelp();
+      ShowHelp(s.choosing);
       return true;
     case pc::key::F(3):
       ChooseGroup(s);
@@ -324,6 +348,17 @@ bool Step(RegisterScreen& s, KeyCode key) {
   return true;
 }
 
+void RunList(RegisterScreen& s) {
+  if (!Load(s)) {
+    return;
+  }
+  zor::SavedRect hint = zor::SaveHintLine();
+  do {
+    Draw(s);
+  } while (Step(s, pc::WaitKey()));
+  zor::RestoreHintLine(std::move(hint));
+}
+
 }  // namespace
 
 std::string ListLine(const core::Respondent& r) {
@@ -335,14 +370,14 @@ std::string ListLine(const core::Respondent& r) {
 
 void RunRegister() {
   RegisterScreen s;
-  if (!Load(s)) {
-    return;
-  }
-  zor::SavedRect hint = zor::SaveHintLine();
-  do {
-    Draw(s);
-  } while (Step(s, pc::WaitKey()));
-  zor::RestoreHintLine(std::move(hint));
+  RunList(s);
+}
+
+std::optional<core::Respondent> ChooseRespondent() {
+  RegisterScreen s;
+  s.choosing = true;
+  RunList(s);
+  return s.chosen;
 }
 
 }  // namespace psysession

@@ -2,6 +2,7 @@
 // limited to one group, with the keys that add, correct, delete, show a card and import.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/records/respondents.h"
@@ -13,5 +14,7 @@ std::string ListLine(const core::Respondent& r);
 
 // Runs the register screen until Esc with nothing typed.
 void RunRegister();
+// The same list, where Enter chooses the respondent under the bar; nobody after Esc.
+std::optional<core::Respondent> ChooseRespondent();
 
 }  // namespace psysession

@@ -1,4 +1,4 @@
-// A respondent's card: the data the register holds of one person.
+// A respondent's card: the data the register holds of one person and the tests taken.
 #pragma once
 
 #include "core/records/respondents.h"

@@ -5,6 +5,9 @@
 #include "core/settings/settings.h"
 #include "platform/base/cp866.h"
 #include "psysession/register_list.h"
+#include "psysession/sitting/sitting.h"
+#include "psysession/testing_run.h"
+#include "zor/settings/settings.h"
 #include "zor/ui/menu.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -15,7 +18,7 @@ namespace {
 
 using zor::scheme;
 
-enum class Action { kRegister, kExit };
+enum class Action { kRegister, kTesting, kExit };
 
 struct MainEntry {
   zor::MenuItem item;
@@ -26,16 +29,20 @@ constexpr MainEntry kMainMenu[] = {
     {{8, 33, " Испытуемые "_cp,
       "──>Регистр испытуемых: поиск, занесение, исправление, удаление, импорт."_cp},
      Action::kRegister},
-    {{11, 33, " Выход "_cp, "──>Выход из программы."_cp}, Action::kExit},
+    {{11, 33, " Тестирование "_cp,
+      "──>Тестирование испытуемого: выбор испытуемого и батареи тестов."_cp},
+     Action::kTesting},
+    {{14, 33, " Выход "_cp, "──>Выход из программы."_cp}, Action::kExit},
 };
 constexpr int kItemCount = static_cast<int>(std::size(kMainMenu));
 
-// The colours and the sound as zor's settings in the working folder give them.
+// zor's settings of the working folder: the colours, the sound, and the folders of the
+// databases and texts that the sittings use.
 void ApplySettings() {
-  zor::Settings settings = zor::DefaultSettings();
-  zor::ReadSettingsFile(zor::kSettingsFileName, settings);
-  zor::ApplyColourScheme(settings.colourMode);
-  zor::SetSoundOn(settings.soundOn == 1);
+  zor::settings = zor::DefaultSettings();
+  zor::ReadSettingsFile(zor::kSettingsFileName, zor::settings);
+  zor::ApplyColourScheme(zor::settings.colourMode);
+  zor::SetSoundOn(zor::settings.soundOn == 1);
 }
 
 void DrawMainScreen() {
@@ -62,6 +69,9 @@ void ConfirmExit() {
 int PsySessionMain() {
   ApplySettings();
   zor::SetCursorShape(pc::CursorShape::kHidden);
+  DrawMainScreen();
+  sitting::OfferInterruptedSittings();
+  TestingRun testing;
   zor::MenuItem items[kItemCount];
   for (int i = 0; i < kItemCount; ++i) {
     items[i] = kMainMenu[i].item;
@@ -73,6 +83,8 @@ int PsySessionMain() {
                                           scheme.menuSelected, selection, 21, scheme.screen);
     if (key == pc::key::kEsc || kMainMenu[selection].action == Action::kExit) {
       ConfirmExit();
+    } else if (kMainMenu[selection].action == Action::kTesting) {
+      RunTesting(testing);
     } else {
       RunRegister();
     }

@@ -4,6 +4,7 @@
 # and the exit with status 0; the register read back by the dBase reader of the tests.
 set -u
 . "$(dirname "$0")/lib_tmux.sh"
+. "$(dirname "$0")/lib_psysession.sh"
 
 bin="${BIN_DIR:-build}/psysession/psysession"
 [ -x "$bin" ] || e2e_skip "$bin was not built"
@@ -54,13 +55,7 @@ tmux_wait_for "Удалить испытуемого из регистра (+/-)
 tmux_text "+"
 tmux_wait_for "Всего: 2"
 tmux_keys Escape
-tmux_wait_for "Испытуемые и сеансы тестирования."
-tmux_keys Escape
-tmux_wait_for "Вы действительно хотите выйти (+/-) ?"
-tmux_text "+"
-tmux_wait_prompt
-[ "$(tmux_last_status)" = 0 ] || e2e_fail "psysession did not end with status 0"
-tmux_check_sane
+psysession_exit
 
 [ -n "${SYSTEM_PYTHON3:-}" ] || SYSTEM_PYTHON3=python3
 names=$("$SYSTEM_PYTHON3" - "$dir/respondents.dbf" <<'PY'

@@ -25,15 +25,15 @@ class SessionMenu : public sessiontest::SessionScreen {
 
 TEST_F(SessionMenu, LeadsToTheRegisterAndOut) {
   Seed({sessiontest::Person("Иванов", "Пётр", "20100101")});
-  EXPECT_EQ(
-      RunMenu(headless::Script().Keys({kEnter, kEsc, kEsc, Ascii('-'), kDown, kEnter, Ascii('+')})),
-      0);
+  EXPECT_EQ(RunMenu(headless::Script().Keys(
+                {kEnter, kEsc, kEsc, Ascii('-'), kDown, kDown, kEnter, Ascii('+')})),
+            0);
   EXPECT_TRUE(headless::ScriptDone());
   EXPECT_TRUE(Seen(" Испытуемые и сеансы тестирования. "));
   EXPECT_TRUE(Seen("──>Регистр испытуемых: поиск, занесение, исправление, удаление, импорт."));
   EXPECT_TRUE(Seen("Иванов Пётр"));
   EXPECT_TRUE(Seen("Вы действительно хотите выйти (+/-) ?"));
-  EXPECT_FALSE(Seen("Тестирование"));
+  EXPECT_TRUE(Seen(" Тестирование "));
 }
 
 // The attribute of the menu's title as the first tick of the run saw it.

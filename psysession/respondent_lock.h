@@ -1,0 +1,27 @@
+// The lock a station holds on a respondent for the length of a sitting, so that two stations
+// do not test one person at once: an exclusive lock on sitting-<id>.lock in the working
+// folder, where the journals lie, with the holder's station name in it. The kernel drops the
+// lock with the process, so a station killed mid-sitting blocks nobody.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace psysession {
+
+enum class RespondentLockResult { kHeld, kBusy, kFailed };
+
+struct RespondentLock {
+  int fd = -1;
+  std::string holder;  // kBusy: the station that holds it, as it wrote its name
+};
+
+// The lock file's name; empty for an identifier that is not a UUID's text, since it becomes
+// part of a path.
+std::string RespondentLockName(std::string_view respondentId);
+
+// One try, without waiting; on kHeld `lock` owns the descriptor until ReleaseRespondent.
+RespondentLockResult LockRespondent(std::string_view respondentId, RespondentLock& lock);
+void ReleaseRespondent(RespondentLock& lock);
+
+}  // namespace psysession
