@@ -124,7 +124,10 @@ TEST_F(RespondentExportTest, EachBlankOfASittingNamesItsRespondentAndGroup) {
 std::vector<std::string> PartColumns(const std::string& prefix,
                                      const std::vector<std::string>& scores) {
   std::vector<std::string> names = {prefix + "_blank_id", prefix + "_stored"};
-  for (const std::string& s : scores) names.push_back(prefix + "_" + s);
+  for (const std::string& s : scores) {
+    std::string name = prefix + "_";
+    names.push_back(name += s);
+  }
   return names;
 }
 
