@@ -311,6 +311,11 @@ def check_python(out, work, expected, csv_rows):
 R_SCRIPT = r"""
 args <- commandArgs(trailingOnly = TRUE)
 suppressMessages(library(haven))
+# The values of a read_sav as the CSV writes them: times and dates as ISO texts.
+plain <- function(s) as.data.frame(lapply(s, function(v) {
+  if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
+  else if (inherits(v, "Date")) format(v) else as.vector(v)
+}), stringsAsFactors = FALSE)
 for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
                 colClasses = "character")
@@ -324,10 +329,7 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   labels <- vapply(s, function(v) { l <- attr(v, "label"); if (is.null(l)) "" else l }, "")
   classes <- vapply(s, function(v) class(v)[1], "")
   writeLines(paste(names(s), classes), file.path(args[2], paste0(test, ".classes.r")))
-  s <- as.data.frame(lapply(s, function(v) {
-    if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
-    else if (inherits(v, "Date")) format(v) else as.vector(v)
-  }), stringsAsFactors = FALSE)
+  s <- plain(s)
   write.csv(s, file.path(args[2], paste0(test, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
   writeLines(labels, file.path(args[2], paste0(test, ".labels.r")), useBytes = TRUE)
@@ -345,10 +347,7 @@ for (table in c("respondents", "respondents_wide")) {
   s <- read_sav(file.path(args[1], paste0(table, ".sav")))
   writeLines(paste(names(s), vapply(s, function(v) class(v)[1], "")),
              file.path(args[2], paste0(table, ".classes.r")))
-  s <- as.data.frame(lapply(s, function(v) {
-    if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
-    else if (inherits(v, "Date")) format(v) else as.vector(v)
-  }), stringsAsFactors = FALSE)
+  s <- plain(s)
   write.csv(s, file.path(args[2], paste0(table, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
 }
@@ -432,20 +431,24 @@ def pspp_value(text):
     return "" if text == "." else text
 
 
+def run_pspp(syntax, text, what):
+    """PSPP's CSV output of the syntax `text`, written to the file `syntax`."""
+    open(syntax, "w", encoding="utf-8").write(text)
+    result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True, text=True)
+    check(result.returncode == 0, f"pspp {what}: {result.stderr}")
+    return result.stdout
+
+
 def check_pspp_register(out, work, csv_rows):
     """The register's SPSS files LISTed by PSPP, against their CSV."""
     for table, columns in (("respondents", ["respondent_id", "surname", "birth", "group", "added"]),
                            ("respondents_wide", ["respondent_id", "yampolsky_s1_1_z",
                                                  "yampolsky_stored", "leary_ideal_dom",
                                                  "luscher_code", "vt3_e", "kmt_score"])):
-        syntax = os.path.join(work, table + ".sps")
-        open(syntax, "w", encoding="utf-8").write(
-            f"GET FILE='{os.path.join(out, table + '.sav')}'.\n"
-            f"LIST VARIABLES={' '.join(columns)}.\n")
-        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                                text=True)
-        check(result.returncode == 0, f"pspp {table}: {result.stderr}")
-        rows = list(csv.reader(io.StringIO(result.stdout)))
+        text = run_pspp(os.path.join(work, table + ".sps"),
+                        f"GET FILE='{os.path.join(out, table + '.sav')}'.\n"
+                        f"LIST VARIABLES={' '.join(columns)}.\n", table)
+        rows = list(csv.reader(io.StringIO(text)))
         listed = rows[rows.index(columns) + 1:] if columns in rows else []
         compare_register(table, [dict(zip(columns, map(pspp_value, r))) for r in listed],
                          csv_rows, "pspp", columns)
@@ -458,13 +461,9 @@ def check_pspp(out, work, expected, csv_rows):
         numeric = {"yampolsky": "s1_1_pct s1_1_z s3_2_pct", "leary": "dom lov_norm ain",
                    "luscher": "text1 text5", "vt3": "e n l"}[test]
         listed = "rec " + " ".join(BLANK_COLUMNS) if test in BLANKS else "rec"
-        open(syntax, "w", encoding="utf-8").write(
-            f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
-            f"DESCRIPTIVES VARIABLES={numeric}.\nLIST VARIABLES={listed}.\n")
-        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                                text=True)
-        check(result.returncode == 0, f"pspp {test}: {result.stderr}")
-        text = result.stdout
+        text = run_pspp(syntax,
+                        f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
+                        f"DESCRIPTIVES VARIABLES={numeric}.\nLIST VARIABLES={listed}.\n", test)
         check(re.search(r"Encoding,UTF-8", text) is not None, f"pspp {test}: UTF-8 declared")
         check(re.search(r"Compression,SAV", text) is not None, f"pspp {test}: compressed by rows")
         check("мужской" in text and "женский" in text, f"pspp {test}: value labels of sex")
@@ -488,12 +487,9 @@ def check_pspp(out, work, expected, csv_rows):
             check("Реальная оценка" in text and "Оценка идеала" in text,
                   "pspp leary: value labels of the kind")
         sav = os.path.join(out, test + "_items.sav")
-        open(syntax, "w", encoding="utf-8").write(
-            f"GET FILE='{sav}'.\nLIST VARIABLES={' '.join(ITEM_COLUMNS)}.\n")
-        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                                text=True)
-        check(result.returncode == 0, f"pspp {test}_items: {result.stderr}")
-        rows = list(csv.reader(io.StringIO(result.stdout)))
+        text = run_pspp(syntax, f"GET FILE='{sav}'.\nLIST VARIABLES={' '.join(ITEM_COLUMNS)}.\n",
+                        test + "_items")
+        rows = list(csv.reader(io.StringIO(text)))
         listed = rows[rows.index(ITEM_COLUMNS) + 1:] if ITEM_COLUMNS in rows else []
         compare_items(test, [dict(zip(ITEM_COLUMNS, r)) for r in listed], "pspp")
     check_pspp_register(out, work, csv_rows)
