@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -253,22 +255,39 @@ bool HoldsName(std::string_view bytes, const std::string& folded) {
          zor::FoldText(pc::ToCp866(bytes)).find(folded) != std::string::npos;
 }
 
+// The register's tables of the export, which name its respondents: the first is the
+// register's export name.
+constexpr std::array<std::string_view, 2> kRegisterExports = {"respondents", "respondents_wide"};
+
+// The CSV and SPSS files of an exported table that holds the person's surname.
+void FindNamed(const std::string& folder, std::string_view table, const ErasedPerson& person,
+               std::vector<FoundFile>& found) {
+  for (const char* extension : {".csv", ".sav"}) {
+    std::string path = folder + "/";
+    path += table;
+    path += extension;
+    const std::optional<std::string> bytes = ReadFile(path);
+    // vt3's table has the parts of the name in columns of their own, and an SPSS file may
+    // split a name's text.
+    if (bytes && HoldsName(*bytes, person.surname)) {
+      found.push_back({path, FoundKind::kExport, 0});
+    }
+  }
+}
+
 // The tables psyexport writes, which name the respondents, and the items tables of the same
-// tests, which carry their blanks' identities; made anew by the next export.
+// tests, which carry their blanks' identities; made anew by the next export. Only a table of
+// a test, or of the register, that held her is looked at.
 void FindExports(const std::string& folder, const ErasedPerson& person,
                  const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
   for (const std::string& test : exports) {
-    for (const char* extension : {".csv", ".sav"}) {
-      std::string path = folder + "/";
-      path += test;
-      path += extension;
-      const std::optional<std::string> bytes = ReadFile(path);
-      // Only a table of a test that held her blanks is looked at; vt3's has the parts of the
-      // name in columns of their own, and an SPSS file may split a name's text.
-      if (bytes && HoldsName(*bytes, person.surname)) {
-        found.push_back({path, FoundKind::kExport, 0});
+    if (test == kRegisterExports[0]) {
+      for (std::string_view table : kRegisterExports) {
+        FindNamed(folder, table, person, found);
       }
+      continue;
     }
+    FindNamed(folder, test, person, found);
     for (const char* extension : {".csv", ".sav"}) {
       std::string path = folder + "/";
       path += test;
@@ -289,7 +308,8 @@ bool ReadByErasure(const fs::path& path) {
   const std::string stem = path.stem().string();
   const bool exported =
       (extension == ".csv" || extension == ".sav") &&
-      (stem == "yampolsky" || stem == "leary" || stem == "luscher" || stem == "vt3");
+      (stem == "yampolsky" || stem == "leary" || stem == "luscher" || stem == "vt3" ||
+       std::find(kRegisterExports.begin(), kRegisterExports.end(), stem) != kRegisterExports.end());
   return extension == ".dbf" || extension == ".bak" || extension == ".jnl" || exported ||
          folder == "reports" || folder == "pdf" || name == "vt3.dat" || name == "tyaprn.txt" ||
          name == "lyrprn.txt" || name == "lusprn.txt";

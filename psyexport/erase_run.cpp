@@ -56,7 +56,7 @@ constexpr TableOf kTables[] = {
     {PersonTable::kLuscher, "lustest.dbf", Place::kZor, zor::TestKind::kLuscher, "luscher"},
     {PersonTable::kKmt, "kmttest.dbf", Place::kFolder, {}, nullptr},
     {PersonTable::kVt3, "Vt3.dbf", Place::kVt3, {}, "vt3"},
-    {PersonTable::kRegister, "respondents.dbf", Place::kFolder, {}, nullptr},
+    {PersonTable::kRegister, "respondents.dbf", Place::kFolder, {}, "respondents"},
 };
 
 struct EraseArgs {

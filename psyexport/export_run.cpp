@@ -31,6 +31,8 @@
 #include "psyexport/pdf_files.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
+#include "psyexport/respondent_links.h"
+#include "psyexport/respondent_tables.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
 
@@ -115,7 +117,8 @@ const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 // written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
 // the row's key.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
-              const RowStream* stream, const Pseudonyms* pseudonyms, Block& block) {
+              const RowStream* stream, const RespondentLinks* links, const Pseudonyms* pseudonyms,
+              Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
@@ -157,7 +160,11 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     if (test.fillBlank != nullptr) {
       const std::string_view companion =
           std::string_view(block.companions).substr(i * kCompanionRow, kCompanionRow);
-      test.fillBlank(record, companion[0] == '\0' ? std::string_view() : companion, texts, row);
+      const std::string_view blank = companion[0] == '\0' ? std::string_view() : companion;
+      test.fillBlank(record, blank, texts, row);
+      if (links != nullptr) {
+        AddRespondentCells(row, *links, blank);
+      }
     }
     if (pseudonyms != nullptr) {
       MaskRow(*pseudonyms, row, texts);
@@ -182,6 +189,7 @@ struct Export {
   bool skipped = false;
   PdfRun pdfRun;
   std::string itemIds;  // of the table's blanks with an identity, in record order
+  const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -480,7 +488,7 @@ struct Export {
         ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
         pending.push_back(std::async(std::launch::async, [&test, &layout, keepRows, pseudonyms,
                                                           this, b = std::move(block)]() mutable {
-          MakeRows(test, layout, options.csv, keepRows, options.stream, pseudonyms, b);
+          MakeRows(test, layout, options.csv, keepRows, options.stream, links, pseudonyms, b);
           return std::move(b);
         }));
         if (pending.size() >= BlocksAtOnce()) {
@@ -519,14 +527,26 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
-  for (TestExport& test : FolderTests(folder, options.vt3Dir)) {
+  // The server's tables keep the columns they were made with: a load gets no respondent's.
+  const RespondentLinks links = ReadRespondentLinks(folder);
+  const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
+  Export run{options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr};
+  const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
+  for (TestExport test : tests) {
+    run.links = test.fillBlank != nullptr ? linked : nullptr;
+    if (run.links != nullptr) {
+      AddRespondentColumns(test.table);
+    }
     if (options.key.empty()) {
       run.Table(test, nullptr);
       continue;
     }
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
+  }
+  // The register's own tables are the people's names and birth dates: never pseudonymised.
+  if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {
+    run.skipped = true;
   }
   return run.skipped ? 1 : 0;
 }

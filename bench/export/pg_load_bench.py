@@ -112,11 +112,15 @@ def main():
             again.append(seconds)
             peak_again = max(peak_again, mb)
             header = open(csv_path, encoding="utf-8").readline().strip()
-            sql("DROP TABLE IF EXISTS plain; CREATE TABLE plain AS SELECT " + header +
-                " FROM psytests.yampolsky WITH NO DATA")
+            # The respondent's columns of the CSV are not loaded: text columns of their own.
+            names = ['"' + n + '"' for n in header.split(",")]
+            loaded = [n for n in names if n not in ('"respondent_id"', '"group"')]
+            sql("DROP TABLE IF EXISTS plain; CREATE TABLE plain AS SELECT " + ", ".join(loaded) +
+                ', NULL::text AS respondent_id, NULL::text AS "group" FROM psytests.yampolsky '
+                "WITH NO DATA")
             copy.append(measure(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", conninfo, "-c",
-                                 f"\\copy plain FROM '{csv_path}' (FORMAT csv, HEADER true)"],
-                                env)[0])
+                                 f"\\copy plain ({', '.join(names)}) FROM '{csv_path}' "
+                                 "(FORMAT csv, HEADER true)"], env)[0])
         count = subprocess.run(["psql", "-X", "-A", "-t", conninfo, "-c",
                                 "SELECT count(*) FROM psytests.yampolsky"], env=env,
                                capture_output=True, text=True).stdout.strip()

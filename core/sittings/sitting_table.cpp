@@ -160,7 +160,7 @@ SittingRows ReadSittingRows(const std::string& path, SittingsOf of, std::string_
         continue;
       }
       const std::string_view key = of == SittingsOf::kRespondent ? row.respondent : row.sitting;
-      if (key == id && blanks.insert(row.blank).second) {
+      if ((of == SittingsOf::kAll || key == id) && blanks.insert(row.blank).second) {
         out.rows.push_back(std::move(row));
       }
     }

@@ -69,8 +69,8 @@ struct SittingRows {
   zor::DbfFault fault;
 };
 
-// Whose rows are wanted: those of a respondent or those of a sitting.
-enum class SittingsOf { kRespondent, kSitting };
+// Whose rows are wanted: those of a respondent, those of a sitting, or all (the id unused).
+enum class SittingsOf { kRespondent, kSitting, kAll };
 SittingRows ReadSittingRows(const std::string& path, SittingsOf of, std::string_view id,
                             SittingWaitOn waitOn);
 

@@ -110,6 +110,9 @@ def same_as_csv(server, folder, what, schema="psytests", name=None):
     exported = csv_export(folder, tempfile.mkdtemp(dir=os.path.dirname(folder)))
     for table in TABLES:
         header, *rows = exported[table]
+        # The register is not loaded: the server's tables have no respondent's columns.
+        kept = [i for i, c in enumerate(header) if c not in ("respondent_id", "group")]
+        header, rows = [header[i] for i in kept], [[r[i] for i in kept] for r in rows]
         # The CSV writes a time "YYYY-MM-DDTHH:MM:SS", the server "YYYY-MM-DD HH:MM:SS".
         rows = [[re.sub(r"^(\d{4}-\d\d-\d\d)T(\d\d:\d\d:\d\d)$", r"\1 \2", v) for v in r]
                 for r in rows]

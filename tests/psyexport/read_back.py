@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """psyexport's files read back by the programs users read them with, against the reports.
 
-A working folder of a few blanks of each test (with the shipped comment banks) is exported
-with its reports; the numbers each reader finds must be those the reports print.
+A working folder of a few blanks of each test (with the shipped comment banks), a register
+and a sittings table is exported with its reports; the numbers each reader finds must be those
+the reports print, and the register's tables those of their CSV.
 Usage: read_back.py TOOL PSYEXPORT MAKE_FIXTURE
   TOOL: python (the csv module), r (read.csv and haven::read_sav), pspp (GET FILE,
   DISPLAY DICTIONARY, DESCRIPTIVES) or libreoffice (--convert-to of the CSV).
@@ -165,7 +166,7 @@ def compare_items(test, rows, reader):
 
 
 def export(folder, out):
-    subprocess.run([MAKE_FIXTURE, folder], check=True)
+    subprocess.run([MAKE_FIXTURE, folder, "register"], check=True)
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
         shutil.copy(bank, folder)
     result = subprocess.run([PSYEXPORT, "--format", "both", "--reports", "--out", out, folder],
@@ -193,6 +194,52 @@ def number(text):
     return round(float(text), 1)
 
 
+REGISTER_TABLES = ("respondents", "respondents_wide")
+# A register's time, date or number as the CSV writes it, from what a reader gives.
+PSPP_MONTHS = {m: i + 1 for i, m in enumerate(
+    ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"])}
+
+
+def same_value(got, want):
+    if got == want:
+        return True
+    try:
+        return float(got) == float(want)
+    except (TypeError, ValueError):
+        return False
+
+
+def compare_register(table, rows, csv_rows, reader, columns=None):
+    """The rows of a register's table read back, value for value, as its CSV holds them."""
+    want = csv_rows[table]
+    check(len(rows) == len(want), f"{reader} {table}: {len(rows)} rows, the CSV {len(want)}")
+    for got, row in zip(rows, want):
+        for column in columns or row:
+            check(same_value(got.get(column), row[column]),
+                  f"{reader} {table} {column}: read {got.get(column)!r}, the CSV {row[column]!r}")
+
+
+def check_register_csv(csv_rows):
+    """The register's CSV tables: the people, and each test's rows of a sitting named."""
+    people = {r["surname"]: r for r in csv_rows["respondents"]}
+    check(sorted(people) == ["Ёлкин", "Орлова", "Петрова"], f"respondents: {sorted(people)}")
+    check(people["Петрова"]["note"] == 'левша, "Аня"' and people["Петрова"]["birth"] ==
+          "1991-03-05", f"respondents: {people['Петрова']}")
+    wide = {r["surname"]: r for r in csv_rows["respondents_wide"]}
+    check(sorted(wide) == ["Орлова", "Петрова"], f"respondents_wide: {sorted(wide)}")
+    petrova = people["Петрова"]["respondent_id"]
+    by_blank = {r["blank_id"]: r for r in csv_rows["yampolsky"] if r["blank_id"]}
+    latest = by_blank["a0b1c2d3-e4f5-4a6b-9c7d-8e9f0a1b2c3d"]
+    check((latest["respondent_id"], latest["group"]) == (petrova, "7Б"),
+          f"yampolsky: the respondent of a sitting's blank, read {latest}")
+    alone = by_blank["0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"]
+    check((alone["respondent_id"], alone["group"]) == ("", ""),
+          f"yampolsky: a blank outside any sitting, read {alone}")
+    z = [c for c in latest if c.endswith("_z")]
+    check(len(z) == 25 and all(wide["Петрова"]["yampolsky_" + c] == latest[c] for c in z),
+          "respondents_wide: the Z of the latest Yampolsky blank")
+
+
 def compare_texts(test, rows, csv_rows, reader):
     for column in TEXTS[test]:
         got, want = [r.get(column) for r in rows], [r[column] for r in csv_rows[test]]
@@ -207,7 +254,9 @@ def main():
         expected = expected_from_reports(os.path.join(out, "reports"))
         check(len(expected["yampolsky"]) == 4 and len(expected["leary"]) == 3
               and len(expected["luscher"]) == 3, f"reports: {sorted(os.listdir(out))}")
-        csv_rows = {t: read_csv(os.path.join(out, t + ".csv")) for t in NAMES}
+        csv_rows = {t: read_csv(os.path.join(out, t + ".csv"))
+                    for t in list(NAMES) + list(REGISTER_TABLES)}
+        check_register_csv(csv_rows)
         for test, database in (("yampolsky", "tyatest"), ("leary", "lyrtest"),
                                ("luscher", "lustest"), ("vt3", "Vt3")):
             BLANKS[test] = read_companions(os.path.join(folder, database + "_blanks.dbf"),
@@ -252,11 +301,20 @@ def check_python(out, work, expected, csv_rows):
           f"csv module vt3 test dates and ages: {csv_rows['vt3']}")
     check(csv_rows["yampolsky"][0]["sex"] == "Ж" and csv_rows["yampolsky"][0]["birth"] ==
           "1991-03-05", "sex letter and ISO date")
+    for table in REGISTER_TABLES:
+        book = read_csv(os.path.join(out, table + ".codebook.csv"))
+        check([b["variable"] for b in book] == list(csv_rows[table][0].keys()),
+              f"codebook of {table} names its columns in order")
 
 
 R_SCRIPT = r"""
 args <- commandArgs(trailingOnly = TRUE)
 suppressMessages(library(haven))
+# The values of a read_sav as the CSV writes them: times and dates as ISO texts.
+plain <- function(s) as.data.frame(lapply(s, function(v) {
+  if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
+  else if (inherits(v, "Date")) format(v) else as.vector(v)
+}), stringsAsFactors = FALSE)
 for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
                 colClasses = "character")
@@ -270,10 +328,7 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   labels <- vapply(s, function(v) { l <- attr(v, "label"); if (is.null(l)) "" else l }, "")
   classes <- vapply(s, function(v) class(v)[1], "")
   writeLines(paste(names(s), classes), file.path(args[2], paste0(test, ".classes.r")))
-  s <- as.data.frame(lapply(s, function(v) {
-    if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
-    else if (inherits(v, "Date")) format(v) else as.vector(v)
-  }), stringsAsFactors = FALSE)
+  s <- plain(s)
   write.csv(s, file.path(args[2], paste0(test, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
   writeLines(labels, file.path(args[2], paste0(test, ".labels.r")), useBytes = TRUE)
@@ -285,6 +340,14 @@ for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   s <- as.data.frame(lapply(read_sav(file.path(args[1], paste0(items, ".sav"))), as.vector),
                      stringsAsFactors = FALSE)
   write.csv(s, file.path(args[2], paste0(items, ".sav.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
+}
+for (table in c("respondents", "respondents_wide")) {
+  s <- read_sav(file.path(args[1], paste0(table, ".sav")))
+  writeLines(paste(names(s), vapply(s, function(v) class(v)[1], "")),
+             file.path(args[2], paste0(table, ".classes.r")))
+  s <- plain(s)
+  write.csv(s, file.path(args[2], paste0(table, ".sav.r")), row.names = FALSE,
             fileEncoding = "UTF-8", na = "")
 }
 """
@@ -330,6 +393,12 @@ def check_r(out, work, expected, csv_rows):
     vt3 = read_csv(os.path.join(work, "vt3.sav.r"))
     check([r["e_level"] for r in vt3] == [r["e_level"] for r in csv_rows["vt3"]],
           "R read_sav vt3 levels")
+    for table in REGISTER_TABLES:
+        compare_register(table, read_csv(os.path.join(work, f"{table}.sav.r")), csv_rows,
+                         "R read_sav")
+    classes = open(os.path.join(work, "respondents_wide.classes.r"), encoding="utf-8").read()
+    check("birth Date" in classes and "yampolsky_stored POSIXct" in classes
+          and "kmt_score numeric" in classes, f"R read_sav respondents_wide: types {classes}")
 
 
 def check_pspp_blanks(test, rows):
@@ -348,6 +417,42 @@ def check_pspp_blanks(test, rows):
         compare_blanks(test, [values], "pspp")
 
 
+def pspp_value(text):
+    """A value PSPP lists, as the CSV writes it: "." for a missing number, dates 1991/03/05,
+    times 05-MAR-1991 10:00:00."""
+    text = text.strip()
+    if re.match(r"^\d{4}/\d\d/\d\d$", text):
+        return text.replace("/", "-")
+    m = re.match(r"^(\d\d)-([A-Z]{3})-(\d{4})(?: (\d\d:\d\d:\d\d))?$", text)
+    if m:
+        day = f"{m.group(3)}-{PSPP_MONTHS[m.group(2)]:02d}-{m.group(1)}"
+        return day + ("T" + m.group(4) if m.group(4) else "")
+    return "" if text == "." else text
+
+
+def run_pspp(syntax, text, what):
+    """PSPP's CSV output of the syntax `text`, written to the file `syntax`."""
+    open(syntax, "w", encoding="utf-8").write(text)
+    result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True, text=True)
+    check(result.returncode == 0, f"pspp {what}: {result.stderr}")
+    return result.stdout
+
+
+def check_pspp_register(out, work, csv_rows):
+    """The register's SPSS files LISTed by PSPP, against their CSV."""
+    for table, columns in (("respondents", ["respondent_id", "surname", "birth", "group", "added"]),
+                           ("respondents_wide", ["respondent_id", "yampolsky_s1_1_z",
+                                                 "yampolsky_stored", "leary_ideal_dom",
+                                                 "luscher_code", "vt3_e", "kmt_score"])):
+        text = run_pspp(os.path.join(work, table + ".sps"),
+                        f"GET FILE='{os.path.join(out, table + '.sav')}'.\n"
+                        f"LIST VARIABLES={' '.join(columns)}.\n", table)
+        rows = list(csv.reader(io.StringIO(text)))
+        listed = rows[rows.index(columns) + 1:] if columns in rows else []
+        compare_register(table, [dict(zip(columns, map(pspp_value, r))) for r in listed],
+                         csv_rows, "pspp", columns)
+
+
 def check_pspp(out, work, expected, csv_rows):
     for test in ("yampolsky", "leary", "luscher", "vt3"):
         syntax = os.path.join(work, test + ".sps")
@@ -355,13 +460,9 @@ def check_pspp(out, work, expected, csv_rows):
         numeric = {"yampolsky": "s1_1_pct s1_1_z s3_2_pct", "leary": "dom lov_norm ain",
                    "luscher": "text1 text5", "vt3": "e n l"}[test]
         listed = "rec " + " ".join(BLANK_COLUMNS) if test in BLANKS else "rec"
-        open(syntax, "w", encoding="utf-8").write(
-            f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
-            f"DESCRIPTIVES VARIABLES={numeric}.\nLIST VARIABLES={listed}.\n")
-        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                                text=True)
-        check(result.returncode == 0, f"pspp {test}: {result.stderr}")
-        text = result.stdout
+        text = run_pspp(syntax,
+                        f"GET FILE='{sav}'.\nSYSFILE INFO FILE='{sav}'.\nDISPLAY DICTIONARY.\n"
+                        f"DESCRIPTIVES VARIABLES={numeric}.\nLIST VARIABLES={listed}.\n", test)
         check(re.search(r"Encoding,UTF-8", text) is not None, f"pspp {test}: UTF-8 declared")
         check(re.search(r"Compression,SAV", text) is not None, f"pspp {test}: compressed by rows")
         check("мужской" in text and "женский" in text, f"pspp {test}: value labels of sex")
@@ -387,6 +488,7 @@ def check_pspp(out, work, expected, csv_rows):
         failed, listed = pspp_list(os.path.join(out, test + "_items.sav"), ITEM_COLUMNS, syntax)
         check(failed is None, f"pspp {test}_items: {failed}")
         compare_items(test, [dict(zip(ITEM_COLUMNS, r)) for r in listed], "pspp")
+    check_pspp_register(out, work, csv_rows)
     # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
 
