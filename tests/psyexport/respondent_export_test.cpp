@@ -12,6 +12,7 @@
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
 #include "psyexport/export_run.h"
+#include "psyexport/pseudonyms.h"
 #include "register_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -33,10 +34,11 @@ class RespondentExportTest : public ::testing::Test {
     people_ = register_fixture::WriteRegisterFolder(".");
   }
 
-  static int Export(std::string& told) {
+  static int Export(std::string& told, const std::string& key = {}) {
     psyexport::ExportOptions options;
     options.out = "out";
     options.sav = false;
+    options.key = key;
     testing::internal::CaptureStderr();
     const int status = psyexport::RunExport(options);
     told = testing::internal::GetCapturedStderr();
@@ -210,6 +212,31 @@ TEST_F(RespondentExportTest, AFolderWithoutARegisterHasNoRegisterTables) {
     EXPECT_EQ(row.at("respondent_id"), "");
     EXPECT_EQ(row.at("group"), "");
   }
+}
+
+// Pseudonymised, the register's own tables are not written, and a blank's respondent is keyed
+// as its identity is.
+TEST_F(RespondentExportTest, PseudonymisedTheRegisterStaysAndRespondentsAreKeyed) {
+  std::string told;
+  ASSERT_EQ(Export(told), 0) << told;
+  const Table plain = ReadCsv("out/yampolsky.csv");
+  std::filesystem::remove_all("out");
+  const std::string key(40, 'k');
+  ASSERT_EQ(Export(told, key), 0) << told;
+  EXPECT_FALSE(std::filesystem::exists("out/respondents.csv"));
+  EXPECT_FALSE(std::filesystem::exists("out/respondents_wide.csv"));
+  const Table masked = ReadCsv("out/yampolsky.csv");
+  ASSERT_EQ(masked.size(), plain.size());
+  int keyed = 0;
+  for (std::size_t r = 0; r < plain.size(); ++r) {
+    std::string want;
+    if (!plain[r].at("respondent_id").empty()) {
+      psyexport::PutPseudonym(want, key, plain[r].at("respondent_id"));
+      ++keyed;
+    }
+    EXPECT_EQ(masked[r].at("respondent_id"), want) << r;
+  }
+  EXPECT_GT(keyed, 0);
 }
 
 }  // namespace
