@@ -319,8 +319,7 @@ void AppendItemLines(std::string& out, std::string_view rows, std::string_view l
   char* p = out.data() + at;
   for (std::size_t r = 0; r < count; ++r) {
     const char* row = rows.data() + r * core::kItemRowLength;
-    std::memcpy(p, lead.data(), lead.size());
-    p += lead.size();
+    p = std::copy(lead.begin(), lead.end(), p);
     std::memcpy(p, row + kCellAt[0], core::kItemIdLength);
     p += core::kItemIdLength;
     *p++ = ',';

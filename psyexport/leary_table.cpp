@@ -132,19 +132,18 @@ PdfFacts PdfFactsOf(const char* record) {
 }  // namespace
 
 TestExport LearyExport(const std::string& database, const std::string& textFolder) {
-  TestExport test{Columns(),
-                  database,
-                  zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
-                  {textFolder + std::string(zor::kLearyBank), {}},
-                  nullptr,
-                  CheckRecord,
-                  FillRow,
-                  ReportName,
-                  WriteReport,
-                  Absence::kFault,
-                  FillZorBlank<kPersonal>};
-  test.pdfFacts = PdfFactsOf;
-  return test;
+  return TestExport{Columns(),
+                    database,
+                    zor::BlankDatabaseOf(zor::TestKind::kLeary).layout,
+                    {textFolder + std::string(zor::kLearyBank), {}},
+                    nullptr,
+                    CheckRecord,
+                    FillRow,
+                    ReportName,
+                    WriteReport,
+                    Absence::kFault,
+                    FillZorBlank<kPersonal>,
+                    PdfFactsOf};
 }
 
 }  // namespace psyexport

@@ -134,19 +134,18 @@ PdfFacts PdfFactsOf(const char* record) {
 }  // namespace
 
 TestExport LuscherExport(const std::string& database, const std::string& textFolder) {
-  TestExport test{Columns(),
-                  database,
-                  zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
-                  {textFolder + std::string(zor::kLuscherBank), {}},
-                  nullptr,
-                  CheckRecord,
-                  FillRow,
-                  ReportName,
-                  WriteReport,
-                  Absence::kFault,
-                  FillZorBlank<kPersonal>};
-  test.pdfFacts = PdfFactsOf;
-  return test;
+  return TestExport{Columns(),
+                    database,
+                    zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+                    {textFolder + std::string(zor::kLuscherBank), {}},
+                    nullptr,
+                    CheckRecord,
+                    FillRow,
+                    ReportName,
+                    WriteReport,
+                    Absence::kFault,
+                    FillZorBlank<kPersonal>,
+                    PdfFactsOf};
 }
 
 }  // namespace psyexport

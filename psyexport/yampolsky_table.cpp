@@ -118,20 +118,19 @@ PdfFacts PdfFactsOf(const char* record) {
 }  // namespace
 
 TestExport YampolskyExport(const std::string& database, const std::string& textFolder) {
-  TestExport test{Columns(),
-                  database,
-                  zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
-                  {textFolder + std::string(zor::kYampolskyHighBank),
-                   textFolder + std::string(zor::kYampolskyLowBank)},
-                  nullptr,
-                  CheckRecord,
-                  FillRow,
-                  ReportName,
-                  WriteReport,
-                  Absence::kFault,
-                  FillZorBlank<kPersonal>};
-  test.pdfFacts = PdfFactsOf;
-  return test;
+  return TestExport{Columns(),
+                    database,
+                    zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout,
+                    {textFolder + std::string(zor::kYampolskyHighBank),
+                     textFolder + std::string(zor::kYampolskyLowBank)},
+                    nullptr,
+                    CheckRecord,
+                    FillRow,
+                    ReportName,
+                    WriteReport,
+                    Absence::kFault,
+                    FillZorBlank<kPersonal>,
+                    PdfFactsOf};
 }
 
 }  // namespace psyexport
