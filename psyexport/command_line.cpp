@@ -26,6 +26,67 @@ bool TakeValue(int argc, char** argv, int& i, std::string_view arg, std::string_
   return false;
 }
 
+// The options of the subset and of the answers' form; false for another option. What is wrong
+// with the option's value goes to `error`.
+bool TakeFilter(int argc, char** argv, int& i, std::string_view arg, ExportOptions& options,
+                std::string& error) {
+  std::string value;
+  bool missing = false;
+  if (arg == "--numeric-answers") {
+    options.numericAnswers = true;
+  } else if (TakeValue(argc, argv, i, arg, "--test", value, missing)) {
+    if (missing || !AddTests(options.filter, value)) {
+      error = "ключ --test ждёт yampolsky, leary, luscher, vt3 или kmt";
+    }
+  } else if (TakeValue(argc, argv, i, arg, "--from", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--until", value, missing)) {
+    const bool from = arg.starts_with("--from");
+    const std::int32_t day = missing ? 0 : ParseDay(value);
+    (from ? options.filter.from : options.filter.until) = day;
+    if (day == 0) {
+      error = std::string("ключ ") + (from ? "--from" : "--until") + " ждёт дату ГГГГ-ММ-ДД";
+    }
+  } else if (TakeValue(argc, argv, i, arg, "--name", value, missing)) {
+    if (missing || zor::TrimBlanks(value).empty()) {
+      error = "ключ --name ждёт начало фамилии";
+    } else {
+      SetPrefix(options.filter, zor::TrimBlanks(value));
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// What the options given together cannot mean; empty when they can. `serverNamed`: --schema or
+// --folder-name given; `filesNamed`: --format, --reports or --out.
+std::string Mismatch(const ExportOptions& options, bool serverNamed, bool filesNamed) {
+  if (options.folder.empty()) {
+    return "пустое имя папки";
+  }
+  if (!options.group.empty() && !options.summary) {
+    return "ключ --group только вместе с --summary";
+  }
+  const RowFilter& filter = options.filter;
+  if (filter.from != 0 && filter.until != 0 && filter.from > filter.until) {
+    return "дата --from позже даты --until";
+  }
+  if ((Filters(filter) || options.numericAnswers) && (options.summary || !options.to.empty())) {
+    return "ключи --test, --from, --until, --name и --numeric-answers — не вместе с --summary и "
+           "--to";
+  }
+  if (serverNamed && options.to.empty()) {
+    return "ключи --schema и --folder-name — только вместе с --to";
+  }
+  if (options.summary && !options.to.empty()) {
+    return "ключ --summary не вместе с --to";
+  }
+  if (filesNamed && !options.to.empty()) {
+    return "с --to файлы не пишутся: ключи --format, --reports и --out не к месту";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv) {
@@ -37,6 +98,7 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
+    std::string error;
     bool missing = false;
     if (!optionsEnded && arg.starts_with("--")) {
       if (arg == "--") {
@@ -59,6 +121,10 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         if (missing || zor::TrimBlanks(value).empty())
           return UsageError{"ключ --group ждёт название группы"};
         options.group = value;
+      } else if (TakeFilter(argc, argv, i, arg, options, error)) {
+        if (!error.empty()) {
+          return UsageError{error};
+        }
       } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
         if (missing || (value != "csv" && value != "sav" && value != "both")) {
           return UsageError{"ключ --format ждёт csv, sav или both"};
@@ -99,20 +165,8 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
     options.folder = arg;
     folderGiven = true;
   }
-  if (options.folder.empty()) {
-    return UsageError{"пустое имя папки"};
-  }
-  if (!options.group.empty() && !options.summary) {
-    return UsageError{"ключ --group только вместе с --summary"};
-  }
-  if (serverNamed && options.to.empty()) {
-    return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
-  }
-  if (options.summary && !options.to.empty()) {
-    return UsageError{"ключ --summary не вместе с --to"};
-  }
-  if (filesNamed && !options.to.empty()) {
-    return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
+  if (std::string mismatch = Mismatch(options, serverNamed, filesNamed); !mismatch.empty()) {
+    return UsageError{mismatch};
   }
   return options;
 }
@@ -136,6 +190,17 @@ const char* HelpText() {
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --no-items             без таблиц ответов <тест>_items\n"
+         "  --test ТЕСТ[,ТЕСТ]     только эти тесты: yampolsky, leary, luscher, vt3, kmt\n"
+         "                         (ключ можно повторять)\n"
+         "  --from ГГГГ-ММ-ДД      только бланки, заполненные в этот день или позже\n"
+         "  --until ГГГГ-ММ-ДД     только бланки, заполненные в этот день или раньше\n"
+         "                         (у zor — дата анкетирования, у vt3 — день начала теста;\n"
+         "                         бланк без даты вне любого срока)\n"
+         "  --name НАЧАЛО          только фамилии с этого начала (регистр и ё/е не важны);\n"
+         "                         отбор касается и отчётов, и таблиц ответов, а в stderr\n"
+         "                         пишется, сколько строк каждой таблицы осталось\n"
+         "  --numeric-answers      ответы числами: 1 — да (+), 0 — нет (-), пусто — без\n"
+         "                         ответа\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  --summary              вместо таблиц сводку по респондентам в summary/:\n"

@@ -22,8 +22,10 @@
 #include "core/records/item_read.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
+#include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
 #include "psyexport/items_table.h"
 #include "psyexport/messages.h"
@@ -96,10 +98,19 @@ struct Block {
   std::string companions;  // each record's companion row; one beginning with '\0' for none
   std::string csv;
   std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
-  std::vector<std::uint32_t> live;                             // its live records, from 0
+  std::vector<std::uint32_t> live;                             // its records kept, from 0
+  std::uint32_t all = 0;                                       // its live records
   std::vector<std::uint32_t> copies;  // for a stream, each record's copy (row_key.h)
   std::vector<RowTexts> texts;
   std::vector<Row> rows;
+  std::vector<std::string> codes;  // the answers of the rows as codes, where they are asked for
+};
+
+// Which of the live records are kept, and how their answers are written.
+struct RowChoice {
+  const RowFilter* filter = nullptr;  // nullptr: every one
+  FilterCells cells;
+  bool codes = false;  // the answers as 1 and 0
 };
 
 // How many blocks are turned into rows at once: one a core, as a machine shared with other
@@ -114,7 +125,7 @@ const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 // written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
 // the row's key.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
-              const RowStream* stream, Block& block) {
+              const RowStream* stream, const RowChoice& choice, Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
@@ -122,15 +133,19 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
+  block.all = 0;
   if (keepRows) {
     // Rows point into their texts, which therefore never move.
     block.texts.clear();
     block.rows.clear();
+    block.codes.clear();
     block.texts.reserve(block.count);
     block.rows.reserve(block.count);
+    block.codes.reserve(choice.codes ? block.count : 0);
   } else {
     block.texts.resize(1);
     block.rows.resize(1, Row(cells));
+    block.codes.resize(1);
   }
   std::string why;
   for (std::uint32_t i = 0; i < block.count; ++i) {
@@ -144,10 +159,14 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
       case RecordState::kLive:
         break;
     }
+    ++block.all;
     block.live.push_back(i);
     if (keepRows) {
       block.texts.emplace_back();
       block.rows.emplace_back(cells);
+      if (choice.codes) {
+        block.codes.emplace_back();
+      }
     }
     Row& row = block.rows.back();
     row.Clear();
@@ -164,6 +183,21 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           " cells and " + std::to_string(row.answers.size()) + " answers for " +
           std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
     }
+    if (choice.filter != nullptr && !KeepsRow(*choice.filter, choice.cells, row)) {
+      block.live.pop_back();
+      if (keepRows) {
+        block.texts.pop_back();
+        block.rows.pop_back();
+        if (choice.codes) {
+          block.codes.pop_back();
+        }
+      }
+      continue;
+    }
+    if (choice.codes) {
+      PutAnswerCodes(block.codes.back(), row.answers);
+      row.Answers(block.codes.back());
+    }
     if (stream != nullptr) {
       AppendRowKey(block.csv, stream->lead, {record, length}, row, idCell, block.copies[i]);
     }
@@ -177,7 +211,14 @@ struct Export {
   const ExportOptions& options;
   bool skipped = false;
   PdfRun pdfRun;
-  std::string itemIds;  // of the table's blanks with an identity, in record order
+  std::string itemIds;     // of the table's blanks with an identity, in record order
+  std::uint64_t kept = 0;  // of the table's live records so far
+  std::uint64_t all = 0;
+
+  RowChoice ChoiceOf(const TestExport& test) const {
+    return {Filters(options.filter) ? &options.filter : nullptr, FilterCellsOf(test.table),
+            options.numericAnswers};
+  }
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -271,13 +312,31 @@ struct Export {
   }
 
   // The rows the table will have of its first `records`: what the SPSS file must declare
-  // before its first row.
+  // before its first row. A filtered table's rows are made to be judged.
   long CountRows(const TestExport& test, zor::DbfTable& table, std::uint32_t records,
-                 std::uint32_t& readable) {
+                 core::CompanionReader* reader, const RowChoice& choice,
+                 std::uint32_t& readable) const {
     long rows = 0;
     std::string why;
-    readable = ForEachRecord(table, records, [&](std::uint32_t, const char* r) {
-      rows += StateOf(test, r, why) == RecordState::kLive ? 1 : 0;
+    RowTexts texts;
+    Row row(ShapeOf(test.table).cells);
+    readable = ForEachRecord(table, records, [&](std::uint32_t i, const char* r) {
+      if (StateOf(test, r, why) != RecordState::kLive) {
+        return;
+      }
+      if (choice.filter != nullptr) {
+        row.Clear();
+        test.fillRow(r, i + 1, texts, row);
+        if (test.fillBlank != nullptr) {
+          const std::string_view companion =
+              reader != nullptr ? core::CompanionRowOf(*reader, i) : std::string_view();
+          test.fillBlank(r, companion, texts, row);
+        }
+        if (!KeepsRow(*choice.filter, choice.cells, row)) {
+          return;
+        }
+      }
+      ++rows;
     });
     return rows;
   }
@@ -354,6 +413,8 @@ struct Export {
   // the rows of the SPSS file and the reports.
   void Take(const TestExport& test, TableOutputs& out, bool& csvFailed, ReportBanks* banks,
             ReportBanks* pdfBanks, Block& block) {
+    kept += block.live.size();
+    all += block.all;
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
@@ -384,6 +445,18 @@ struct Export {
         TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
                 *pdfBanks);
       }
+    }
+  }
+
+  // The banks and the folders of the table's reports, where any are written.
+  void PrepareReports(const TestExport& test, bool reports, bool pdfs, ReportBanks& banks) {
+    if (!reports && !pdfs) {
+      return;
+    }
+    OpenBanks(test, banks);
+    std::error_code error;
+    for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
+      if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
     }
   }
 
@@ -428,21 +501,19 @@ struct Export {
     const std::uint32_t count = table.header.recordCount;
     const std::uint32_t records = std::max(count, zor::DbfRecordsHeld(table));
     std::uint32_t readable = records;
-    const long rows = options.sav ? CountRows(test, table, records, readable) : 0;
     core::CompanionReader reader;
     const bool blanks = OpenBlanks(test, table, reader);
+    const RowChoice choice = ChoiceOf(test);
+    kept = all = 0;
+    const long rows =
+        options.sav ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable)
+                    : 0;
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
     const bool pdfs = options.pdf && test.pdfFacts != nullptr;
     ReportBanks banks;
-    if (reports || pdfs) {
-      OpenBanks(test, banks);
-      std::error_code error;
-      for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
-        if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
-      }
-    }
+    PrepareReports(test, reports, pdfs, banks);
     itemIds.clear();
     const bool begun = BeginOutputs(test, out, rows, csvFailed);
     if (begun) {
@@ -474,11 +545,11 @@ struct Export {
         }
         done += block.count;
         ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
-        pending.push_back(std::async(
-            std::launch::async, [&test, &layout, keepRows, this, b = std::move(block)]() mutable {
-              MakeRows(test, layout, options.csv, keepRows, options.stream, b);
-              return std::move(b);
-            }));
+        pending.push_back(std::async(std::launch::async, [&test, &layout, keepRows, &choice, this,
+                                                          b = std::move(block)]() mutable {
+          MakeRows(test, layout, options.csv, keepRows, options.stream, choice, b);
+          return std::move(b);
+        }));
         if (pending.size() >= BlocksAtOnce()) {
           takeOldest();
         }
@@ -487,6 +558,9 @@ struct Export {
         takeOldest();
       }
       TellCounted(test, count, done);
+      if (choice.filter != nullptr) {
+        Tell(KeptLine(test.table.name, kept, all));
+      }
       EndOutputs(test, out, csvFailed);
       AuditExported(test);
     }
@@ -515,8 +589,14 @@ int RunExport(const ExportOptions& options) {
          "; ничего не выгружено");
     return 1;
   }
-  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}};
-  for (const TestExport& test : FolderTests(folder, options.vt3Dir)) {
+  Export run{options, false, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, 0, 0};
+  for (TestExport& test : FolderTests(folder, options.vt3Dir)) {
+    if (!KeepsTable(options.filter, test.table.name)) {
+      continue;
+    }
+    if (options.numericAnswers) {
+      UseAnswerCodes(test.table);
+    }
     run.Table(test);
   }
   return run.skipped ? 1 : 0;

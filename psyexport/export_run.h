@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "psyexport/filters.h"
 #include "psyexport/table.h"
 
 namespace psyexport {
@@ -36,6 +37,8 @@ struct ExportOptions {
   std::string to;
   std::string schema = "psytests";
   std::string folderName;
+  RowFilter filter;             // the blanks kept; every one when it filters nothing
+  bool numericAnswers = false;  // the answers as 1 and 0 instead of "+" and "-"
 };
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a
