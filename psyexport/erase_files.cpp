@@ -253,8 +253,8 @@ bool HoldsName(std::string_view bytes, const std::string& folded) {
          zor::FoldText(pc::ToCp866(bytes)).find(folded) != std::string::npos;
 }
 
-// The tables psyexport writes, which name the respondents, and the items tables of the same
-// tests, which carry their blanks' identities; made anew by the next export.
+// The tables psyexport writes, which name the respondents, and the items and long scores
+// tables of the same tests, which carry their blanks' identities; made anew by the next export.
 void FindExports(const std::string& folder, const ErasedPerson& person,
                  const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
   for (const std::string& test : exports) {
@@ -267,8 +267,8 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
         found.push_back({path, FoundKind::kExport, 0});
       }
     }
-    for (const char* extension : {".csv", ".sav"}) {
-      const std::string path = folder + "/" + test + "_items" + extension;
+    for (const char* table : {"_items.csv", "_items.sav", "_scores_long.csv"}) {
+      const std::string path = folder + "/" + test + table;
       if (ReadFile(path)) {
         found.push_back({path, FoundKind::kExport, 0});
       }

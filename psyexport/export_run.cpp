@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -28,6 +29,7 @@
 #include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
 #include "psyexport/items_table.h"
+#include "psyexport/long_scores.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
@@ -87,6 +89,8 @@ struct TableOutputs {
   OutputFile csvFile, codebookFile, savFile;
   SavWriter sav;
   std::string savError;
+  OutputFile longFile, longCodebookFile;  // of the scores' long table, where it is written
+  bool longFailed = false;
 };
 
 // A run of records read together and turned into rows on a thread of its own; their lines of
@@ -104,13 +108,15 @@ struct Block {
   std::vector<RowTexts> texts;
   std::vector<Row> rows;
   std::vector<std::string> codes;  // the answers of the rows as codes, where they are asked for
+  std::string longCsv;             // the lines of the scores' long table
 };
 
 // Which of the live records are kept, and how their answers are written.
 struct RowChoice {
   const RowFilter* filter = nullptr;  // nullptr: every one
   FilterCells cells;
-  bool codes = false;  // the answers as 1 and 0
+  bool codes = false;                    // the answers as 1 and 0
+  std::optional<LongScores> longScores;  // the scores' long table, written beside the CSV
 };
 
 // How many blocks are turned into rows at once: one a core, as a machine shared with other
@@ -120,6 +126,27 @@ unsigned BlocksAtOnce() {
 }
 
 const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
+
+void CheckFits(const TestExport& test, const RowShape& shape, const Row& row) {
+  if (!Fits(shape, row)) {
+    throw std::logic_error(
+        "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
+        " cells and " + std::to_string(row.answers.size()) + " answers for " +
+        std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+  }
+}
+
+// The last live record of the block left out, with the room of its row.
+void DropLast(Block& block, bool keepRows, bool codes) {
+  block.live.pop_back();
+  if (keepRows) {
+    block.texts.pop_back();
+    block.rows.pop_back();
+    if (codes) {
+      block.codes.pop_back();
+    }
+  }
+}
 
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
 // written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
@@ -134,6 +161,8 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
   block.damaged.clear();
   block.live.clear();
   block.all = 0;
+  block.longCsv.clear();
+  Row longRow(choice.longScores ? choice.longScores->layout.kinds.size() : 0);
   if (keepRows) {
     // Rows point into their texts, which therefore never move.
     block.texts.clear();
@@ -177,21 +206,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           std::string_view(block.companions).substr(i * kCompanionRow, kCompanionRow);
       test.fillBlank(record, companion[0] == '\0' ? std::string_view() : companion, texts, row);
     }
-    if (!Fits(shape, row)) {
-      throw std::logic_error(
-          "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
-          " cells and " + std::to_string(row.answers.size()) + " answers for " +
-          std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
-    }
+    CheckFits(test, shape, row);
     if (choice.filter != nullptr && !KeepsRow(*choice.filter, choice.cells, row)) {
-      block.live.pop_back();
-      if (keepRows) {
-        block.texts.pop_back();
-        block.rows.pop_back();
-        if (choice.codes) {
-          block.codes.pop_back();
-        }
-      }
+      DropLast(block, keepRows, choice.codes);
       continue;
     }
     if (choice.codes) {
@@ -203,6 +220,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
     }
     if (csv) {
       AppendRow(block.csv, layout, row);
+    }
+    if (choice.longScores) {
+      AppendLongRows(block.longCsv, *choice.longScores, row, longRow);
     }
   }
 }
@@ -216,8 +236,9 @@ struct Export {
   std::uint64_t all = 0;
 
   RowChoice ChoiceOf(const TestExport& test) const {
+    const bool files = options.csv && options.stream == nullptr;
     return {Filters(options.filter) ? &options.filter : nullptr, FilterCellsOf(test.table),
-            options.numericAnswers};
+            options.numericAnswers, files ? LongScoresOf(test.table) : std::nullopt};
   }
 
   void Skip(const std::string& text) {
@@ -350,7 +371,8 @@ struct Export {
     return !failed;
   }
 
-  bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows, bool& csvFailed) {
+  bool BeginOutputs(const TestExport& test, const RowChoice& choice, TableOutputs& out, long rows,
+                    bool& csvFailed) {
     if (options.stream != nullptr) {
       return options.stream->begin(test.table);
     }
@@ -363,6 +385,9 @@ struct Export {
       std::string header;
       AppendHeader(header, test.table);
       Put(out.csvFile, header, csvFailed);
+      if (choice.longScores && !BeginLong(choice.longScores->table, out)) {
+        return false;
+      }
     }
     if (options.sav) {
       if (!Create(out.savFile, name + ".sav")) {
@@ -377,6 +402,17 @@ struct Export {
     return true;
   }
 
+  bool BeginLong(const psyexport::Table& table, TableOutputs& out) {
+    if (!Create(out.longFile, table.name + ".csv") ||
+        !Create(out.longCodebookFile, table.name + ".codebook.csv")) {
+      return false;
+    }
+    std::string header;
+    AppendHeader(header, table);
+    return Put(out.longFile, header, out.longFailed) &&
+           Put(out.longCodebookFile, Codebook(table), out.longFailed);
+  }
+
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
     if (options.stream != nullptr) {
       options.stream->end(test.table, !csvFailed);
@@ -385,6 +421,9 @@ struct Export {
     if (options.csv && !csvFailed && Commit(out.csvFile) &&
         Put(out.codebookFile, Codebook(test.table), csvFailed)) {
       Commit(out.codebookFile);
+    }
+    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile)) {
+      Commit(out.longCodebookFile);
     }
     if (options.sav && out.sav) {
       if (out.savError.empty()) {
@@ -422,6 +461,9 @@ struct Export {
       csvFailed = csvFailed || !options.stream->lines(block.csv);
     } else if (options.csv) {
       Put(out.csvFile, block.csv, csvFailed);
+    }
+    if (out.longFile.file != nullptr) {
+      Put(out.longFile, block.longCsv, out.longFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
@@ -515,7 +557,7 @@ struct Export {
     ReportBanks banks;
     PrepareReports(test, reports, pdfs, banks);
     itemIds.clear();
-    const bool begun = BeginOutputs(test, out, rows, csvFailed);
+    const bool begun = BeginOutputs(test, choice, out, rows, csvFailed);
     if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
       const bool keepRows = options.sav || reports || pdfs;

@@ -42,11 +42,16 @@ std::vector<int> Records(const std::string& path) {
   return records;
 }
 
-psyexport::ExportOptions Parsed(std::vector<std::string> args) {
+auto Parse(std::vector<std::string> args) {
   args.insert(args.begin(), "psyexport");
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args) argv.push_back(a.data());
-  auto parsed = psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+psyexport::ExportOptions Parsed(const std::vector<std::string>& args) {
+  auto parsed = Parse(args);
   const auto* options = std::get_if<psyexport::ExportOptions>(&parsed);
   if (options == nullptr) {
     ADD_FAILURE() << "not an export";
@@ -138,12 +143,7 @@ TEST(SubsetOptions, ValuesThatAreNoFilterAreRefused) {
                                              {"--name", " "},
                                              {"--name", "Ким", "--summary"},
                                              {"--numeric-answers", "--to", "dbname=x"}}) {
-    std::vector<std::string> all = args;
-    all.insert(all.begin(), "psyexport");
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    EXPECT_TRUE(std::holds_alternative<psyexport::UsageError>(
-        psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data())))
+    EXPECT_TRUE(std::holds_alternative<psyexport::UsageError>(Parse(args)))
         << args[0] << " " << args.back();
   }
 }
