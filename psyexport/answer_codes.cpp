@@ -1,6 +1,6 @@
 #include "psyexport/answer_codes.h"
 
-#include <array>
+#include <algorithm>
 
 namespace psyexport {
 
@@ -14,18 +14,23 @@ void UseAnswerCodes(Table& table) {
   }
 }
 
-void PutAnswerCodes(std::string& out, std::string_view stored) {
-  constexpr std::array<char, 256> kCodes = [] {
-    std::array<char, 256> codes{};
-    codes.fill(' ');
-    codes['+'] = '1';
-    codes['-'] = '0';
-    return codes;
-  }();
-  out.resize(stored.size());
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    out[i] = kCodes[static_cast<unsigned char>(stored[i])];
+void UseItemAnswerCodes(Table& items) {
+  for (Column& column : items.columns) {
+    if (column.name == "answer") {
+      column.kind = Kind::kInteger;
+      column.width = 0;
+      column.values = {{"1", "да"}, {"0", "нет"}};
+    }
   }
+}
+
+char AnswerCode(char stored) {
+  return stored == '+' ? '1' : stored == '-' ? '0' : ' ';
+}
+
+void PutAnswerCodes(std::string& out, std::string_view stored) {
+  out.resize(stored.size());
+  std::transform(stored.begin(), stored.end(), out.begin(), AnswerCode);
 }
 
 }  // namespace psyexport

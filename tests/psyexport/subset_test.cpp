@@ -158,6 +158,12 @@ TEST_F(SubsetTest, NumericAnswersAreOneZeroOrEmpty) {
   }
   const std::string third = Lines("out/leary.csv").at(2);
   EXPECT_TRUE(third.ends_with(expected)) << third;
+  // vt3 keeps its answers in its items table; Lüscher's are colours and stay so.
+  EXPECT_EQ(Lines("out/vt3_items.csv"),
+            (std::vector<std::string>{"8c9d0e1f-2a3b-4c4d-95e6-f7a8b9c0d1e2,1,1,5000,0,0",
+                                      "8c9d0e1f-2a3b-4c4d-95e6-f7a8b9c0d1e2,2,0,3500,0,1"}));
+  EXPECT_EQ(Lines("out/luscher_items.csv").at(2),
+            "7b8c9d0e-1f2a-4b3c-84d5-e6f7a8b9c0d1,3,2,650,1,0");
   const std::string codebook = ReadFile("out/leary.codebook.csv");
   EXPECT_NE(codebook.find("q128,Ответ на утверждение 128,пусто — без ответа; 1 — да; 0 — нет"),
             std::string::npos);
