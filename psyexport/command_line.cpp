@@ -185,6 +185,8 @@ const char* HelpText() {
          "Где у базы есть таблица-спутник <база>_items.dbf, рядом пишется длинная\n"
          "таблица <тест>_items: по строке на ответ бланка с идентификатором — blank_id,\n"
          "item, answer, ms (время ответа), changes и paused, в порядке записей и вопросов.\n"
+         "Рядом с таблицами yampolsky, leary и vt3 пишется <тест>_scores_long.csv: по\n"
+         "строке на бланк и шкалу — blank_id, rec, scale, raw, pct, z, norm и level.\n"
          "\n"
          "  --format csv|sav|both  что писать (по умолчанию both)\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
