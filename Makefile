@@ -39,6 +39,7 @@ check: build
 	  xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>&1 | \
 	  { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
+sanitize-test: export LSAN_OPTIONS = suppressions=$(CURDIR)/build-aux/lsan.supp
 sanitize-test:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 

@@ -1,5 +1,7 @@
 #include "psyexport/command_line.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/text/fields.h"
@@ -26,14 +28,86 @@ bool TakeValue(int argc, char** argv, int& i, std::string_view arg, std::string_
   return false;
 }
 
+struct Parsing {
+  ExportOptions options;
+  bool serverNamed = false;
+  bool filesNamed = false;  // --format, --reports or --out, which a load has nothing to do with
+};
+
+// The switches without a value; false for any other argument.
+bool TakeSwitch(std::string_view arg, Parsing& p) {
+  if (arg == "--reports" || arg == "--pdf") {
+    (arg == "--pdf" ? p.options.pdf : p.options.reports) = true;
+    p.filesNamed = true;
+  } else if (arg == "--no-items") {
+    p.options.items = false;
+  } else if (arg == "--summary") {
+    p.options.summary = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The options with a value; nothing when the argument is none of them.
+std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& i,
+                                                    std::string_view arg, Parsing& p) {
+  ExportOptions& options = p.options;
+  std::string value;
+  bool missing = false;
+  if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
+    if (missing || zor::TrimBlanks(value).empty()) {
+      return UsageError{"ключ --group ждёт название группы"};
+    }
+    options.group = value;
+  } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
+    if (missing || (value != "csv" && value != "sav" && value != "both")) {
+      return UsageError{"ключ --format ждёт csv, sav или both"};
+    }
+    options.csv = value != "sav";
+    options.sav = value != "csv";
+    p.filesNamed = true;
+  } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
+    const bool out = arg.starts_with("--out");
+    if (missing || value.empty()) {
+      return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
+    }
+    (out ? options.out : options.vt3Dir) = value;
+    p.filesNamed = p.filesNamed || out;
+  } else if (TakeValue(argc, argv, i, arg, "--pseudonymise", value, missing)) {
+    if (missing || value.empty()) {
+      return UsageError{"ключ --pseudonymise ждёт файл ключа"};
+    }
+    options.keyFile = value;
+  } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
+    if (missing || value.empty()) {
+      return UsageError{"ключ --to ждёт строку подключения к серверу"};
+    }
+    options.to = value;
+  } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
+    const bool schema = arg.starts_with("--schema");
+    if (missing || value.empty()) {
+      return UsageError{std::string("ключ ") +
+                        (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
+    }
+    (schema ? options.schema : options.folderName) = value;
+    p.serverNamed = true;
+  } else {
+    return std::nullopt;
+  }
+  return std::optional<UsageError>{};
+}
+
 // The options of the subset and of the answers' form; false for another option. What is wrong
 // with the option's value goes to `error`.
 bool TakeFilter(int argc, char** argv, int& i, std::string_view arg, ExportOptions& options,
                 std::string& error) {
   std::string value;
   bool missing = false;
-  if (arg == "--numeric-answers") {
-    options.numericAnswers = true;
+  if (arg == "--numeric-answers" || arg == "--long-scores") {
+    (arg == "--long-scores" ? options.longScores : options.numericAnswers) = true;
   } else if (TakeValue(argc, argv, i, arg, "--test", value, missing)) {
     if (missing || !AddTests(options.filter, value)) {
       error = "ключ --test ждёт yampolsky, leary, luscher, vt3 или kmt";
@@ -58,117 +132,89 @@ bool TakeFilter(int argc, char** argv, int& i, std::string_view arg, ExportOptio
   return true;
 }
 
-// What the options given together cannot mean; empty when they can. `serverNamed`: --schema or
-// --folder-name given; `filesNamed`: --format, --reports or --out.
-std::string Mismatch(const ExportOptions& options, bool serverNamed, bool filesNamed) {
-  if (options.folder.empty()) {
-    return "пустое имя папки";
-  }
-  if (!options.group.empty() && !options.summary) {
-    return "ключ --group только вместе с --summary";
-  }
+// What the subset's options given with the others cannot mean; empty when they can.
+std::string FilterMismatch(const ExportOptions& options) {
   const RowFilter& filter = options.filter;
   if (filter.from != 0 && filter.until != 0 && filter.from > filter.until) {
     return "дата --from позже даты --until";
   }
-  if ((Filters(filter) || options.numericAnswers) && (options.summary || !options.to.empty())) {
-    return "ключи --test, --from, --until, --name и --numeric-answers — не вместе с --summary и "
-           "--to";
-  }
-  if (serverNamed && options.to.empty()) {
-    return "ключи --schema и --folder-name — только вместе с --to";
-  }
-  if (options.summary && !options.to.empty()) {
-    return "ключ --summary не вместе с --to";
-  }
-  if (filesNamed && !options.to.empty()) {
-    return "с --to файлы не пишутся: ключи --format, --reports и --out не к месту";
+  if ((Filters(filter) || options.numericAnswers || options.longScores) &&
+      (options.summary || !options.to.empty())) {
+    return "ключи --test, --from, --until, --name, --numeric-answers и --long-scores — не "
+           "вместе с --summary и --to";
   }
   return {};
+}
+
+// The options that do not go together.
+std::optional<UsageError> CheckTogether(const Parsing& p) {
+  const ExportOptions& options = p.options;
+  if (options.folder.empty()) {
+    return UsageError{"пустое имя папки"};
+  }
+  if (!options.group.empty() && !options.summary) {
+    return UsageError{"ключ --group только вместе с --summary"};
+  }
+  if (std::string mismatch = FilterMismatch(options); !mismatch.empty()) {
+    return UsageError{mismatch};
+  }
+  if (p.serverNamed && options.to.empty()) {
+    return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
+  }
+  if (options.summary && !options.to.empty()) {
+    return UsageError{"ключ --summary не вместе с --to"};
+  }
+  // What names the people, or is not pseudonymised, is not made with pseudonyms.
+  if (!options.keyFile.empty() &&
+      (options.reports || options.pdf || options.summary || !options.to.empty())) {
+    return UsageError{
+        "с --pseudonymise ни отчётов, ни PDF, ни сводки, ни загрузки на сервер: "
+        "они называют людей; ключи --reports, --pdf, --summary и --to не к месту"};
+  }
+  if (p.filesNamed && !options.to.empty()) {
+    return UsageError{"с --to файлы не пишутся: ключи --format, --reports и --out не к месту"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char** argv) {
-  ExportOptions options;
+  Parsing p;
   bool folderGiven = false;
   bool optionsEnded = false;
-  bool serverNamed = false;
-  bool filesNamed = false;  // --format, --reports or --out, which a load has nothing to do with
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::string value;
-    std::string error;
-    bool missing = false;
     if (!optionsEnded && arg.starts_with("--")) {
       if (arg == "--") {
         optionsEnded = true;
-      } else if (arg == "--help") {
-        return Request::kHelp;
-      } else if (arg == "--version") {
-        return Request::kVersion;
-      } else if (arg == "--reports") {
-        options.reports = true;
-        filesNamed = true;
-      } else if (arg == "--pdf") {
-        options.pdf = true;
-        filesNamed = true;
-      } else if (arg == "--no-items") {
-        options.items = false;
-      } else if (arg == "--summary") {
-        options.summary = true;
-      } else if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
-        if (missing || zor::TrimBlanks(value).empty())
-          return UsageError{"ключ --group ждёт название группы"};
-        options.group = value;
-      } else if (TakeFilter(argc, argv, i, arg, options, error)) {
+      } else if (arg == "--help" || arg == "--version") {
+        return arg == "--help" ? Request::kHelp : Request::kVersion;
+      } else if (std::string error; TakeFilter(argc, argv, i, arg, p.options, error)) {
         if (!error.empty()) {
           return UsageError{error};
         }
-      } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
-        if (missing || (value != "csv" && value != "sav" && value != "both")) {
-          return UsageError{"ключ --format ждёт csv, sav или both"};
+      } else if (!TakeSwitch(arg, p)) {
+        const std::optional<std::optional<UsageError>> taken = TakeValued(argc, argv, i, arg, p);
+        if (!taken) {
+          return UsageError{"неизвестный ключ " + std::string(arg)};
         }
-        options.csv = value != "sav";
-        options.sav = value != "csv";
-        filesNamed = true;
-      } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
-                 TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
-        const bool out = arg.starts_with("--out");
-        if (missing || value.empty()) {
-          return UsageError{std::string("ключ ") + (out ? "--out" : "--vt3-dir") + " ждёт каталог"};
+        if (*taken) {
+          return **taken;
         }
-        (out ? options.out : options.vt3Dir) = value;
-        filesNamed = filesNamed || out;
-      } else if (TakeValue(argc, argv, i, arg, "--to", value, missing)) {
-        if (missing || value.empty()) {
-          return UsageError{"ключ --to ждёт строку подключения к серверу"};
-        }
-        options.to = value;
-      } else if (TakeValue(argc, argv, i, arg, "--schema", value, missing) ||
-                 TakeValue(argc, argv, i, arg, "--folder-name", value, missing)) {
-        const bool schema = arg.starts_with("--schema");
-        if (missing || value.empty()) {
-          return UsageError{std::string("ключ ") +
-                            (schema ? "--schema ждёт имя схемы" : "--folder-name ждёт имя папки")};
-        }
-        (schema ? options.schema : options.folderName) = value;
-        serverNamed = true;
-      } else {
-        return UsageError{"неизвестный ключ " + std::string(arg)};
       }
       continue;
     }
     if (folderGiven) {
       return UsageError{"папка указана дважды: " + std::string(arg)};
     }
-    options.folder = arg;
+    p.options.folder = arg;
     folderGiven = true;
   }
-  if (std::string mismatch = Mismatch(options, serverNamed, filesNamed); !mismatch.empty()) {
-    return UsageError{mismatch};
+  if (const std::optional<UsageError> error = CheckTogether(p)) {
+    return *error;
   }
-  return options;
+  return p.options;
 }
 
 const char* HelpText() {
@@ -185,8 +231,7 @@ const char* HelpText() {
          "Где у базы есть таблица-спутник <база>_items.dbf, рядом пишется длинная\n"
          "таблица <тест>_items: по строке на ответ бланка с идентификатором — blank_id,\n"
          "item, answer, ms (время ответа), changes и paused, в порядке записей и вопросов.\n"
-         "Рядом с таблицами yampolsky, leary и vt3 пишется <тест>_scores_long.csv: по\n"
-         "строке на бланк и шкалу — blank_id, rec, scale, raw, pct, z, norm и level.\n"
+
          "\n"
          "  --format csv|sav|both  что писать (по умолчанию both)\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
@@ -203,6 +248,13 @@ const char* HelpText() {
          "                         пишется, сколько строк каждой таблицы осталось\n"
          "  --numeric-answers      ответы числами: 1 — да (+), 0 — нет (-), пусто — без\n"
          "                         ответа\n"
+         "  --long-scores          и рядом с yampolsky, leary и vt3 <тест>_scores_long.csv:\n"
+         "                         по строке на бланк и шкалу — blank_id, rec, scale, raw,\n"
+         "                         pct, z, norm и level\n"
+         "  --pseudonymise ФАЙЛ    таблицы с псевдонимами: без имён и номеров записей, из\n"
+         "                         дня рождения только год, blank_id — первые 36 цифр\n"
+         "                         HMAC-SHA-256 с ключом из ФАЙЛА (не меньше 32 байт,\n"
+         "                         права 600): выгрузки с одним ключом соединяются по ним\n"
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  --summary              вместо таблиц сводку по респондентам в summary/:\n"

@@ -1,7 +1,8 @@
 // The command line of psyexport:
 //   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
 //             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--numeric-answers]
-//             [--out DIR] [--vt3-dir DIR] [FOLDER]
+//             [--long-scores]
+//             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
 
@@ -15,7 +16,8 @@ namespace psyexport {
 inline constexpr char kUsage[] =
     "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
     "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--numeric-answers] "
-    "[--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
+    "[--long-scores] "
+    "[--pseudonymise ФАЙЛ] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
     "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 
 enum class Request { kHelp, kVersion };

@@ -259,7 +259,9 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
                  const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
   for (const std::string& test : exports) {
     for (const char* extension : {".csv", ".sav"}) {
-      const std::string path = (folder + "/").append(test).append(extension);
+      std::string path = folder + "/";
+      path += test;
+      path += extension;
       const std::optional<std::string> bytes = ReadFile(path);
       // Only a table of a test that held her blanks is looked at; vt3's has the parts of the
       // name in columns of their own, and an SPSS file may split a name's text.
@@ -268,7 +270,9 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
       }
     }
     for (const char* table : {"_items.csv", "_items.sav", "_scores_long.csv"}) {
-      const std::string path = (folder + "/").append(test).append(table);
+      std::string path = folder + "/";
+      path += test;
+      path += table;
       if (ReadFile(path)) {
         found.push_back({path, FoundKind::kExport, 0});
       }

@@ -33,6 +33,7 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
@@ -115,8 +116,9 @@ struct Block {
 struct RowChoice {
   const RowFilter* filter = nullptr;  // nullptr: every one
   FilterCells cells;
-  bool codes = false;                    // the answers as 1 and 0
-  std::optional<LongScores> longScores;  // the scores' long table, written beside the CSV
+  bool codes = false;                      // the answers as 1 and 0
+  std::optional<LongScores> longScores;    // the scores' long table, written beside the CSV
+  const Pseudonyms* pseudonyms = nullptr;  // the masks of a pseudonymised export
 };
 
 // How many blocks are turned into rows at once: one a core, as a machine shared with other
@@ -215,6 +217,9 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
       PutAnswerCodes(block.codes.back(), row.answers);
       row.Answers(block.codes.back());
     }
+    if (choice.pseudonyms != nullptr) {
+      MaskRow(*choice.pseudonyms, row, texts);
+    }
     if (stream != nullptr) {
       AppendRowKey(block.csv, stream->lead, {record, length}, row, idCell, block.copies[i]);
     }
@@ -235,10 +240,10 @@ struct Export {
   std::uint64_t kept = 0;  // of the table's live records so far
   std::uint64_t all = 0;
 
-  RowChoice ChoiceOf(const TestExport& test) const {
-    const bool files = options.csv && options.stream == nullptr;
+  RowChoice ChoiceOf(const TestExport& test, const Pseudonyms* pseudonyms) const {
+    const bool files = options.longScores && options.csv && options.stream == nullptr;
     return {Filters(options.filter) ? &options.filter : nullptr, FilterCellsOf(test.table),
-            options.numericAnswers, files ? LongScoresOf(test.table) : std::nullopt};
+            options.numericAnswers, files ? LongScoresOf(test.table) : std::nullopt, pseudonyms};
   }
 
   void Skip(const std::string& text) {
@@ -533,7 +538,7 @@ struct Export {
     }
   }
 
-  void Table(const TestExport& test) {
+  void Table(const TestExport& test, const Pseudonyms* pseudonyms) {
     zor::DbfTable table;
     if (!Open(test, table)) {
       return;
@@ -545,7 +550,7 @@ struct Export {
     std::uint32_t readable = records;
     core::CompanionReader reader;
     const bool blanks = OpenBlanks(test, table, reader);
-    const RowChoice choice = ChoiceOf(test);
+    const RowChoice choice = ChoiceOf(test, pseudonyms);
     kept = all = 0;
     const long rows =
         options.sav ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable)
@@ -639,7 +644,12 @@ int RunExport(const ExportOptions& options) {
     if (options.numericAnswers) {
       UseAnswerCodes(test.table);
     }
-    run.Table(test);
+    if (options.key.empty()) {
+      run.Table(test, nullptr);
+      continue;
+    }
+    const Pseudonyms masks = PseudonymsOf(options.key, test.table);
+    run.Table(test, &masks);
   }
   return run.skipped ? 1 : 0;
 }

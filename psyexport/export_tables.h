@@ -16,10 +16,11 @@
 namespace psyexport {
 
 // The texts a row points into, kept until the row is written: a table's own first, the two
-// times of the blank (blank_columns.h) last.
-using RowTexts = std::array<std::string, 6>;
+// times of the blank (blank_columns.h), then the pseudonyms of its identifiers (pseudonyms.h).
+using RowTexts = std::array<std::string, 8>;
 inline constexpr std::size_t kStartedText = 4;
 inline constexpr std::size_t kFinishedText = 5;
+inline constexpr std::size_t kPseudonymText = 6;
 
 // The open comment banks of a test's reports; one that could not be opened stays closed and
 // its comments are left out, as in the reports that zor prints.

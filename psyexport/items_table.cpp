@@ -16,6 +16,7 @@
 #include "psyexport/csv_writer.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
+#include "psyexport/pseudonyms.h"
 #include "psyexport/sav_writer.h"
 
 namespace psyexport {
@@ -49,6 +50,7 @@ const ItemMeaning& MeaningOf(std::string_view test) {
 
 constexpr auto kCellAt = core::RowOffsets(core::kItemFields);
 constexpr std::size_t kAnswerAt = kCellAt[2];
+static_assert(kPseudonymDigits == core::kItemIdLength, "a pseudonym takes the identity's place");
 
 // The most bytes of a line: the identity, a three-digit item, an answer, ten digits of
 // milliseconds, three of changes, the mark of a pause, five commas and the line end.
@@ -143,6 +145,13 @@ struct ItemsRun {
     return !failed;
   }
 
+  // The rows' identities replaced by their pseudonyms, for a pseudonymised export.
+  void Mask(std::string& taken) const {
+    if (!options.key.empty()) {
+      MaskItemRows(options.key, taken, core::kItemRowLength, kCellAt[0]);
+    }
+  }
+
   bool Read(const core::ItemSink& sink) {
     if (core::ReadItemsInOrder(path, ids, sink) == core::ItemReadResult::kUnreadable) {
       unreadable = true;
@@ -178,6 +187,7 @@ struct ItemsRun {
             spare.pop_back();
           }
           std::swap(piece.rows, taken);
+          Mask(piece.rows);
           rows += static_cast<long>(piece.rows.size() / core::kItemRowLength);
           pending.push_back(std::async(std::launch::async, [this, p = std::move(piece)]() mutable {
             p.csv.clear();
@@ -235,6 +245,7 @@ struct ItemsRun {
     begin();
     Row row(6);
     const core::ItemSink sink{[&](std::string& taken) {
+                                Mask(taken);
                                 for (std::size_t at = 0; at < taken.size() && !failed;
                                      at += core::kItemRowLength) {
                                   FillItemRow(taken.data() + at, row, codes);
@@ -362,6 +373,9 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   // Lüscher's answers are colours, the other tests' yes or no.
   const bool codes = options.numericAnswers && test.table.name != "luscher";
   Table table = ItemsTable(test.table.name, test.database);
+  if (!options.key.empty()) {
+    PseudonymsOf(options.key, table);
+  }
   if (codes) {
     UseItemAnswerCodes(table);
   }

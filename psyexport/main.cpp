@@ -10,6 +10,7 @@
 #include "psyexport/erase_run.h"
 #include "psyexport/export_run.h"
 #include "psyexport/pg_load.h"
+#include "psyexport/pseudonyms.h"
 #include "psyexport/summary_run.h"
 
 namespace {
@@ -36,7 +37,12 @@ int Run(int argc, char** argv) {
                                                       : pc::VersionText("psyexport"));
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const auto& options = std::get<psyexport::ExportOptions>(parsed);
+  auto& options = std::get<psyexport::ExportOptions>(parsed);
+  if (std::string why;
+      !options.keyFile.empty() && !psyexport::ReadKeyFile(options.keyFile, options.key, why)) {
+    Put(stderr, "psyexport: " + why + "\n");
+    return 2;
+  }
   if (!options.to.empty()) return psyexport::LoadToServer(options);
   if (options.summary) return psyexport::RunSummary(options);
   return psyexport::RunExport(options);

@@ -1,6 +1,6 @@
 #include "psysession/respondent_form.h"
 
-#include <cstring>
+#include <algorithm>
 #include <span>
 
 #include "core/text/fields.h"
@@ -80,7 +80,7 @@ std::string LabelLine(const Field& f) {
 
 void Put(char* to, std::string_view text, std::size_t room) {
   const std::size_t n = std::min(text.size(), room - 1);
-  std::memcpy(to, text.data(), n);
+  std::copy_n(text.begin(), n, to);
   to[n] = '\0';
 }
 

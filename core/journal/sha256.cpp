@@ -69,14 +69,18 @@ std::array<std::uint8_t, 32> Sha256(std::string_view data) {
   return digest;
 }
 
-std::string Sha256Hex(std::string_view data) {
+std::string DigestHex(const std::array<std::uint8_t, 32>& digest) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
-  for (std::uint8_t b : Sha256(data)) {
+  for (std::uint8_t b : digest) {
     hex += kDigits[b >> 4];
     hex += kDigits[b & 15];
   }
   return hex;
+}
+
+std::string Sha256Hex(std::string_view data) {
+  return DigestHex(Sha256(data));
 }
 
 }  // namespace core

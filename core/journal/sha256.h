@@ -9,7 +9,8 @@
 namespace core {
 
 std::array<std::uint8_t, 32> Sha256(std::string_view data);
-// The digest as 64 lower-case hexadecimal digits.
+// A digest as 64 lower-case hexadecimal digits.
+std::string DigestHex(const std::array<std::uint8_t, 32>& digest);
 std::string Sha256Hex(std::string_view data);
 
 }  // namespace core

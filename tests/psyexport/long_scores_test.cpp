@@ -57,6 +57,7 @@ TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
   psyexport::ExportOptions options;
   options.out = "out";
   options.sav = false;
+  options.longScores = true;
   ASSERT_EQ(psyexport::RunExport(options), 0);
   options.out = "kept";
   options.filter.from = 20261213;
@@ -65,8 +66,12 @@ TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
     CheckLong("out", c);
     CheckLong("kept", c);
   }
-  // Lüscher's table has no scores and so no long table.
+  // Lüscher's table has no scores and so no long table; without the option there is none.
   EXPECT_FALSE(std::filesystem::exists("out/luscher_scores_long.csv"));
+  options.out = "wide";
+  options.longScores = false;
+  ASSERT_EQ(psyexport::RunExport(options), 0);
+  EXPECT_FALSE(std::filesystem::exists("wide/yampolsky_scores_long.csv"));
   EXPECT_EQ(csv_rows::ReadCsv("kept/yampolsky_scores_long.csv").size(), 2U * 25U);
 }
 

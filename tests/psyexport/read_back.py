@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+from reading_back import finish, pspp_list
+
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 STAGE = os.environ["WORKDIR_STAGE"]
 NEEDS = {"python": None, "r": "Rscript", "pspp": "pspp", "libreoffice": "soffice"}
@@ -219,10 +221,7 @@ def main():
         globals()["check_" + TOOL](out, work, expected, csv_rows)
     finally:
         shutil.rmtree(work)
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{TOOL}: {'failed' if failures else 'passed'}")
-    sys.exit(1 if failures else 0)
+    finish(TOOL, failures)
 
 
 def check_python(out, work, expected, csv_rows):
@@ -316,8 +315,8 @@ LONG_VALUES = {"raw": "_raw", "pct": "_pct", "z": "_z", "norm": "_norm", "level"
 
 def export_numeric(folder, out):
     """The same folder exported again with the answers as numbers."""
-    result = subprocess.run([PSYEXPORT, "--numeric-answers", "--format", "both", "--out", out,
-                             folder], capture_output=True, text=True)
+    result = subprocess.run([PSYEXPORT, "--numeric-answers", "--long-scores", "--format", "both",
+                             "--out", out, folder], capture_output=True, text=True)
     check(result.returncode == 0, f"psyexport --numeric-answers: {result.stderr}")
 
 
@@ -495,14 +494,8 @@ def check_pspp(out, work, expected, csv_rows):
         if test == "leary":
             check("Реальная оценка" in text and "Оценка идеала" in text,
                   "pspp leary: value labels of the kind")
-        sav = os.path.join(out, test + "_items.sav")
-        open(syntax, "w", encoding="utf-8").write(
-            f"GET FILE='{sav}'.\nLIST VARIABLES={' '.join(ITEM_COLUMNS)}.\n")
-        result = subprocess.run(["pspp", "-O", "format=csv", syntax], capture_output=True,
-                                text=True)
-        check(result.returncode == 0, f"pspp {test}_items: {result.stderr}")
-        rows = list(csv.reader(io.StringIO(result.stdout)))
-        listed = rows[rows.index(ITEM_COLUMNS) + 1:] if ITEM_COLUMNS in rows else []
+        failed, listed = pspp_list(os.path.join(out, test + "_items.sav"), ITEM_COLUMNS, syntax)
+        check(failed is None, f"pspp {test}_items: {failed}")
         compare_items(test, [dict(zip(ITEM_COLUMNS, r)) for r in listed], "pspp")
     # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)

@@ -142,7 +142,8 @@ TEST(SubsetOptions, ValuesThatAreNoFilterAreRefused) {
                                              {"--from", "2026-12-14", "--until", "2026-12-13"},
                                              {"--name", " "},
                                              {"--name", "Ким", "--summary"},
-                                             {"--numeric-answers", "--to", "dbname=x"}}) {
+                                             {"--numeric-answers", "--to", "dbname=x"},
+                                             {"--long-scores", "--summary"}}) {
     EXPECT_TRUE(std::holds_alternative<psyexport::UsageError>(Parse(args)))
         << args[0] << " " << args.back();
   }
