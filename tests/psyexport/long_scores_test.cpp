@@ -2,6 +2,7 @@
 // scale, each value the wide table's, and only the blanks a filter keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,30 @@ TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
   ASSERT_EQ(psyexport::RunExport(options), 0);
   EXPECT_FALSE(std::filesystem::exists("wide/yampolsky_scores_long.csv"));
   EXPECT_EQ(csv_rows::ReadCsv("kept/yampolsky_scores_long.csv").size(), 2U * 25U);
+}
+
+// A pseudonymised export's long tables carry the same pseudonyms as its wide ones, and no
+// record numbers; the filter judges the names before they are emptied.
+TEST(LongScores, APseudonymisedExportsLongTablesHoldItsPseudonyms) {
+  testsupport::WorkInTempFolder folder{"psyexport-long-key-"};
+  export_fixture::WriteFolderWithBanks();
+  psyexport::ExportOptions options;
+  options.out = "out";
+  options.sav = false;
+  options.longScores = true;
+  options.key = std::string(32, 'k');
+  psyexport::SetPrefix(options.filter, "ПЕТРОВА");
+  ASSERT_EQ(psyexport::RunExport(options), 0);
+  const csv_rows::Rows wide = csv_rows::ReadCsv("out/yampolsky.csv");
+  ASSERT_EQ(wide.size(), 1U);
+  EXPECT_EQ(wide[0].at("name"), "");
+  const std::string pseudonym = wide[0].at("blank_id");
+  EXPECT_EQ(pseudonym.size(), 36U);
+  EXPECT_NE(pseudonym, "3f2c8a1e-5b7d-4c9a-8e21-6d4f0b9a7c13");
+  for (const auto& row : csv_rows::ReadCsv("out/yampolsky_scores_long.csv")) {
+    EXPECT_EQ(row.at("blank_id"), pseudonym);
+    EXPECT_EQ(row.at("rec"), "");
+  }
 }
 
 }  // namespace
