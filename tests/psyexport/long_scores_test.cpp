@@ -52,13 +52,19 @@ void CheckLong(const std::string& out, const LongCase& c) {
   EXPECT_EQ(found, wide.size()) << c.table << " " << c.scale;
 }
 
-TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
-  testsupport::WorkInTempFolder folder{"psyexport-long-"};
-  export_fixture::WriteFolderWithBanks();
+// The CSV export with the long tables into out/.
+psyexport::ExportOptions LongExport() {
   psyexport::ExportOptions options;
   options.out = "out";
   options.sav = false;
   options.longScores = true;
+  return options;
+}
+
+TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
+  testsupport::WorkInTempFolder folder{"psyexport-long-"};
+  export_fixture::WriteFolderWithBanks();
+  psyexport::ExportOptions options = LongExport();
   ASSERT_EQ(psyexport::RunExport(options), 0);
   options.out = "kept";
   options.filter.from = 20261213;
@@ -81,10 +87,7 @@ TEST(LongScores, EachScaleOfEachBlankHasTheWideTablesValues) {
 TEST(LongScores, APseudonymisedExportsLongTablesHoldItsPseudonyms) {
   testsupport::WorkInTempFolder folder{"psyexport-long-key-"};
   export_fixture::WriteFolderWithBanks();
-  psyexport::ExportOptions options;
-  options.out = "out";
-  options.sav = false;
-  options.longScores = true;
+  psyexport::ExportOptions options = LongExport();
   options.key = std::string(32, 'k');
   psyexport::SetPrefix(options.filter, "ПЕТРОВА");
   ASSERT_EQ(psyexport::RunExport(options), 0);
