@@ -100,6 +100,52 @@ std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& 
   return std::optional<UsageError>{};
 }
 
+// The options of the subset and of the answers' form; false for another option. What is wrong
+// with the option's value goes to `error`.
+bool TakeFilter(int argc, char** argv, int& i, std::string_view arg, ExportOptions& options,
+                std::string& error) {
+  std::string value;
+  bool missing = false;
+  if (arg == "--numeric-answers" || arg == "--long-scores") {
+    (arg == "--long-scores" ? options.longScores : options.numericAnswers) = true;
+  } else if (TakeValue(argc, argv, i, arg, "--test", value, missing)) {
+    if (missing || !AddTests(options.filter, value)) {
+      error = "ключ --test ждёт yampolsky, leary, luscher, vt3 или kmt";
+    }
+  } else if (TakeValue(argc, argv, i, arg, "--from", value, missing) ||
+             TakeValue(argc, argv, i, arg, "--until", value, missing)) {
+    const bool from = arg.starts_with("--from");
+    const std::int32_t day = missing ? 0 : ParseDay(value);
+    (from ? options.filter.from : options.filter.until) = day;
+    if (day == 0) {
+      error = std::string("ключ ") + (from ? "--from" : "--until") + " ждёт дату ГГГГ-ММ-ДД";
+    }
+  } else if (TakeValue(argc, argv, i, arg, "--name", value, missing)) {
+    if (missing || zor::TrimBlanks(value).empty()) {
+      error = "ключ --name ждёт начало фамилии";
+    } else {
+      SetPrefix(options.filter, zor::TrimBlanks(value));
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// What the subset's options given with the others cannot mean; empty when they can.
+std::string FilterMismatch(const ExportOptions& options) {
+  const RowFilter& filter = options.filter;
+  if (filter.from != 0 && filter.until != 0 && filter.from > filter.until) {
+    return "дата --from позже даты --until";
+  }
+  if ((Filters(filter) || options.numericAnswers || options.longScores) &&
+      (options.summary || !options.to.empty())) {
+    return "ключи --test, --from, --until, --name, --numeric-answers и --long-scores — не "
+           "вместе с --summary и --to";
+  }
+  return {};
+}
+
 // The options that do not go together.
 std::optional<UsageError> CheckTogether(const Parsing& p) {
   const ExportOptions& options = p.options;
@@ -108,6 +154,9 @@ std::optional<UsageError> CheckTogether(const Parsing& p) {
   }
   if (!options.group.empty() && !options.summary) {
     return UsageError{"ключ --group только вместе с --summary"};
+  }
+  if (std::string mismatch = FilterMismatch(options); !mismatch.empty()) {
+    return UsageError{mismatch};
   }
   if (p.serverNamed && options.to.empty()) {
     return UsageError{"ключи --schema и --folder-name — только вместе с --to"};
@@ -141,6 +190,10 @@ std::variant<ExportOptions, Request, UsageError> ParseCommandLine(int argc, char
         optionsEnded = true;
       } else if (arg == "--help" || arg == "--version") {
         return arg == "--help" ? Request::kHelp : Request::kVersion;
+      } else if (std::string error; TakeFilter(argc, argv, i, arg, p.options, error)) {
+        if (!error.empty()) {
+          return UsageError{error};
+        }
       } else if (!TakeSwitch(arg, p)) {
         const std::optional<std::optional<UsageError>> taken = TakeValued(argc, argv, i, arg, p);
         if (!taken) {
@@ -187,6 +240,20 @@ const char* HelpText() {
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --no-items             без таблиц ответов <тест>_items\n"
+         "  --test ТЕСТ[,ТЕСТ]     только эти тесты: yampolsky, leary, luscher, vt3, kmt\n"
+         "                         (ключ можно повторять)\n"
+         "  --from ГГГГ-ММ-ДД      только бланки, заполненные в этот день или позже\n"
+         "  --until ГГГГ-ММ-ДД     только бланки, заполненные в этот день или раньше\n"
+         "                         (у zor — дата анкетирования, у vt3 — день начала теста;\n"
+         "                         бланк без даты вне любого срока)\n"
+         "  --name НАЧАЛО          только фамилии с этого начала (регистр и ё/е не важны);\n"
+         "                         отбор касается и отчётов, и таблиц ответов, а в stderr\n"
+         "                         пишется, сколько строк каждой таблицы осталось\n"
+         "  --numeric-answers      ответы числами: 1 — да (+), 0 — нет (-), пусто — без\n"
+         "                         ответа\n"
+         "  --long-scores          и рядом с yampolsky, leary и vt3 <тест>_scores_long.csv:\n"
+         "                         по строке на бланк и шкалу — blank_id, rec, scale, raw,\n"
+         "                         pct, z, norm и level\n"
          "  --pseudonymise ФАЙЛ    таблицы с псевдонимами: без имён и номеров записей, из\n"
          "                         дня рождения только год, blank_id — первые 36 цифр\n"
          "                         HMAC-SHA-256 с ключом из ФАЙЛА (не меньше 32 байт,\n"

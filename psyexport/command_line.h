@@ -1,5 +1,7 @@
 // The command line of psyexport:
 //   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
+//             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--numeric-answers]
+//             [--long-scores]
 //             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
 #pragma once
@@ -13,6 +15,8 @@ namespace psyexport {
 
 inline constexpr char kUsage[] =
     "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
+    "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--numeric-answers] "
+    "[--long-scores] "
     "[--pseudonymise ФАЙЛ] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
     "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";
 

@@ -73,11 +73,14 @@ char* PutField(char* p, std::string_view text) {
   return p;
 }
 
-// The bytes of an answer after its comma: "+" and "-" as they are, a blank as nothing.
+// The bytes of an answer after its comma: "+" and "-" (or their codes 1 and 0) as they are, a
+// blank as nothing.
 constexpr std::array<std::uint8_t, 256> kAnswerBytes = [] {
   std::array<std::uint8_t, 256> bytes{};
   bytes['+'] = 1;
   bytes['-'] = 1;
+  bytes['1'] = 1;
+  bytes['0'] = 1;
   return bytes;
 }();
 
@@ -102,6 +105,7 @@ std::size_t MostBytes(const Column& column) {
     case Kind::kDate:
       return 10;
     case Kind::kAnswer:
+    case Kind::kAnswerCode:
       return 1;
     case Kind::kInteger:
     case Kind::kTenths:
@@ -187,6 +191,7 @@ void AppendRow(std::string& out, const CsvLayout& layout, const Row& row) {
         p = PutDate(p, cell.number);
         break;
       case Kind::kAnswer:  // not a cell: the answers follow the cells
+      case Kind::kAnswerCode:
         break;
     }
   }

@@ -275,9 +275,9 @@ void FindNamed(const std::string& folder, std::string_view table, const ErasedPe
   }
 }
 
-// The tables psyexport writes, which name the respondents, and the items tables of the same
-// tests, which carry their blanks' identities; made anew by the next export. Only a table of
-// a test, or of the register, that held her is looked at.
+// The tables psyexport writes, which name the respondents, and the items and long scores
+// tables of the same tests, which carry their blanks' identities; made anew by the next export.
+// Only a table of a test, or of the register, that held her is looked at.
 void FindExports(const std::string& folder, const ErasedPerson& person,
                  const std::vector<std::string>& exports, std::vector<FoundFile>& found) {
   for (const std::string& test : exports) {
@@ -288,11 +288,10 @@ void FindExports(const std::string& folder, const ErasedPerson& person,
       continue;
     }
     FindNamed(folder, test, person, found);
-    for (const char* extension : {".csv", ".sav"}) {
+    for (const char* table : {"_items.csv", "_items.sav", "_scores_long.csv"}) {
       std::string path = folder + "/";
       path += test;
-      path += "_items";
-      path += extension;
+      path += table;
       if (ReadFile(path)) {
         found.push_back({path, FoundKind::kExport, 0});
       }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -22,10 +23,13 @@
 #include "core/records/item_read.h"
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
+#include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
 #include "psyexport/items_table.h"
+#include "psyexport/long_scores.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
@@ -88,6 +92,8 @@ struct TableOutputs {
   OutputFile csvFile, codebookFile, savFile;
   SavWriter sav;
   std::string savError;
+  OutputFile longFile, longCodebookFile;  // of the scores' long table, where it is written
+  bool longFailed = false;
 };
 
 // A run of records read together and turned into rows on a thread of its own; their lines of
@@ -99,10 +105,23 @@ struct Block {
   std::string companions;  // each record's companion row; one beginning with '\0' for none
   std::string csv;
   std::vector<std::pair<std::uint32_t, std::string>> damaged;  // record numbers from 1, why
-  std::vector<std::uint32_t> live;                             // its live records, from 0
+  std::vector<std::uint32_t> live;                             // its records kept, from 0
+  std::uint32_t all = 0;                                       // its live records
   std::vector<std::uint32_t> copies;  // for a stream, each record's copy (row_key.h)
   std::vector<RowTexts> texts;
   std::vector<Row> rows;
+  std::vector<std::string> codes;  // the answers of the rows as codes, where they are asked for
+  std::string longCsv;             // the lines of the scores' long table
+};
+
+// Which of the live records are kept, and how their answers are written.
+struct RowChoice {
+  const RowFilter* filter = nullptr;  // nullptr: every one
+  FilterCells cells;
+  bool codes = false;                      // the answers as 1 and 0
+  std::optional<LongScores> longScores;    // the scores' long table, written beside the CSV
+  const Pseudonyms* pseudonyms = nullptr;  // the masks of a pseudonymised export
+  const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
 };
 
 // How many blocks are turned into rows at once: one a core, as a machine shared with other
@@ -113,12 +132,32 @@ unsigned BlocksAtOnce() {
 
 const std::size_t kCompanionRow = zor::DbfRecordLength(core::kCompanionFields);
 
+void CheckFits(const TestExport& test, const RowShape& shape, const Row& row) {
+  if (!Fits(shape, row)) {
+    throw std::logic_error(
+        "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
+        " cells and " + std::to_string(row.answers.size()) + " answers for " +
+        std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+  }
+}
+
+// The last live record of the block left out, with the room of its row.
+void DropLast(Block& block, bool keepRows, bool codes) {
+  block.live.pop_back();
+  if (keepRows) {
+    block.texts.pop_back();
+    block.rows.pop_back();
+    if (codes) {
+      block.codes.pop_back();
+    }
+  }
+}
+
 // Checks the block's records and makes their rows: all of them kept when `keepRows`, each
 // written to the CSV lines and dropped otherwise; for a stream each line led by its lead and
 // the row's key.
 void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool keepRows,
-              const RowStream* stream, const RespondentLinks* links, const Pseudonyms* pseudonyms,
-              Block& block) {
+              const RowStream* stream, const RowChoice& choice, Block& block) {
   const std::size_t length = test.layout.recordLength;
   const RowShape shape = ShapeOf(test.table);
   const std::size_t cells = shape.cells;
@@ -126,15 +165,21 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
   block.csv.clear();
   block.damaged.clear();
   block.live.clear();
+  block.all = 0;
+  block.longCsv.clear();
+  Row longRow(choice.longScores ? choice.longScores->layout.kinds.size() : 0);
   if (keepRows) {
     // Rows point into their texts, which therefore never move.
     block.texts.clear();
     block.rows.clear();
+    block.codes.clear();
     block.texts.reserve(block.count);
     block.rows.reserve(block.count);
+    block.codes.reserve(choice.codes ? block.count : 0);
   } else {
     block.texts.resize(1);
     block.rows.resize(1, Row(cells));
+    block.codes.resize(1);
   }
   std::string why;
   for (std::uint32_t i = 0; i < block.count; ++i) {
@@ -148,10 +193,14 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
       case RecordState::kLive:
         break;
     }
+    ++block.all;
     block.live.push_back(i);
     if (keepRows) {
       block.texts.emplace_back();
       block.rows.emplace_back(cells);
+      if (choice.codes) {
+        block.codes.emplace_back();
+      }
     }
     Row& row = block.rows.back();
     row.Clear();
@@ -162,24 +211,30 @@ void MakeRows(const TestExport& test, const CsvLayout& layout, bool csv, bool ke
           std::string_view(block.companions).substr(i * kCompanionRow, kCompanionRow);
       const std::string_view blank = companion[0] == '\0' ? std::string_view() : companion;
       test.fillBlank(record, blank, texts, row);
-      if (links != nullptr) {
-        AddRespondentCells(row, *links, blank);
+      if (choice.links != nullptr) {
+        AddRespondentCells(row, *choice.links, blank);
       }
     }
-    if (pseudonyms != nullptr) {
-      MaskRow(*pseudonyms, row, texts);
+    CheckFits(test, shape, row);
+    if (choice.filter != nullptr && !KeepsRow(*choice.filter, choice.cells, row)) {
+      DropLast(block, keepRows, choice.codes);
+      continue;
     }
-    if (!Fits(shape, row)) {
-      throw std::logic_error(
-          "psyexport: a row of " + test.table.name + " with " + std::to_string(row.size) +
-          " cells and " + std::to_string(row.answers.size()) + " answers for " +
-          std::to_string(shape.cells) + " and " + std::to_string(shape.answers) + " columns");
+    if (choice.codes) {
+      PutAnswerCodes(block.codes.back(), row.answers);
+      row.Answers(block.codes.back());
+    }
+    if (choice.pseudonyms != nullptr) {
+      MaskRow(*choice.pseudonyms, row, texts);
     }
     if (stream != nullptr) {
       AppendRowKey(block.csv, stream->lead, {record, length}, row, idCell, block.copies[i]);
     }
     if (csv) {
       AppendRow(block.csv, layout, row);
+    }
+    if (choice.longScores) {
+      AppendLongRows(block.longCsv, *choice.longScores, row, longRow);
     }
   }
 }
@@ -190,6 +245,18 @@ struct Export {
   PdfRun pdfRun;
   std::string itemIds;  // of the table's blanks with an identity, in record order
   const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
+  std::uint64_t kept = 0;                  // of the table's live records so far
+  std::uint64_t all = 0;
+
+  RowChoice ChoiceOf(const TestExport& test, const Pseudonyms* pseudonyms) const {
+    const bool files = options.longScores && options.csv && options.stream == nullptr;
+    return {Filters(options.filter) ? &options.filter : nullptr,
+            FilterCellsOf(test.table),
+            options.numericAnswers,
+            files ? LongScoresOf(test.table) : std::nullopt,
+            pseudonyms,
+            links};
+  }
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -283,13 +350,31 @@ struct Export {
   }
 
   // The rows the table will have of its first `records`: what the SPSS file must declare
-  // before its first row.
+  // before its first row. A filtered table's rows are made to be judged.
   long CountRows(const TestExport& test, zor::DbfTable& table, std::uint32_t records,
-                 std::uint32_t& readable) {
+                 core::CompanionReader* reader, const RowChoice& choice,
+                 std::uint32_t& readable) const {
     long rows = 0;
     std::string why;
-    readable = ForEachRecord(table, records, [&](std::uint32_t, const char* r) {
-      rows += StateOf(test, r, why) == RecordState::kLive ? 1 : 0;
+    RowTexts texts;
+    Row row(ShapeOf(test.table).cells);
+    readable = ForEachRecord(table, records, [&](std::uint32_t i, const char* r) {
+      if (StateOf(test, r, why) != RecordState::kLive) {
+        return;
+      }
+      if (choice.filter != nullptr) {
+        row.Clear();
+        test.fillRow(r, i + 1, texts, row);
+        if (test.fillBlank != nullptr) {
+          const std::string_view companion =
+              reader != nullptr ? core::CompanionRowOf(*reader, i) : std::string_view();
+          test.fillBlank(r, companion, texts, row);
+        }
+        if (!KeepsRow(*choice.filter, choice.cells, row)) {
+          return;
+        }
+      }
+      ++rows;
     });
     return rows;
   }
@@ -303,7 +388,8 @@ struct Export {
     return !failed;
   }
 
-  bool BeginOutputs(const TestExport& test, TableOutputs& out, long rows, bool& csvFailed) {
+  bool BeginOutputs(const TestExport& test, const RowChoice& choice, TableOutputs& out, long rows,
+                    bool& csvFailed) {
     if (options.stream != nullptr) {
       return options.stream->begin(test.table);
     }
@@ -316,6 +402,9 @@ struct Export {
       std::string header;
       AppendHeader(header, test.table);
       Put(out.csvFile, header, csvFailed);
+      if (choice.longScores && !BeginLong(choice.longScores->table, out)) {
+        return false;
+      }
     }
     if (options.sav) {
       if (!Create(out.savFile, name + ".sav")) {
@@ -330,6 +419,17 @@ struct Export {
     return true;
   }
 
+  bool BeginLong(const psyexport::Table& table, TableOutputs& out) {
+    if (!Create(out.longFile, table.name + ".csv") ||
+        !Create(out.longCodebookFile, table.name + ".codebook.csv")) {
+      return false;
+    }
+    std::string header;
+    AppendHeader(header, table);
+    return Put(out.longFile, header, out.longFailed) &&
+           Put(out.longCodebookFile, Codebook(table), out.longFailed);
+  }
+
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
     if (options.stream != nullptr) {
       options.stream->end(test.table, !csvFailed);
@@ -338,6 +438,9 @@ struct Export {
     if (options.csv && !csvFailed && Commit(out.csvFile) &&
         Put(out.codebookFile, Codebook(test.table), csvFailed)) {
       Commit(out.codebookFile);
+    }
+    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile)) {
+      Commit(out.longCodebookFile);
     }
     if (options.sav && out.sav) {
       if (out.savError.empty()) {
@@ -366,6 +469,8 @@ struct Export {
   // the rows of the SPSS file and the reports.
   void Take(const TestExport& test, TableOutputs& out, bool& csvFailed, ReportBanks* banks,
             ReportBanks* pdfBanks, Block& block) {
+    kept += block.live.size();
+    all += block.all;
     for (const auto& [rec, why] : block.damaged) {
       Skip(test.database + ", запись " + std::to_string(rec) + ": " + why + "; запись пропущена");
     }
@@ -373,6 +478,9 @@ struct Export {
       csvFailed = csvFailed || !options.stream->lines(block.csv);
     } else if (options.csv) {
       Put(out.csvFile, block.csv, csvFailed);
+    }
+    if (out.longFile.file != nullptr) {
+      Put(out.longFile, block.longCsv, out.longFailed);
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
@@ -396,6 +504,18 @@ struct Export {
         TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
                 *pdfBanks);
       }
+    }
+  }
+
+  // The banks and the folders of the table's reports, where any are written.
+  void PrepareReports(const TestExport& test, bool reports, bool pdfs, ReportBanks& banks) {
+    if (!reports && !pdfs) {
+      return;
+    }
+    OpenBanks(test, banks);
+    std::error_code error;
+    for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
+      if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
     }
   }
 
@@ -440,23 +560,21 @@ struct Export {
     const std::uint32_t count = table.header.recordCount;
     const std::uint32_t records = std::max(count, zor::DbfRecordsHeld(table));
     std::uint32_t readable = records;
-    const long rows = options.sav ? CountRows(test, table, records, readable) : 0;
     core::CompanionReader reader;
     const bool blanks = OpenBlanks(test, table, reader);
+    const RowChoice choice = ChoiceOf(test, pseudonyms);
+    kept = all = 0;
+    const long rows =
+        options.sav ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable)
+                    : 0;
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
     const bool pdfs = options.pdf && test.pdfFacts != nullptr;
     ReportBanks banks;
-    if (reports || pdfs) {
-      OpenBanks(test, banks);
-      std::error_code error;
-      for (const char* folder : {reports ? "/reports" : nullptr, pdfs ? "/pdf" : nullptr}) {
-        if (folder != nullptr) std::filesystem::create_directories(options.out + folder, error);
-      }
-    }
+    PrepareReports(test, reports, pdfs, banks);
     itemIds.clear();
-    const bool begun = BeginOutputs(test, out, rows, csvFailed);
+    const bool begun = BeginOutputs(test, choice, out, rows, csvFailed);
     if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
       const bool keepRows = options.sav || reports || pdfs;
@@ -486,9 +604,9 @@ struct Export {
         }
         done += block.count;
         ReadBlanks(blanks ? &reader : nullptr, test, copies, block);
-        pending.push_back(std::async(std::launch::async, [&test, &layout, keepRows, pseudonyms,
-                                                          this, b = std::move(block)]() mutable {
-          MakeRows(test, layout, options.csv, keepRows, options.stream, links, pseudonyms, b);
+        pending.push_back(std::async(std::launch::async, [&test, &layout, keepRows, &choice, this,
+                                                          b = std::move(block)]() mutable {
+          MakeRows(test, layout, options.csv, keepRows, options.stream, choice, b);
           return std::move(b);
         }));
         if (pending.size() >= BlocksAtOnce()) {
@@ -499,6 +617,9 @@ struct Export {
         takeOldest();
       }
       TellCounted(test, count, done);
+      if (choice.filter != nullptr) {
+        Tell(KeptLine(test.table.name, kept, all));
+      }
       EndOutputs(test, out, csvFailed);
       AuditExported(test);
     }
@@ -530,12 +651,19 @@ int RunExport(const ExportOptions& options) {
   // The server's tables keep the columns they were made with: a load gets no respondent's.
   const RespondentLinks links = ReadRespondentLinks(folder);
   const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
-  Export run{options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr};
+  Export run{
+      options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   for (TestExport test : tests) {
+    if (!KeepsTable(options.filter, test.table.name)) {
+      continue;
+    }
     run.links = test.fillBlank != nullptr ? linked : nullptr;
     if (run.links != nullptr) {
       AddRespondentColumns(test.table);
+    }
+    if (options.numericAnswers) {
+      UseAnswerCodes(test.table);
     }
     if (options.key.empty()) {
       run.Table(test, nullptr);

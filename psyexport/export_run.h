@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "psyexport/filters.h"
 #include "psyexport/table.h"
 
 namespace psyexport {
@@ -41,6 +42,9 @@ struct ExportOptions {
   // --pseudonymise: the key file, and its bytes read (pseudonyms.h); empty for a plain export.
   std::string keyFile;
   std::string key;
+  RowFilter filter;             // the blanks kept; every one when it filters nothing
+  bool numericAnswers = false;  // the answers as 1 and 0 instead of "+" and "-"
+  bool longScores = false;      // and the scores' long tables <test>_scores_long.csv
 };
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a

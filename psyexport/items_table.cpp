@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/records/item_read.h"
+#include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -112,6 +113,7 @@ struct ItemsRun {
   bool skipped = false;
   bool unreadable = false;
   long rows = 0;
+  bool codes = false;  // the answers as 1 and 0
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -187,9 +189,9 @@ struct ItemsRun {
           std::swap(piece.rows, taken);
           Mask(piece.rows);
           rows += static_cast<long>(piece.rows.size() / core::kItemRowLength);
-          pending.push_back(std::async(std::launch::async, [p = std::move(piece)]() mutable {
+          pending.push_back(std::async(std::launch::async, [this, p = std::move(piece)]() mutable {
             p.csv.clear();
-            AppendItemLines(p.csv, p.rows);
+            AppendItemLines(p.csv, p.rows, {}, codes);
             return std::move(p);
           }));
           if (pending.size() >= PiecesAtOnce()) {
@@ -246,7 +248,7 @@ struct ItemsRun {
                                 Mask(taken);
                                 for (std::size_t at = 0; at < taken.size() && !failed;
                                      at += core::kItemRowLength) {
-                                  FillItemRow(taken.data() + at, row);
+                                  FillItemRow(taken.data() + at, row, codes);
                                   if (!WriteSavRow(*sav, row, error)) {
                                     fail();
                                   }
@@ -312,7 +314,7 @@ Table ItemsTable(std::string_view test, std::string_view database) {
             {}}}};
 }
 
-void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead) {
+void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead, bool codes) {
   const std::size_t count = rows.size() / core::kItemRowLength;
   std::size_t at = out.size();
   out.resize(at + count * (kMostLine + lead.size()));
@@ -325,7 +327,7 @@ void AppendItemLines(std::string& out, std::string_view rows, std::string_view l
     *p++ = ',';
     p = PutNumberCell(p, row, 1);
     *p++ = ',';
-    *p = row[kAnswerAt];
+    *p = codes ? AnswerCode(row[kAnswerAt]) : row[kAnswerAt];
     p += IsAnswer(*p) ? 1 : 0;
     *p++ = ',';
     p = PutNumberCell(p, row, 3);
@@ -341,7 +343,7 @@ void AppendItemLines(std::string& out, std::string_view rows, std::string_view l
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-void FillItemRow(const char* row, Row& out) {
+void FillItemRow(const char* row, Row& out, bool codes) {
   const core::ItemCells cells = core::ItemCellsOf(row);
   const auto number = [&out](std::int64_t n) {
     if (n < 0) {
@@ -353,7 +355,12 @@ void FillItemRow(const char* row, Row& out) {
   out.Clear();
   out.Text(cells.id);
   number(cells.item);
-  out.Text(IsAnswer(cells.answer) ? std::string_view(row + kAnswerAt, 1) : std::string_view());
+  if (codes) {
+    const char code = AnswerCode(cells.answer);
+    code == ' ' ? out.Missing() : out.Number(code - '0');
+  } else {
+    out.Text(IsAnswer(cells.answer) ? std::string_view(row + kAnswerAt, 1) : std::string_view());
+  }
   number(Fitting(cells.ms));
   number(cells.changes);
   number(cells.paused);
@@ -367,11 +374,17 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   if (options.stream != nullptr) {
     return options.stream->items(ItemsTable(test.table.name, test.database), path);
   }
+  // Lüscher's answers are colours, the other tests' yes or no.
+  const bool codes = options.numericAnswers && test.table.name != "luscher";
   Table table = ItemsTable(test.table.name, test.database);
   if (!options.key.empty()) {
     PseudonymsOf(options.key, table);
   }
-  ItemsRun run{options, std::move(table), path, ids, test.table.name + "_items", false, false, 0};
+  if (codes) {
+    UseItemAnswerCodes(table);
+  }
+  ItemsRun run{options, std::move(table), path, ids, test.table.name + "_items", false, false, 0,
+               codes};
   if (options.csv) {
     run.Csv();
   }

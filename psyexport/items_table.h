@@ -15,10 +15,12 @@ namespace psyexport {
 // The columns of the items table of `test` (a table's name) read from beside `database`.
 Table ItemsTable(std::string_view test, std::string_view database);
 
-// The CSV lines of whole rows of the items table, appended to `out`, each led by `lead`.
-void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead = {});
+// The CSV lines of whole rows of the items table, appended to `out`, each led by `lead`; with
+// `codes` the answers as 1 and 0 (answer_codes.h).
+void AppendItemLines(std::string& out, std::string_view rows, std::string_view lead = {},
+                     bool codes = false);
 // The cells of one row of it, for the SPSS file.
-void FillItemRow(const char* row, Row& out);
+void FillItemRow(const char* row, Row& out, bool codes = false);
 
 // The items table of the test, of the blanks `ids` (their identities, 36 characters each, in
 // record order), when its database has one: CSV, codebook and SPSS file as `options` ask, or

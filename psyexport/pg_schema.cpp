@@ -23,6 +23,7 @@ std::string_view SqlType(Kind kind) {
       return "timestamp";
     case Kind::kText:
     case Kind::kAnswer:
+    case Kind::kAnswerCode:
       break;
   }
   return "text";

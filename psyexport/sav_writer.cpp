@@ -83,6 +83,8 @@ std::string FormatOf(const Column& column) {
       return "SDATE10";
     case Kind::kDateTime:
       return "DATETIME20";
+    case Kind::kAnswerCode:
+      return "F1.0";
     case Kind::kText:
     case Kind::kAnswer:
       break;
@@ -112,6 +114,18 @@ readstat_variable_t* AddVariable(readstat_writer_t* writer, const Column& column
   readstat_variable_set_measure(
       variable, !column.values.empty() || text ? READSTAT_MEASURE_NOMINAL : READSTAT_MEASURE_SCALE);
   return variable;
+}
+
+// An answer as its column has it: the stored byte as a text, or its code as a number.
+readstat_error_t InsertAnswer(SavFile& sav, std::size_t column, char stored) {
+  readstat_variable_t* variable = sav.variables[column];
+  if (sav.table->columns[column].kind == Kind::kAnswerCode) {
+    return stored == ' '
+               ? readstat_insert_missing_value(sav.writer, variable)
+               : readstat_insert_double_value(sav.writer, variable, stored == '1' ? 1.0 : 0.0);
+  }
+  const char answer[2] = {stored == ' ' ? '\0' : stored, '\0'};
+  return readstat_insert_string_value(sav.writer, variable, answer);
 }
 
 }  // namespace
@@ -150,6 +164,7 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
         result = readstat_insert_string_value(sav.writer, variable, std::string(cell.text).c_str());
         break;
       case Kind::kAnswer:  // not a cell: the answers follow the cells
+      case Kind::kAnswerCode:
         break;
       case Kind::kInteger:
         result = cell.missing ? readstat_insert_missing_value(sav.writer, variable)
@@ -177,10 +192,7 @@ bool WriteSavRow(SavFile& sav, const Row& row, std::string& error) {
     }
   }
   for (std::size_t i = 0; i < row.answers.size(); ++i) {
-    const char stored = row.answers[i];
-    const char answer[2] = {stored == ' ' ? '\0' : stored, '\0'};
-    if (!Check(readstat_insert_string_value(sav.writer, sav.variables[row.size + i], answer), sav,
-               error)) {
+    if (!Check(InsertAnswer(sav, row.size + i, row.answers[i]), sav, error)) {
       return false;
     }
   }

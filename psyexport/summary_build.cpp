@@ -67,6 +67,7 @@ SummaryCell CellOf(const Column& column, const Cell& cell) {
     case Kind::kText:
     case Kind::kDateTime:
     case Kind::kAnswer:
+    case Kind::kAnswerCode:
       break;
   }
   return cell.text.empty() ? SummaryCell{}

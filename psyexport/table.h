@@ -13,9 +13,10 @@ enum class Kind {
   kInteger,
   kTenths,  // a number in tenths, written with one decimal: -12 is -1.2
   kText,
-  kDate,      // YYYYMMDD as a number, written YYYY-MM-DD
-  kDateTime,  // a text "YYYY-MM-DDTHH:MM:SS", in the SPSS file a date and time of day
-  kAnswer,    // a stored answer, "+", "-" or a blank for none; these columns come last
+  kDate,        // YYYYMMDD as a number, written YYYY-MM-DD
+  kDateTime,    // a text "YYYY-MM-DDTHH:MM:SS", in the SPSS file a date and time of day
+  kAnswer,      // a stored answer, "+", "-" or a blank for none; these columns come last
+  kAnswerCode,  // the same as a number, 1 for yes and 0 for no; in the place of kAnswer
 };
 
 // A code of a column and what it means; the code as the CSV holds it.
@@ -80,7 +81,8 @@ struct RowShape {
 inline RowShape ShapeOf(const Table& table) {
   RowShape shape;
   for (const Column& column : table.columns) {
-    ++(column.kind == Kind::kAnswer ? shape.answers : shape.cells);
+    const bool answer = column.kind == Kind::kAnswer || column.kind == Kind::kAnswerCode;
+    ++(answer ? shape.answers : shape.cells);
   }
   return shape;
 }

@@ -353,6 +353,82 @@ for (table in c("respondents", "respondents_wide")) {
 """
 
 
+R_NUMERIC = r"""
+args <- commandArgs(trailingOnly = TRUE)
+suppressMessages(library(haven))
+for (test in c("yampolsky", "leary")) {
+  s <- read_sav(file.path(args[1], paste0(test, ".sav")))
+  l <- attr(s$q001, "labels")
+  writeLines(c(class(s$q001)[1], typeof(s$q001), paste(names(l), l)),
+             file.path(args[2], paste0(test, ".numeric.classes.r")), useBytes = TRUE)
+  write.csv(as.data.frame(lapply(s, as.vector), stringsAsFactors = FALSE),
+            file.path(args[2], paste0(test, ".numeric.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
+}
+for (test in c("yampolsky", "leary", "vt3")) {
+  d <- read.csv(file.path(args[1], paste0(test, "_scores_long.csv")), encoding = "UTF-8")
+  write.csv(d, file.path(args[2], paste0(test, ".long.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
+}
+"""
+
+# The columns of a scale's values in the long table, and the wide column's ending for each.
+LONG_VALUES = {"raw": "_raw", "pct": "_pct", "z": "_z", "norm": "_norm", "level": "_level"}
+
+
+def export_numeric(folder, out):
+    """The same folder exported again with the answers as numbers."""
+    result = subprocess.run([PSYEXPORT, "--numeric-answers", "--long-scores", "--format", "both",
+                             "--out", out, folder], capture_output=True, text=True)
+    check(result.returncode == 0, f"psyexport --numeric-answers: {result.stderr}")
+
+
+def value_of(text):
+    """A number as read back; None for an empty cell."""
+    return None if text in ("", "NA") else round(float(text), 1)
+
+
+def answer_code(stored):
+    return {"+": "1", "-": "0"}.get(stored, "")
+
+
+def check_long(test, rows, wide, reader):
+    """Each long row's values are those of its blank's wide row, under the scale's columns."""
+    per_blank = len(rows) // max(len(wide), 1)
+    check(len(rows) == per_blank * len(wide) and per_blank > 0,
+          f"{reader} {test}_scores_long: {len(rows)} rows for {len(wide)} blanks")
+    for i, row in enumerate(rows):
+        blank = wide[i // per_blank]
+        check(str(int(float(row["rec"]))) == blank["rec"], f"{reader} {test} long rec")
+        for value, ending in LONG_VALUES.items():
+            column = row["scale"] + ending if row["scale"] + ending in blank else (
+                row["scale"] if value == "raw" else None)
+            want = blank[column] if column else ""
+            check(value_of(row[value]) == value_of(want),
+                  f"{reader} {test} long {row['scale']} {value}: {row[value]!r}, wide {want!r}")
+
+
+def check_numeric_r(work, csv_rows):
+    numeric = os.path.join(work, "numeric")
+    export_numeric(os.path.join(work, "folder"), numeric)
+    script = os.path.join(work, "numeric.R")
+    open(script, "w", encoding="utf-8").write(R_NUMERIC)
+    result = subprocess.run(["Rscript", script, numeric, work], capture_output=True, text=True,
+                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
+    check(result.returncode == 0, f"Rscript numeric: {result.stderr}")
+    for test in ("yampolsky", "leary"):
+        classes = open(os.path.join(work, f"{test}.numeric.classes.r"), encoding="utf-8").read()
+        check(classes.split("\n")[:4] == ["haven_labelled", "double", "да 1", "нет 0"],
+              f"R read_sav {test}: q001 a labelled number, read {classes!r}")
+        rows = read_csv(os.path.join(work, f"{test}.numeric.r"))
+        answers = [k for k in csv_rows[test][0] if re.fullmatch(r"q\d{3}", k)]
+        check([[value_of(r[q]) for q in answers] for r in rows] ==
+              [[value_of(answer_code(r[q])) for q in answers] for r in csv_rows[test]],
+              f"R read_sav {test}: the answers as 1, 0 and missing")
+    for test in ("yampolsky", "leary", "vt3"):
+        check_long(test, read_csv(os.path.join(work, f"{test}.long.r")), csv_rows[test], "R")
+
+
 def check_r(out, work, expected, csv_rows):
     script = os.path.join(work, "read.R")
     open(script, "w", encoding="utf-8").write(R_SCRIPT)
@@ -399,6 +475,7 @@ def check_r(out, work, expected, csv_rows):
     classes = open(os.path.join(work, "respondents_wide.classes.r"), encoding="utf-8").read()
     check("birth Date" in classes and "yampolsky_stored POSIXct" in classes
           and "kmt_score numeric" in classes, f"R read_sav respondents_wide: types {classes}")
+    check_numeric_r(work, csv_rows)
 
 
 def check_pspp_blanks(test, rows):
@@ -453,6 +530,35 @@ def check_pspp_register(out, work, csv_rows):
                          csv_rows, "pspp", columns)
 
 
+def cronbach_alpha(rows):
+    """Of the items' columns of the rows, by sample variances."""
+    k = len(rows[0])
+    items = sum(statistics.variance(column) for column in zip(*rows))
+    return k / (k - 1) * (1 - items / statistics.variance([sum(r) for r in rows]))
+
+
+def check_numeric_pspp(work, csv_rows):
+    """RELIABILITY on the numeric answers of the Yampolsky blanks, on the items that every
+    blank answered, against the alpha of the CSV's answers."""
+    numeric = os.path.join(work, "numeric")
+    export_numeric(os.path.join(work, "folder"), numeric)
+    rows = csv_rows["yampolsky"]
+    items = [k for k in rows[0] if re.fullmatch(r"q\d{3}", k) and all(r[k] for r in rows)]
+    want = cronbach_alpha([[int(answer_code(r[q])) for q in items] for r in rows])
+    text = run_pspp(os.path.join(work, "numeric.sps"),
+                    f"GET FILE='{os.path.join(numeric, 'yampolsky.sav')}'.\n"
+                    f"DISPLAY DICTIONARY /VARIABLES={items[0]}.\n"
+                    f"RELIABILITY /VARIABLES={' '.join(items)} /MODEL=ALPHA.\n", "numeric")
+    check(re.search(rf"^{items[0]},\d+,.*,F1\.0,F1\.0$", text, re.M) is not None,
+          f"pspp numeric: {items[0]} a number F1.0, read {text}")
+    check(re.search(r",0,нет\n,1,да", text) is not None, "pspp numeric: the answers' labels")
+    # Printed with two decimals.
+    got = re.search(r"Cronbach's Alpha,N of Items\n(-?[\d.]+),(\d+)", text)
+    check(got is not None and abs(float(got.group(1)) - want) <= 0.005 + 1e-9
+          and int(got.group(2)) == len(items),
+          f"pspp RELIABILITY: alpha {got and got.groups()}, of the CSV {want:.3f}")
+
+
 def check_pspp(out, work, expected, csv_rows):
     for test in ("yampolsky", "leary", "luscher", "vt3"):
         syntax = os.path.join(work, test + ".sps")
@@ -491,6 +597,7 @@ def check_pspp(out, work, expected, csv_rows):
     check_pspp_register(out, work, csv_rows)
     # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
+    check_numeric_pspp(work, csv_rows)
 
 
 def convert_by_libreoffice(out, work, table):
