@@ -1,7 +1,7 @@
 # A print spooler of the test's own: a cupsd in a private folder ($cups), the socket its only
 # way in, and the clients of the test see it alone. The backend psyout keeps each job's title
 # and text in $out; `lp` is run through a wrapper that keeps its arguments, one run a line
-# ("[-t][title]"), in $out/lp_args. Needs lib_tmux.sh.
+# ("[-t][title]"), in $out/lp_args. Needs lib_tmux.sh and lib_zor.sh.
 for tool in cupsd lpadmin lp lpstat cupsenable cupsdisable cupsaccept cupsreject; do
   command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] ||
     e2e_skip "$tool is not installed (apt-get install cups cups-bsd)"
@@ -102,4 +102,34 @@ job_titled() {
     ((SECONDS - start >= E2E_TIMEOUT)) && e2e_fail "no job titled \"$1\"; titles: $(cat "$out/titles" 2>/dev/null)"
     sleep 0.1
   done
+}
+
+# zor_printing_folder: zor's folder with the Lüscher database, settings that send reports to
+# the printer (no sound, the default colours, no expert), no title picture.
+zor_printing_folder() {
+  zor_folder lustest.dbf
+  bin=$(realpath "$bin")
+  rm -f "$dir/zorit.tit"
+  { printf '\0c\0\0\0'; head -c 240 /dev/zero; } >"$dir/zor.ini"
+}
+
+# zor_luscher_results: zor started in a new terminal, a simple Lüscher run of "Кузнецов Иван"
+# up to its results window.
+zor_luscher_results() {
+  tmux_start "$dir"
+  tmux_run "'$bin'"
+  tmux_wait_for "Основное меню системы."
+  tmux_keys Down Down Down Down Down
+  tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."
+  tmux_keys Enter
+  zor_luscher_cards "Кузнецов Иван" 010101
+  tmux_text "+"
+  tmux_wait_for "1Текст  2Печать"
+}
+
+# zor_print: "Печать" in the results window, and yes to printing.
+zor_print() {
+  tmux_keys 2
+  tmux_wait_for "Будете выводить на печать (+/-) ?"
+  tmux_text "+"
 }

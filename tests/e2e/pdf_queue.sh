@@ -13,11 +13,7 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
   e2e_skip "no PDF backend for the spooler (apt-get install printer-driver-cups-pdf)"
 [ "$(id -u)" = 0 ] || e2e_skip "the PDF backend runs only as root"
 command -v pdfinfo >/dev/null 2>&1 || e2e_skip "pdfinfo is not installed (apt-get install poppler-utils)"
-zor_folder lustest.dbf
-bin=$(realpath "$bin")
-rm -f "$dir/zorit.tit"
-# The settings: no sound, the default colours, reports to the printer, no expert.
-{ printf '\0c\0\0\0'; head -c 240 /dev/zero; } >"$dir/zor.ini"
+zor_printing_folder
 
 # The backend reads the settings of a queue from /etc/cups/cups-pdf-NAME.conf, NAME from its
 # device: a name of this run's own, its files all in the test's folder, removed at the end.
@@ -43,18 +39,8 @@ cupsd_start
 lpadmin -p PDF -E -v "cups-pdf:/$name" -P "$ppd" 2>/dev/null || e2e_fail "lpadmin could not make the PDF queue"
 lpadmin -d PDF || e2e_fail "lpadmin could not make PDF the default"
 
-tmux_start "$dir"
-tmux_run "'$bin'"
-tmux_wait_for "Основное меню системы."
-tmux_keys Down Down Down Down Down
-tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."
-tmux_keys Enter
-zor_luscher_cards "Кузнецов Иван" 010101
-tmux_text "+"
-tmux_wait_for "1Текст  2Печать"
-tmux_keys 2
-tmux_wait_for "Будете выводить на печать (+/-) ?"
-tmux_text "+"
+zor_luscher_results
+zor_print
 tmux_wait_gone "Печатается текст!"
 
 # The queue puts its own words after the title ("-job_1"), and the title into the document.

@@ -13,33 +13,14 @@ set -u
 
 vt3_bin=$(realpath "${BIN_DIR:-$here/build}/vt3/vt3")
 [ -x "$vt3_bin" ] || e2e_skip "$vt3_bin was not built"
-zor_folder lustest.dbf
-bin=$(realpath "$bin")
-rm -f "$dir/zorit.tit"
-# The settings: no sound, the default colours, reports to the printer, no expert.
-{ printf '\0c\0\0\0'; head -c 240 /dev/zero; } >"$dir/zor.ini"
+zor_printing_folder
 
 cupsd_start
 lpadmin -p PSY -E -v "psyout:$out" -m raw 2>/dev/null || e2e_fail "lpadmin could not make the queue"
 lpadmin -d PSY || e2e_fail "lpadmin could not make PSY the default"
 
-tmux_start "$dir"
-tmux_run "'$bin'"
-tmux_wait_for "Основное меню системы."
-
 # zor: a simple Lüscher run and its report to the printer.
-tmux_keys Down Down Down Down Down
-tmux_wait_for "──>Заполнение бланка и получение результата по тесту ЛЮШЕРА."
-tmux_keys Enter
-zor_luscher_cards "Кузнецов Иван" 010101
-tmux_text "+"
-tmux_wait_for "1Текст  2Печать"
-
-zor_print() {
-  tmux_keys 2
-  tmux_wait_for "Будете выводить на печать (+/-) ?"
-  tmux_text "+"
-}
+zor_luscher_results
 zor_print
 job_titled "Kuznetsov_I-luscher"
 grep -qxE -- "\[-t\]\[Kuznetsov_I-luscher-[0-9]{4}-[0-9]{2}-[0-9]{2}\]" "$out/lp_args" ||
