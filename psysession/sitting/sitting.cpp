@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "psysession/sitting/kmt_test.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/sitting_screens.h"
 #include "psysession/sitting/stored_blank.h"
 #include "psysession/sitting/vt3_test.h"
@@ -214,11 +215,17 @@ void OfferInterruptedSittings() {
   for (core::FoundSitting& f : core::TakeInterruptedSittings()) {
     if (f.check == core::JournalCheck::kUnknown) {
       core::SetJournalAside(f.journal, pc::CalendarSeconds());
-    } else if (zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
+      continue;
+    }
+    // Taken up, the sitting holds its respondent as a new one does.
+    RespondentLock lock;
+    if (HoldRespondent(f.run.start.who, lock) &&
+        zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
       TakeUp(f);
     } else {
       core::CloseJournal(f.journal);
     }
+    ReleaseRespondent(lock);
   }
 }
 

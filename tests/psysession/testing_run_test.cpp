@@ -13,8 +13,8 @@
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/sitting_table.h"
 #include "psysession/register_list.h"
-#include "psysession/respondent_lock.h"
 #include "psysession/session_menu.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "session_fixture.h"
 #include "tests/support/files.h"
 
@@ -75,10 +75,9 @@ TEST_F(Testing, TheMenuLeadsThroughTheChoicesToASitting) {
   EXPECT_EQ(SittingRowsOf(IdOf("Петров")), 1u);
   EXPECT_EQ(SittingRowsOf(IdOf("Иванов")), 0u);
   EXPECT_EQ(testsupport::ReadFile(kmt::kResultsFileName).empty(), false);
-  psysession::RespondentLock lock;
-  EXPECT_EQ(psysession::LockRespondent(IdOf("Петров"), lock),
-            psysession::RespondentLockResult::kHeld);
-  psysession::ReleaseRespondent(lock);
+  sitting::RespondentLock lock;
+  EXPECT_EQ(sitting::LockRespondent(IdOf("Петров"), lock), sitting::RespondentLockResult::kHeld);
+  sitting::ReleaseRespondent(lock);
 }
 
 // A faulty battery is named by its line and not offered; the same faults are told once.
@@ -138,9 +137,8 @@ TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   ASSERT_GE(holder, 0);
   if (holder == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    psysession::RespondentLock lock;
-    const char held =
-        psysession::LockRespondent(id, lock) == psysession::RespondentLockResult::kHeld;
+    sitting::RespondentLock lock;
+    const char held = sitting::LockRespondent(id, lock) == sitting::RespondentLockResult::kHeld;
     [[maybe_unused]] const ssize_t wrote = write(ready[1], &held, 1);
     pause();
     _exit(0);
@@ -164,9 +162,9 @@ TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   kill(holder, SIGKILL);
   int status = 0;
   waitpid(holder, &status, 0);
-  psysession::RespondentLock lock;
-  EXPECT_EQ(psysession::LockRespondent(id, lock), psysession::RespondentLockResult::kHeld);
-  psysession::ReleaseRespondent(lock);
+  sitting::RespondentLock lock;
+  EXPECT_EQ(sitting::LockRespondent(id, lock), sitting::RespondentLockResult::kHeld);
+  sitting::ReleaseRespondent(lock);
   close(ready[0]);
   close(ready[1]);
 }
@@ -210,12 +208,12 @@ TEST_F(Testing, TheCardListsTheTestsTaken) {
 }
 
 TEST(RespondentLockName, TakesOnlyAnIdentifiersText) {
-  EXPECT_EQ(psysession::RespondentLockName("6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e"),
+  EXPECT_EQ(sitting::RespondentLockName("6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e"),
             "sitting-6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e.lock");
   for (std::string_view bad :
        {"6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9", "../../../../tmp/x/abcdefghijklmn",
         "6b7c8d9e-0f1a-4b2c-9d3e/4f5a6b7c8d9e", ""}) {
-    EXPECT_EQ(psysession::RespondentLockName(bad), "") << bad;
+    EXPECT_EQ(sitting::RespondentLockName(bad), "") << bad;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "psysession/sitting/sitting.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "core/sittings/sitting_table.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/stored_blank.h"
 #include "screen_fixture.h"
 #include "sitting_fixture.h"
@@ -347,6 +350,61 @@ TEST_F(Sitting, ATestStoredJustBeforeTheStopIsNotAskedAgain) {
   ASSERT_EQ(rows.rows.size(), 1u);
   EXPECT_EQ(rows.rows[0].blank, blank);
   EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 0u);
+}
+
+// A sitting left at the pause is taken up only by a station that can hold its respondent: while
+// another process holds him, the offer is not made and the journal stays; once that process is
+// gone, the sitting goes on under this station's lock.
+TEST_F(Sitting, ASittingTakenUpHoldsItsRespondent) {
+  core::SittingStart start{
+      core::NewBlankId(), Ivanov(), std::string("Один"_cp), {{core::SittingTest::kKmt, false}}};
+  core::Journal journal;
+  ASSERT_TRUE(core::BeginSittingJournal(start, journal));
+  core::CloseJournal(journal);
+  const std::string lockFile = sitting::RespondentLockName(Ivanov().id);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    sitting::RespondentLock lock;
+    const char held =
+        sitting::LockRespondent(Ivanov().id, lock) == sitting::RespondentLockResult::kHeld;
+    [[maybe_unused]] const ssize_t wrote = write(ready[1], &held, 1);
+    pause();
+    _exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 1);
+  testsupport::WriteFile(lockFile, "");  // the holder's name is written again by the next lock
+
+  Start(headless::Script().Key(kEnter));
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_TRUE(zortest::Seen("Этого испытуемого сейчас тестируют на другой станции."));
+  EXPECT_FALSE(zortest::Seen("Продолжить прерванное тестирование"));
+  std::vector<core::FoundSitting> kept = core::TakeInterruptedSittings();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].run.start.id, start.id);
+  core::CloseJournal(kept[0].journal);
+
+  kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  close(ready[0]);
+  close(ready[1]);
+  headless::Script keys;
+  keys.Text("+");
+  SelfTest(keys);
+  keys.Key(kEnter);
+  Start(keys);
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  EXPECT_EQ(testsupport::ReadFile(lockFile), core::StationName());
+  EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u);
 }
 
 }  // namespace
