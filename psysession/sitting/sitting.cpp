@@ -7,6 +7,7 @@
 #include "core/journal/journal.h"
 #include "core/journal/vt3_journal.h"
 #include "core/records/companions.h"
+#include "core/sittings/kmt_store_journal.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/sittings/sitting_table.h"
 #include "platform/base/clock.h"
@@ -81,6 +82,10 @@ RunEnd RunTestAt(Sitting& s, std::size_t place, bool begunBefore) {
       return RunVt3Test(who, run, found ? &*found : nullptr);
     }
     case core::SittingTest::kKmt: {
+      if (auto found =
+              TakeTestJournal<zor::ReplayedRun>(run.journalStem, kmt::ReplayStoreJournal)) {
+        return FinishKmtStore(*found);
+      }
       if (stored()) {
         return RunEnd::kStored;
       }
