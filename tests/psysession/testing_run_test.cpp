@@ -1,10 +1,6 @@
 #include "psysession/testing_run.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -16,6 +12,7 @@
 #include "psysession/session_menu.h"
 #include "psysession/sitting/respondent_lock.h"
 #include "session_fixture.h"
+#include "tests/psysession/respondent_holder.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -131,21 +128,8 @@ TEST_F(Testing, WithoutABatteryToGiveNoSittingBegins) {
 TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   testsupport::WriteFile(core::kBatteriesFileName, kKmtOnly);
   const std::string id = IdOf("Иванов");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    sitting::RespondentLock lock;
-    const char held = sitting::LockRespondent(id, lock) == sitting::RespondentLockResult::kHeld;
-    [[maybe_unused]] const ssize_t wrote = write(ready[1], &held, 1);
-    pause();
-    _exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 1);
+  sessiontest::RespondentHolder holder(id);
+  ASSERT_TRUE(holder.held);
 
   psysession::TestingRun run;
   Run(headless::Script().Keys({kEnter, kEnter}), [&run] { psysession::RunTesting(run); });
@@ -159,14 +143,10 @@ TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   Run(other, [&run] { psysession::RunTesting(run); });
   EXPECT_EQ(SittingRowsOf(IdOf("Петров")), 1u);
 
-  kill(holder, SIGKILL);
-  int status = 0;
-  waitpid(holder, &status, 0);
+  holder.Kill();
   sitting::RespondentLock lock;
   EXPECT_EQ(sitting::LockRespondent(id, lock), sitting::RespondentLockResult::kHeld);
   sitting::ReleaseRespondent(lock);
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // The card lists the test taken with its date and figures; a result its database no longer

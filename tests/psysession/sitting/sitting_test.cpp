@@ -1,8 +1,6 @@
 #include "psysession/sitting/sitting.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "psysession/sitting/stored_blank.h"
 #include "screen_fixture.h"
 #include "sitting_fixture.h"
+#include "tests/psysession/respondent_holder.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
@@ -363,22 +362,8 @@ TEST_F(Sitting, ASittingTakenUpHoldsItsRespondent) {
   ASSERT_TRUE(core::BeginSittingJournal(start, journal));
   core::CloseJournal(journal);
   const std::string lockFile = sitting::RespondentLockName(Ivanov().id);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    sitting::RespondentLock lock;
-    const char held =
-        sitting::LockRespondent(Ivanov().id, lock) == sitting::RespondentLockResult::kHeld;
-    [[maybe_unused]] const ssize_t wrote = write(ready[1], &held, 1);
-    pause();
-    _exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 1);
+  sessiontest::RespondentHolder holder(Ivanov().id);
+  ASSERT_TRUE(holder.held);
   testsupport::WriteFile(lockFile, "");  // the holder's name is written again by the next lock
 
   Start(headless::Script().Key(kEnter));
@@ -391,11 +376,7 @@ TEST_F(Sitting, ASittingTakenUpHoldsItsRespondent) {
   EXPECT_EQ(kept[0].run.start.id, start.id);
   core::CloseJournal(kept[0].journal);
 
-  kill(holder, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(holder, &status, 0), holder);
-  close(ready[0]);
-  close(ready[1]);
+  holder.Kill();
   headless::Script keys;
   keys.Text("+");
   SelfTest(keys);
