@@ -7,11 +7,13 @@
 #include "core/journal/journal.h"
 #include "core/journal/vt3_journal.h"
 #include "core/records/companions.h"
+#include "core/sittings/kmt_store_journal.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/sittings/sitting_table.h"
 #include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "psysession/sitting/kmt_test.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/sitting_screens.h"
 #include "psysession/sitting/stored_blank.h"
 #include "psysession/sitting/vt3_test.h"
@@ -80,6 +82,10 @@ RunEnd RunTestAt(Sitting& s, std::size_t place, bool begunBefore) {
       return RunVt3Test(who, run, found ? &*found : nullptr);
     }
     case core::SittingTest::kKmt: {
+      if (auto found =
+              TakeTestJournal<zor::ReplayedRun>(run.journalStem, kmt::ReplayStoreJournal)) {
+        return FinishKmtStore(*found);
+      }
       if (stored()) {
         return RunEnd::kStored;
       }
@@ -214,11 +220,17 @@ void OfferInterruptedSittings() {
   for (core::FoundSitting& f : core::TakeInterruptedSittings()) {
     if (f.check == core::JournalCheck::kUnknown) {
       core::SetJournalAside(f.journal, pc::CalendarSeconds());
-    } else if (zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
+      continue;
+    }
+    // Taken up, the sitting holds its respondent as a new one does.
+    RespondentLock lock;
+    if (HoldRespondent(f.run.start.who, lock) &&
+        zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
       TakeUp(f);
     } else {
       core::CloseJournal(f.journal);
     }
+    ReleaseRespondent(lock);
   }
 }
 

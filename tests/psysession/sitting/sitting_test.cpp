@@ -19,11 +19,14 @@
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/sittings/sitting_table.h"
+#include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/stored_blank.h"
 #include "screen_fixture.h"
 #include "sitting_fixture.h"
+#include "tests/psysession/respondent_holder.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
@@ -347,6 +350,98 @@ TEST_F(Sitting, ATestStoredJustBeforeTheStopIsNotAskedAgain) {
   ASSERT_EQ(rows.rows.size(), 1u);
   EXPECT_EQ(rows.rows[0].blank, blank);
   EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 0u);
+}
+
+// A sitting left at the pause is taken up only by a station that can hold its respondent: while
+// another process holds him, the offer is not made and the journal stays; once that process is
+// gone, the sitting goes on under this station's lock.
+TEST_F(Sitting, ASittingTakenUpHoldsItsRespondent) {
+  core::SittingStart start{
+      core::NewBlankId(), Ivanov(), std::string("Один"_cp), {{core::SittingTest::kKmt, false}}};
+  core::Journal journal;
+  ASSERT_TRUE(core::BeginSittingJournal(start, journal));
+  core::CloseJournal(journal);
+  const std::string lockFile = sitting::RespondentLockName(Ivanov().id);
+  sessiontest::RespondentHolder holder(Ivanov().id);
+  ASSERT_TRUE(holder.held);
+  testsupport::WriteFile(lockFile, "");  // the holder's name is written again by the next lock
+
+  Start(headless::Script().Key(kEnter));
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_TRUE(zortest::Seen("Этого испытуемого сейчас тестируют на другой станции."));
+  EXPECT_FALSE(zortest::Seen("Продолжить прерванное тестирование"));
+  std::vector<core::FoundSitting> kept = core::TakeInterruptedSittings();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].run.start.id, start.id);
+  core::CloseJournal(kept[0].journal);
+
+  holder.Kill();
+  headless::Script keys;
+  keys.Text("+");
+  SelfTest(keys);
+  keys.Key(kEnter);
+  Start(keys);
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  EXPECT_EQ(testsupport::ReadFile(lockFile), core::StationName());
+  EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u);
+}
+
+core::Battery SelfTestOnly() {
+  return {std::string("Общение"_cp), {{core::SittingTest::kKmt, false}}, 1};
+}
+
+// Killed inside the self-test's store, before kmttest.dbf takes the record or between the
+// record and its companion row: taken up, the sitting finishes that store, and the result is
+// in the table once, with its identity, tied to the respondent once, without being asked again.
+TEST_F(Sitting, TheSelfTestKilledInsideItsStoreIsStoredOnce) {
+  struct Case {
+    const char* where;
+    zor::StoreOps ops;
+    std::size_t recordsAtStop;
+  };
+  zor::StoreOps beforeAppend = zor::RealStoreOps();
+  beforeAppend.append = [](zor::DbfTable&, const void*) -> int { _exit(0); };
+  zor::StoreOps beforeRow = zor::RealStoreOps();
+  beforeRow.companion = [](zor::DbfTable&, std::uint32_t, std::string_view,
+                           const core::BlankCompanion&) -> bool { _exit(0); };
+  for (const Case& c :
+       {Case{"before the record", beforeAppend, 0}, Case{"before its row", beforeRow, 1}}) {
+    std::filesystem::remove(kmt::kResultsFileName);
+    std::filesystem::remove(core::CompanionBlanksPath(kmt::kResultsFileName));
+    std::filesystem::remove(core::kSittingsFileName);
+    headless::Script first;
+    SelfTest(first);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      zor::SetStoreOps(&c.ops);
+      Start(first);
+      try {
+        sitting::RunSitting(Ivanov(), SelfTestOnly());
+      } catch (const headless::ScriptError&) {
+      }
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.where;
+    EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), c.recordsAtStop)
+        << c.where;
+
+    headless::Script second;
+    second.Text("+").Key(kEnter);  // the offer, the end
+    Start(second);
+    EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestOnly()), sitting::SittingEnd::kFinished);
+    EXPECT_TRUE(headless::ScriptDone()) << c.where << "\n" << headless::ScreenText();
+    EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u) << c.where;
+    const auto rows = core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent,
+                                            Ivanov().id, nullptr);
+    ASSERT_EQ(rows.rows.size(), 1u) << c.where;
+    EXPECT_TRUE(sitting::StoredRecord(core::SittingTest::kKmt, rows.rows[0].blank)) << c.where;
+    EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u) << c.where;
+  }
 }
 
 }  // namespace
