@@ -369,6 +369,9 @@ struct Export {
           const std::string_view companion =
               reader != nullptr ? core::CompanionRowOf(*reader, i) : std::string_view();
           test.fillBlank(r, companion, texts, row);
+          if (choice.links != nullptr) {
+            AddRespondentCells(row, *choice.links, companion);
+          }
         }
         if (!KeepsRow(*choice.filter, choice.cells, row)) {
           return;

@@ -27,13 +27,13 @@ struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool reports = false;
-  bool pdf = false;                   // a PDF report of every blank in pdf/
-  bool items = true;                  // the long tables of the answers' times, where there are any
-  std::string out = ".";              // where the files go
-  std::string folder = ".";           // the working folder
-  std::string vt3Dir;                 // where Vt3.dbf is; the working folder when empty
-  bool summary = false;               // the class summary instead of the tables
-  std::string group;                  // the register's group the summary is of; everyone when empty
+  bool pdf = false;          // a PDF report of every blank in pdf/
+  bool items = true;         // the long tables of the answers' times, where there are any
+  std::string out = ".";     // where the files go
+  std::string folder = ".";  // the working folder
+  std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
+  bool summary = false;      // the class summary instead of the tables
+  std::string group;         // the groups of --group as typed, joined by ", ": the summary's name
   const RowStream* stream = nullptr;  // the rows go there and no file is written
   // The server that gathers folders (--to), its schema and the folder's name there.
   std::string to;

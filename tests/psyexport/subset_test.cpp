@@ -141,7 +141,7 @@ TEST(SubsetOptions, ValuesThatAreNoFilterAreRefused) {
                                              {"--until", "2026-1-01"},
                                              {"--from", "2026-12-14", "--until", "2026-12-13"},
                                              {"--name", " "},
-                                             {"--name", "Ким", "--summary"},
+                                             {"--name", "Ким", "--to", "dbname=x"},
                                              {"--numeric-answers", "--to", "dbname=x"},
                                              {"--long-scores", "--summary"}}) {
     EXPECT_TRUE(std::holds_alternative<psyexport::UsageError>(Parse(args)))
