@@ -61,11 +61,13 @@ std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& 
     }
     options.group += (options.group.empty() ? "" : ", ") + std::string(zor::TrimBlanks(value));
   } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
-    if (missing || (value != "csv" && value != "sav" && value != "both")) {
-      return UsageError{"ключ --format ждёт csv, sav или both"};
+    if (missing ||
+        (value != "csv" && value != "sav" && value != "dta" && value != "both" && value != "all")) {
+      return UsageError{"ключ --format ждёт csv, sav, dta, both или all"};
     }
-    options.csv = value != "sav";
-    options.sav = value != "csv";
+    options.csv = value == "csv" || value == "both" || value == "all";
+    options.sav = value == "sav" || value == "both" || value == "all";
+    options.dta = value == "dta" || value == "all";
     p.filesNamed = true;
   } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
              TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
@@ -238,7 +240,9 @@ const char* HelpText() {
          "respondents (реестр) и respondents_wide (по строке на респондента с главными\n"
          "баллами последнего бланка каждого теста).\n"
          "\n"
-         "  --format csv|sav|both  что писать (по умолчанию both)\n"
+         "  --format csv|sav|dta|both|all\n"
+         "                         что писать: CSV, SPSS .sav, Stata .dta (формат 118,\n"
+         "                         UTF-8), both — CSV и .sav (по умолчанию), all — все три\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --no-items             без таблиц ответов <тест>_items\n"

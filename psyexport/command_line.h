@@ -1,5 +1,5 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary]
+//   psyexport [--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary]
 //             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--group NAME]
 //             [--respondent ID[,ID]] [--numeric-answers]
 //             [--long-scores]
@@ -15,7 +15,7 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary] "
+    "[--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary] "
     "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--group НАЗВАНИЕ] "
     "[--respondent ID[,ID]] [--numeric-answers] "
     "[--long-scores] "

@@ -39,6 +39,7 @@
 #include "psyexport/respondent_tables.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
+#include "psyexport/stata_limits.h"
 
 namespace psyexport {
 
@@ -89,9 +90,8 @@ RecordState StateOf(const TestExport& test, const char* record, std::string& why
 
 // Everything that one table writes, each under its temporary name until all is done.
 struct TableOutputs {
-  OutputFile csvFile, codebookFile, savFile;
-  SavWriter sav;
-  std::string savError;
+  OutputFile csvFile, codebookFile;
+  std::deque<StatOutput> stats;           // a deque, as an output file never moves
   OutputFile longFile, longCodebookFile;  // of the scores' long table, where it is written
   bool longFailed = false;
 };
@@ -409,13 +409,15 @@ struct Export {
         return false;
       }
     }
-    if (options.sav) {
-      if (!Create(out.savFile, name + ".sav")) {
+    for (const StatFormat format : StatFormatsOf(options)) {
+      StatOutput& stat = out.stats.emplace_back();
+      stat.format = format;
+      if (!Create(stat.file, name + std::string(ExtensionOf(format)))) {
         return false;
       }
-      out.sav = BeginSav(out.savFile.file, test.table, rows, out.savError);
-      if (!out.sav) {
-        Skip("не записать " + out.savFile.path + ": " + out.savError);
+      stat.writer = BeginSav(stat.file.file, test.table, rows, stat.error, format);
+      if (!stat.writer) {
+        Skip("не записать " + stat.file.path + ": " + stat.error);
         return false;
       }
     }
@@ -445,14 +447,14 @@ struct Export {
     if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile)) {
       Commit(out.longCodebookFile);
     }
-    if (options.sav && out.sav) {
-      if (out.savError.empty()) {
-        EndSav(*out.sav, out.savError);
+    for (StatOutput& stat : out.stats) {
+      if (stat.error.empty()) {
+        EndSav(*stat.writer, stat.error);
       }
-      if (out.savError.empty()) {
-        Commit(out.savFile);
+      if (stat.error.empty()) {
+        Commit(stat.file);
       } else {
-        Skip("не записать " + out.savFile.path + ": " + out.savError);
+        Skip("не записать " + stat.file.path + ": " + stat.error);
       }
     }
   }
@@ -490,8 +492,10 @@ struct Export {
       if (options.items && options.stream == nullptr && block.companions[companion] != '\0') {
         itemIds.append(block.companions, companion + 1, core::kItemIdLength);
       }
-      if (out.sav && out.savError.empty()) {
-        WriteSavRow(*out.sav, block.rows[k], out.savError);
+      for (StatOutput& stat : out.stats) {
+        if (stat.error.empty()) {
+          WriteSavRow(*stat.writer, block.rows[k], stat.error);
+        }
       }
       if (banks != nullptr) {
         const char* record =
@@ -567,9 +571,9 @@ struct Export {
     const bool blanks = OpenBlanks(test, table, reader);
     const RowChoice choice = ChoiceOf(test, pseudonyms);
     kept = all = 0;
+    const bool stats = options.sav || options.dta;
     const long rows =
-        options.sav ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable)
-                    : 0;
+        stats ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable) : 0;
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
@@ -580,7 +584,7 @@ struct Export {
     const bool begun = BeginOutputs(test, choice, out, rows, csvFailed);
     if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
-      const bool keepRows = options.sav || reports || pdfs;
+      const bool keepRows = stats || reports || pdfs;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
@@ -667,6 +671,9 @@ int RunExport(const ExportOptions& options) {
     }
     if (options.numericAnswers) {
       UseAnswerCodes(test.table);
+    }
+    if (options.dta) {
+      NoteStataLimits(test.table);
     }
     if (options.key.empty()) {
       run.Table(test, nullptr);

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "psyexport/filters.h"
+#include "psyexport/sav_writer.h"
 #include "psyexport/table.h"
 
 namespace psyexport {
@@ -26,6 +28,7 @@ struct RowStream {
 struct ExportOptions {
   bool csv = true;
   bool sav = true;
+  bool dta = false;  // Stata files beside the SPSS ones
   bool reports = false;
   bool pdf = false;          // a PDF report of every blank in pdf/
   bool items = true;         // the long tables of the answers' times, where there are any
@@ -46,6 +49,18 @@ struct ExportOptions {
   bool numericAnswers = false;  // the answers as 1 and 0 instead of "+" and "-"
   bool longScores = false;      // and the scores' long tables <test>_scores_long.csv
 };
+
+// The statistics files the options ask for, in the order they are written.
+inline std::vector<StatFormat> StatFormatsOf(const ExportOptions& options) {
+  std::vector<StatFormat> formats;
+  if (options.sav) {
+    formats.push_back(StatFormat::kSav);
+  }
+  if (options.dta) {
+    formats.push_back(StatFormat::kDta);
+  }
+  return formats;
+}
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a
 // database, a record, a text bank or an output file was (each told on standard error).
