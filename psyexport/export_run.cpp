@@ -25,6 +25,7 @@
 #include "core/text/fields.h"
 #include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
@@ -94,6 +95,7 @@ struct TableOutputs {
   std::deque<StatOutput> stats;           // a deque, as an output file never moves
   OutputFile longFile, longCodebookFile;  // of the scores' long table, where it is written
   bool longFailed = false;
+  std::uint64_t longRows = 0;
 };
 
 // A run of records read together and turned into rows on a thread of its own; their lines of
@@ -281,6 +283,16 @@ struct Export {
     return false;
   }
 
+  // Commits the file and adds its name to those written.
+  bool Committed(OutputFile& file, std::vector<std::string>& files) {
+    std::string name = std::filesystem::path(file.path).filename().string();
+    if (!Commit(file)) {
+      return false;
+    }
+    files.push_back(std::move(name));
+    return true;
+  }
+
   // Opens the database; a missing or foreign one is told and left out.
   bool Open(const TestExport& test, zor::DbfTable& table) {
     const std::string& path = test.database;
@@ -440,22 +452,26 @@ struct Export {
       options.stream->end(test.table, !csvFailed);
       return;
     }
-    if (options.csv && !csvFailed && Commit(out.csvFile) &&
+    std::vector<std::string> files;
+    if (options.csv && !csvFailed && Committed(out.csvFile, files) &&
         Put(out.codebookFile, Codebook(test.table), csvFailed)) {
-      Commit(out.codebookFile);
-    }
-    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile)) {
-      Commit(out.longCodebookFile);
+      Committed(out.codebookFile, files);
     }
     for (StatOutput& stat : out.stats) {
       if (stat.error.empty()) {
         EndSav(*stat.writer, stat.error);
       }
       if (stat.error.empty()) {
-        Commit(stat.file);
+        Committed(stat.file, files);
       } else {
         Skip("не записать " + stat.file.path + ": " + stat.error);
       }
+    }
+    NoteTable(options, test.table, kept, std::move(files));
+    std::vector<std::string> longFiles;
+    if (out.longFile.file != nullptr && !out.longFailed && Committed(out.longFile, longFiles)) {
+      Committed(out.longCodebookFile, longFiles);
+      NoteTable(options, LongScoresOf(test.table)->table, out.longRows, std::move(longFiles));
     }
   }
 
@@ -486,6 +502,8 @@ struct Export {
     }
     if (out.longFile.file != nullptr) {
       Put(out.longFile, block.longCsv, out.longFailed);
+      out.longRows +=
+          static_cast<std::uint64_t>(std::count(block.longCsv.begin(), block.longCsv.end(), '\n'));
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
@@ -641,7 +659,13 @@ struct Export {
 
 }  // namespace
 
-int RunExport(const ExportOptions& options) {
+int RunExport(const ExportOptions& given) {
+  // The tables written are noted for export.json, where files are written.
+  ExportLog log;
+  ExportOptions options = given;
+  if (options.stream == nullptr && options.log == nullptr) {
+    options.log = &log;
+  }
   // A folder that is not there is told once, not by every table it would have held.
   const std::string& folder = options.folder;
   if (!std::filesystem::is_directory(folder)) {
@@ -684,6 +708,9 @@ int RunExport(const ExportOptions& options) {
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {
+    run.skipped = true;
+  }
+  if (options.log == &log && !WriteExportJson(options, log)) {
     run.skipped = true;
   }
   return run.skipped ? 1 : 0;

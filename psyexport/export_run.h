@@ -25,6 +25,8 @@ struct RowStream {
   std::function<bool(const Table& items, const std::string& path)> items;
 };
 
+struct ExportLog;  // export_json.h
+
 struct ExportOptions {
   bool csv = true;
   bool sav = true;
@@ -48,6 +50,7 @@ struct ExportOptions {
   RowFilter filter;             // the blanks kept; every one when it filters nothing
   bool numericAnswers = false;  // the answers as 1 and 0 instead of "+" and "-"
   bool longScores = false;      // and the scores' long tables <test>_scores_long.csv
+  ExportLog* log = nullptr;     // where the tables written are noted; nowhere when nullptr
 };
 
 // The statistics files the options ask for, in the order they are written.

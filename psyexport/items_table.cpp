@@ -14,6 +14,7 @@
 #include "core/records/item_read.h"
 #include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pseudonyms.h"
@@ -114,7 +115,8 @@ struct ItemsRun {
   bool skipped = false;
   bool unreadable = false;
   long rows = 0;
-  bool codes = false;  // the answers as 1 and 0
+  bool codes = false;                // the answers as 1 and 0
+  std::vector<std::string> files{};  // the names of those written
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -131,7 +133,9 @@ struct ItemsRun {
   }
 
   bool Done(OutputFile& file) {
+    std::string written = std::filesystem::path(file.path).filename().string();
     if (CommitOutput(file)) {
+      files.push_back(std::move(written));
       return true;
     }
     Skip("не записать " + file.path + ": " + std::strerror(errno));
@@ -405,6 +409,7 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   if ((options.sav || options.dta) && !run.unreadable) {
     run.Stats();
   }
+  NoteTable(options, run.table, static_cast<std::uint64_t>(run.rows), std::move(run.files));
   return !run.skipped;
 }
 

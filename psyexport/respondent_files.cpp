@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/sav_writer.h"
@@ -71,16 +72,25 @@ bool WriteStat(const std::string& stem, const HeldTable& held, StatFormat format
 bool WriteHeldTable(const ExportOptions& options, const HeldTable& held) {
   const std::string stem = options.out + "/" + held.table.name;
   bool whole = true;
+  std::vector<std::string> files;
   if (options.csv) {
     Table noted = held.table;
     if (options.dta) {
       NoteStataLimits(noted);
     }
     whole = WriteCsv(stem, held, noted);
+    if (whole) {
+      files = {held.table.name + ".csv", held.table.name + ".codebook.csv"};
+    }
   }
   for (const StatFormat format : StatFormatsOf(options)) {
-    whole = WriteStat(stem, held, format) && whole;
+    if (WriteStat(stem, held, format)) {
+      files.push_back(held.table.name + std::string(ExtensionOf(format)));
+    } else {
+      whole = false;
+    }
   }
+  NoteTable(options, held.table, held.rows.size(), std::move(files));
   return whole;
 }
 
