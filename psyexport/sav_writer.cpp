@@ -2,6 +2,7 @@
 
 #include <readstat.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -90,44 +91,31 @@ bool Check(readstat_error_t result, const SavFile& sav, std::string& error) {
   return false;
 }
 
-// The SPSS print format of a column.
-std::string SpssFormatOf(const Column& column) {
-  switch (column.kind) {
-    case Kind::kInteger:
-      return "F8.0";
-    case Kind::kTenths:
-      return "F5.1";
-    case Kind::kDate:
-      return "SDATE10";
-    case Kind::kDateTime:
-      return "DATETIME20";
-    case Kind::kAnswerCode:
-      return "F1.0";
-    case Kind::kText:
-    case Kind::kAnswer:
-      break;
-  }
-  return "A" + std::to_string(column.width);
-}
+// The print formats of a column's kind, in the order of Kind: SPSS's and Stata's; a text's
+// are made of its width.
+struct KindFormats {
+  std::string_view spss;
+  std::string_view stata;
+};
+constexpr std::array<KindFormats, 7> kKindFormats = {{
+    {"F8.0", "%9.0g"},
+    {"F5.1", "%5.1f"},
+    {},
+    {"SDATE10", "%td"},
+    {"DATETIME20", "%tc"},
+    {},
+    {"F1.0", "%1.0f"},
+}};
 
-// The Stata display format of a column of `width` bytes.
-std::string StataFormatOf(const Column& column, int width) {
-  switch (column.kind) {
-    case Kind::kInteger:
-      return "%9.0g";
-    case Kind::kTenths:
-      return "%5.1f";
-    case Kind::kDate:
-      return "%td";
-    case Kind::kDateTime:
-      return "%tc";
-    case Kind::kAnswerCode:
-      return "%1.0f";
-    case Kind::kText:
-    case Kind::kAnswer:
-      break;
+// The print format of a column of `width` bytes.
+std::string FormatOf(const Column& column, StatFormat format, int width) {
+  const KindFormats& formats = kKindFormats[static_cast<std::size_t>(column.kind)];
+  const std::string_view fixed = format == StatFormat::kSav ? formats.spss : formats.stata;
+  if (!fixed.empty()) {
+    return std::string(fixed);
   }
-  return "%" + std::to_string(width) + "s";
+  return format == StatFormat::kSav ? "A" + std::to_string(width)
+                                    : "%" + std::to_string(width) + "s";
 }
 
 bool IsText(const Column& column) {
@@ -170,8 +158,7 @@ readstat_variable_t* AddVariable(readstat_writer_t* writer, const Column& column
       writer, name.c_str(), text ? READSTAT_TYPE_STRING : READSTAT_TYPE_DOUBLE,
       text ? static_cast<size_t>(width) : 0);
   readstat_variable_set_label(variable, (stata == nullptr ? column.label : stata->label).c_str());
-  readstat_variable_set_format(
-      variable, (stata == nullptr ? SpssFormatOf(column) : StataFormatOf(column, width)).c_str());
+  readstat_variable_set_format(variable, FormatOf(column, format, width).c_str());
   if (readstat_label_set_t* labels = LabelsOf(writer, column, format, name)) {
     readstat_variable_set_label_set(variable, labels);
   }

@@ -17,15 +17,11 @@ import subprocess
 import sys
 import tempfile
 
-from reading_back import finish
+from reading_back import checker, finish
 
 PSYEXPORT, MAKE_FIXTURE = sys.argv[1:3]
 failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
+check = checker(failures)
 
 
 def read_csv(path):

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "csv_rows.h"
+#include "parse_args.h"
 #include "platform/headless/headless.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
@@ -25,13 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-auto Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "psyexport");
-  std::vector<char*> argv;
-  argv.reserve(args.size());
-  for (std::string& a : args) argv.push_back(a.data());
-  return psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using parse_args::Parse;
 
 class PeopleFilterTest : public ::testing::Test {
  protected:

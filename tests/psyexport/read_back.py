@@ -310,7 +310,7 @@ def check_python(out, work, expected, csv_rows):
               f"codebook of {table} names its columns in order")
 
 
-R_SCRIPT = r"""
+R_PRELUDE = r"""
 args <- commandArgs(trailingOnly = TRUE)
 suppressMessages(library(haven))
 # The values of a read_sav as the CSV writes them: times and dates as ISO texts.
@@ -318,6 +318,10 @@ plain <- function(s) as.data.frame(lapply(s, function(v) {
   if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
   else if (inherits(v, "Date")) format(v) else as.vector(v)
 }), stringsAsFactors = FALSE)
+"""
+
+
+R_SCRIPT = R_PRELUDE + r"""
 for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
                 colClasses = "character")
@@ -414,11 +418,7 @@ def check_long(test, rows, wide, reader):
 def check_numeric_r(work, csv_rows):
     numeric = os.path.join(work, "numeric")
     export_numeric(os.path.join(work, "folder"), numeric)
-    script = os.path.join(work, "numeric.R")
-    open(script, "w", encoding="utf-8").write(R_NUMERIC)
-    result = subprocess.run(["Rscript", script, numeric, work], capture_output=True, text=True,
-                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
-    check(result.returncode == 0, f"Rscript numeric: {result.stderr}")
+    run_r(work, "numeric.R", R_NUMERIC, numeric)
     for test in ("yampolsky", "leary"):
         classes = open(os.path.join(work, f"{test}.numeric.classes.r"), encoding="utf-8").read()
         check(classes.split("\n")[:4] == ["haven_labelled", "double", "да 1", "нет 0"],
@@ -432,15 +432,21 @@ def check_numeric_r(work, csv_rows):
         check_long(test, read_csv(os.path.join(work, f"{test}.long.r")), csv_rows[test], "R")
 
 
-def check_r(out, work, expected, csv_rows):
-    script = os.path.join(work, "read.R")
-    open(script, "w", encoding="utf-8").write(R_SCRIPT)
+def run_r(work, name, text, out):
+    """Runs the R script `text` on the files of `out`, its own written into `work`; a missing
+    haven skips the test."""
+    script = os.path.join(work, name)
+    open(script, "w", encoding="utf-8").write(text)
     result = subprocess.run(["Rscript", script, out, work], capture_output=True, text=True,
                             env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
     if "there is no package called" in result.stderr:
         print("skipped: haven is not installed (Debian: r-cran-haven)")
         sys.exit(77)
-    check(result.returncode == 0, f"Rscript: {result.stderr}")
+    check(result.returncode == 0, f"Rscript {name}: {result.stderr}")
+
+
+def check_r(out, work, expected, csv_rows):
+    run_r(work, "read.R", R_SCRIPT, out)
     for test in NAMES:
         for source in ("csv", "sav"):
             rows = read_csv(os.path.join(work, f"{test}.{source}.r"))
@@ -603,13 +609,7 @@ def check_pspp(out, work, expected, csv_rows):
     check_numeric_pspp(work, csv_rows)
 
 
-R_DTA = r"""
-args <- commandArgs(trailingOnly = TRUE)
-suppressMessages(library(haven))
-plain <- function(s) as.data.frame(lapply(s, function(v) {
-  if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
-  else if (inherits(v, "Date")) format(v) else as.vector(v)
-}), stringsAsFactors = FALSE)
+R_DTA = R_PRELUDE + r"""
 # Each variable's name, class, label and value labels, one a line.
 described <- function(s) vapply(names(s), function(n) {
   v <- s[[n]]
@@ -638,14 +638,7 @@ def read_meta(path):
 def check_dta(out, work, expected, csv_rows):
     """Every table with a .sav has a .dta: its values those of the CSV, its labels those of
     the codebook, the value labels of its numbers those of the .sav."""
-    script = os.path.join(work, "read_dta.R")
-    open(script, "w", encoding="utf-8").write(R_DTA)
-    result = subprocess.run(["Rscript", script, out, work], capture_output=True, text=True,
-                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
-    if "there is no package called" in result.stderr:
-        print("skipped: haven is not installed (Debian: r-cran-haven)")
-        sys.exit(77)
-    check(result.returncode == 0, f"Rscript: {result.stderr}")
+    run_r(work, "read_dta.R", R_DTA, out)
     sav = sorted(f[:-4] for f in os.listdir(out) if f.endswith(".sav"))
     dta = sorted(f[:-4] for f in os.listdir(out) if f.endswith(".dta"))
     check(dta == sav and len(dta) == 10, f"the .dta files {dta}, the .sav files {sav}")
