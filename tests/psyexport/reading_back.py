@@ -16,6 +16,14 @@ def pspp_list(sav, columns, syntax):
     return (result.stderr if result.returncode != 0 else None), listed
 
 
+def checker(failures):
+    """A check that keeps the text of each failure in `failures`."""
+    def check(ok, what):
+        if not ok:
+            failures.append(what)
+    return check
+
+
 def finish(tool, failures):
     """Each failure told, and the script's status."""
     for f in failures:
