@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/records/respondents.h"
+#include "core/reports/pdf_names.h"
 #include "core/sittings/kmt_results.h"
 #include "core/text/fields.h"
 #include "core/text/letter_case.h"
@@ -21,7 +22,6 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
-#include "psyexport/pdf_names.h"
 #include "psyexport/summary_kmt.h"
 #include "psyexport/summary_sheets.h"
 #include "psyexport/summary_xlsx.h"
@@ -160,7 +160,7 @@ int RunSummary(const ExportOptions& options) {
   const std::string today = core::TodayAsDbfDate();
   const std::string date = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2);
   const std::string stem =
-      dir + "/" + (options.group.empty() ? "все" : WordsPart(options.group)) + "-" + date;
+      dir + "/" + (options.group.empty() ? "все" : core::WordsPart(options.group)) + "-" + date;
   const std::string group = options.group.empty() ? "все респонденты" : options.group;
   // The PDF is drawn while the workbook is written, each by its own library.
   std::future<std::string> pdfBytes = std::async(

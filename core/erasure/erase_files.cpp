@@ -1,4 +1,4 @@
-#include "psyexport/erase_files.h"
+#include "core/erasure/erase_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
-namespace psyexport {
+namespace core {
 
 namespace {
 
@@ -354,4 +354,4 @@ std::vector<std::string> FilesWithName(const std::string& folder, const ErasedPe
   return files;
 }
 
-}  // namespace psyexport
+}  // namespace core

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "psyexport/erase_person.h"
+#include "core/erasure/erase_person.h"
 
-namespace psyexport {
+namespace core {
 
 enum class FoundKind {
   kJournal,      // a run's journal: removed
@@ -46,4 +46,4 @@ int EraseFile(const FoundFile& file, const ErasedPerson& person);
 std::vector<std::string> FilesWithName(const std::string& folder, const ErasedPerson& person,
                                        const std::string& skip);
 
-}  // namespace psyexport
+}  // namespace core
