@@ -6,6 +6,7 @@
 
 #include "platform/base/cp866.h"
 #include "psysession/card_tests.h"
+#include "psysession/erase_screen.h"
 #include "psysession/respondent_form.h"
 
 namespace psysession {
@@ -64,7 +65,7 @@ void DrawCard(const core::Respondent& r) {
     ++row;
   }
   zor::PutText(kBottom - 1, kLabelCol, 0, scheme.viewerTitle,
-               "<F4>-исправить   <Вверх>/<Вниз>-тесты   <Enter> или <Esc>-вернуться"_cp);
+               "<F4>-исправить <F8>-удалить всё <Вверх>/<Вниз>-тесты <Esc>-выход"_cp);
   pc::SetFocus(kTop + 1, kValueCol);
 }
 
@@ -84,6 +85,8 @@ zor::KeyCode ShowCard(const core::Respondent& r) {
       ++first;
     } else if (key == pc::key::kUp && first > 0) {
       --first;
+    } else if (key == pc::key::F(8) && EraseRespondent(r)) {
+      break;
     } else {
       zor::PlaySignal(zor::Signal::kChirp);
     }
