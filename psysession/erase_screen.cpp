@@ -1,6 +1,5 @@
 #include "psysession/erase_screen.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,11 +7,11 @@
 
 #include "core/erasure/erasure.h"
 #include "platform/base/cp866.h"
+#include "psysession/lines_window.h"
 #include "psysession/register_access.h"
 #include "psysession/register_texts.h"
 #include "psysession/respondent_lock.h"
 #include "zor/ui/message_box.h"
-#include "zor/ui/text_viewer.h"
 
 namespace psysession {
 
@@ -31,19 +30,6 @@ struct Heard {
             [this](const std::string& utf8) { told.push_back(pc::ToCp866(utf8)); }};
   }
 };
-
-// Shows the lines in a framed list until Enter or Esc.
-void ShowLines(const std::vector<std::string>& lines, std::string_view title) {
-  int widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
-  constexpr pc::KeyCode kExits[] = {pc::key::kEsc, pc::key::kEnter, 0};
-  zor::SavedRect saved = zor::SaveRect(2, 0, 22, 79);
-  zor::SavedRect hint = zor::SaveHintLine();
-  zor::ShowHint(zor::Hint::kViewer);
-  zor::ViewText(3, 4, 20, 75, lines, widest, title, kExits);
-  zor::RestoreHintLine(std::move(hint));
-  zor::RestoreRect(std::move(saved), 2, 0, 22, 79);
-}
 
 bool HoldForErasure(const core::Respondent& r, RespondentLock& lock) {
   switch (LockRespondent(r.id, lock)) {
