@@ -1,7 +1,7 @@
 // The files of a working folder that hold a person besides the tables: the journals of runs
-// (set aside or not), the report files of zor, vt3's reports and its archive, the reports and
-// PDFs psyexport wrote into reports/ and pdf/ and the tables it exported. Links are never
-// followed.
+// (set aside or not) and of sittings with their tests' journals, the report files of zor, vt3's
+// reports and its archive, the reports and PDFs psyexport wrote into reports/ and pdf/ and the
+// tables it exported. Links are never followed.
 #pragma once
 
 #include <cstddef>

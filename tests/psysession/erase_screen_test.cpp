@@ -13,6 +13,7 @@
 #include "core/records/blank_database.h"
 #include "core/records/blank_fields.h"
 #include "core/records/blank_records.h"
+#include "core/sittings/sitting_journal.h"
 #include "core/store/blank_store.h"
 #include "psysession/register_list.h"
 #include "psysession/respondent_lock.h"
@@ -94,7 +95,18 @@ class EraseScreen : public sessiontest::SessionScreen {
     zor::RecordPersonal(&journal, zor::JournalFields(Blank(kFullName, "09.03.11")));
     zor::RecordAnswer(&journal, 1, '+', 3, 2500);
     core::CloseJournal(journal);
-    ASSERT_EQ(FilesWith(kSurname).size(), 3u);
+    // A sitting of hers, stopped inside its first test.
+    const core::SittingStart sitting{
+        sittingId_, Stored().respondents[0], "Коротко", {{core::SittingTest::kYampolsky, false}}};
+    ASSERT_TRUE(core::BeginSittingJournal(sitting, journal));
+    core::RecordTestBegun(&journal, 0, core::NewBlankId());
+    core::CloseJournal(journal);
+    ASSERT_TRUE(zor::BeginJournalAt(core::TestJournalStem(sitting.id, 0),
+                                    {zor::TestKind::kYampolsky, zor::RunKind::kDatabaseAdd, 0, {}},
+                                    journal));
+    zor::RecordPersonal(&journal, zor::JournalFields(Blank(kFullName, "09.03.11")));
+    core::CloseJournal(journal);
+    ASSERT_EQ(FilesWith(kSurname).size(), 5u);
   }
   // Her card from the register (she comes first), F8, the list seen, then `answer`.
   static headless::Script Erasure(pc::KeyCode answer) {
@@ -105,6 +117,7 @@ class EraseScreen : public sessiontest::SessionScreen {
   static void RunList(const headless::Script& script) {
     Run(script, [] { psysession::RunRegister(); });
   }
+  const std::string sittingId_ = core::NewBlankId();
 };
 
 TEST_F(EraseScreen, ListsWhatWillBeRemovedAndAMinusLeavesEverything) {
@@ -114,7 +127,9 @@ TEST_F(EraseScreen, ListsWhatWillBeRemovedAndAMinusLeavesEverything) {
   EXPECT_TRUE(Seen(" Будет удалено "));
   EXPECT_TRUE(Seen("./tyatest.dbf: бланков 1"));
   EXPECT_TRUE(Seen("./respondents.dbf: бланков 1"));
-  EXPECT_TRUE(Seen("журнал теста ./"));
+  EXPECT_TRUE(Seen("журнал теста ./zor.jnl"));
+  EXPECT_TRUE(Seen("журнал теста ./sitting.jnl"));
+  EXPECT_TRUE(Seen("журнал теста ./sitting-" + sittingId_ + "-test1.jnl"));
   EXPECT_TRUE(Seen("Удалить всё перечисленное безвозвратно? (+/-)"));
   EXPECT_TRUE(Seen("Ничего не удалено."));
   std::map<std::string, std::string> after = Files();
