@@ -157,16 +157,35 @@ TEST_F(EraseScreen, APlusRemovesEveryTraceOfTheRespondentAndNothingElse) {
   EXPECT_NE(testsupport::ReadFile(core::kAuditLogName).find("person-erased"), std::string::npos);
 }
 
-TEST_F(EraseScreen, ARespondentTestedOnAnotherStationIsNotErased) {
-  psysession::RespondentLock lock;
-  ASSERT_EQ(psysession::LockRespondent(Stored().respondents[0].id, lock),
-            psysession::RespondentLockResult::kHeld);
-  const std::map<std::string, std::string> before = Files();
-  RunList(headless::Script().Keys({kEnter, pc::key::F(8), kEnter, kEsc, kEsc}));
-  psysession::ReleaseRespondent(lock);
-  EXPECT_TRUE(Seen("Испытуемого тестируют на другой станции: удалять нельзя."));
-  EXPECT_FALSE(Seen(" Будет удалено "));
-  EXPECT_EQ(Files(), before);
+// Refused before anything is listed: a respondent being tested on another station, and a
+// register that is damaged (here in another code page), which is never written.
+TEST_F(EraseScreen, TheErasureIsRefusedWhileTestedElsewhereOrWithADamagedRegister) {
+  struct Case {
+    bool tested;
+    const char* told;
+  };
+  const Case cases[] = {{true, "Испытуемого тестируют на другой станции: удалять нельзя."},
+                        {false, "Регистр повреждён, удалять из него нельзя:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    psysession::RespondentLock lock;
+    const std::string register_ = testsupport::ReadFile(core::kRegisterFileName);
+    if (c.tested) {
+      ASSERT_EQ(psysession::LockRespondent(Stored().respondents[0].id, lock),
+                psysession::RespondentLockResult::kHeld);
+    } else {
+      std::string damaged = register_;
+      damaged[zor::kDbfCodePageByte] = '\x65';
+      testsupport::WriteFile(core::kRegisterFileName, damaged);
+    }
+    const std::map<std::string, std::string> before = Files();
+    RunList(headless::Script().Keys({kEnter, pc::key::F(8), kEnter, kEsc, kEsc}));
+    psysession::ReleaseRespondent(lock);
+    EXPECT_TRUE(Seen(c.told));
+    EXPECT_FALSE(Seen(" Будет удалено "));
+    EXPECT_EQ(Files(), before);
+    testsupport::WriteFile(core::kRegisterFileName, register_);
+  }
 }
 
 }  // namespace
