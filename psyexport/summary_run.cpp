@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/records/respondents.h"
+#include "core/reports/pdf_names.h"
 #include "core/sittings/kmt_results.h"
 #include "pdf/summary_pdf.h"
 #include "platform/base/cp866.h"
@@ -20,7 +21,6 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
-#include "psyexport/pdf_names.h"
 #include "psyexport/summary_kmt.h"
 #include "psyexport/summary_sheets.h"
 #include "psyexport/summary_xlsx.h"
@@ -170,7 +170,7 @@ int RunSummary(const ExportOptions& options) {
   const std::string today = core::TodayAsDbfDate();
   const std::string date = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2);
   const std::string stem = dir + "/" +
-                           (!options.group.empty()  ? WordsPart(options.group)
+                           (!options.group.empty()  ? core::WordsPart(options.group)
                             : FiltersPeople(people) ? std::string("выбранные")
                                                     : std::string("все")) +
                            "-" + date;

@@ -7,6 +7,7 @@
 
 #include "platform/base/cp866.h"
 #include "psysession/card_tests.h"
+#include "psysession/erase_screen.h"
 #include "psysession/respondent_form.h"
 #include "psysession/sitting/result_delete.h"
 #include "zor/ui/message_box.h"
@@ -113,7 +114,7 @@ void DrawCard(const core::Respondent& r) {
     ++row;
   }
   zor::PutText(kBottom - 1, kLabelCol, 0, scheme.viewerTitle,
-               "<F4>-исправить  <Вверх>/<Вниз>-тест  <Del>-удалить  <Esc>-вернуться"_cp);
+               "<F4>-исправить <Del>-удалить тест <F8>-удалить всё <Esc>-выход"_cp);
   pc::SetFocus(kTop + 1, kValueCol);
 }
 
@@ -130,6 +131,8 @@ zor::KeyCode ShowCard(const core::Respondent& r) {
   while (key != pc::key::kEsc && key != pc::key::kEnter && key != pc::key::F(4)) {
     if (key == pc::key::kDel) {
       DeleteAtCursor(tests, r.id);
+    } else if (key == pc::key::F(8) && EraseRespondent(r)) {
+      break;
     } else if ((key != pc::key::kDown && key != pc::key::kUp) ||
                !MoveCursor(tests, key == pc::key::kDown)) {
       zor::PlaySignal(zor::Signal::kChirp);

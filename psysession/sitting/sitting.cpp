@@ -14,6 +14,7 @@
 #include "platform/base/cp866.h"
 #include "psysession/sitting/kmt_test.h"
 #include "psysession/sitting/respondent_lock.h"
+#include "psysession/sitting/sitting_audit.h"
 #include "psysession/sitting/sitting_screens.h"
 #include "psysession/sitting/stored_blank.h"
 #include "psysession/sitting/vt3_test.h"
@@ -133,7 +134,7 @@ std::vector<SummaryLine> SummaryOf(const Sitting& s) {
 }
 
 // From the first test not stored (or given up) on.
-SittingEnd GoOn(Sitting& s) {
+SittingEnd GiveTests(Sitting& s) {
   const std::size_t count = s.state.tests.size();
   for (std::size_t i = 0; i < count; ++i) {
     core::TestState& state = s.state.states[i];
@@ -170,6 +171,13 @@ SittingEnd GoOn(Sitting& s) {
   core::RetireJournal(*s.journal);
   ShowSittingEnd(SummaryOf(s));
   return SittingEnd::kFinished;
+}
+
+SittingEnd GoOn(Sitting& s) {
+  AuditSitting(core::AuditEvent::kSittingBegun, s.state.start);
+  const SittingEnd end = GiveTests(s);
+  AuditSitting(core::AuditEvent::kSittingFinished, s.state.start);
+  return end;
 }
 
 SittingEnd TakeUp(core::FoundSitting& found) {

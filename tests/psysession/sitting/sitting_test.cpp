@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/journal/audit_log.h"
 #include "core/records/blank_database.h"
 #include "core/records/blank_fields.h"
 #include "core/records/companions.h"
@@ -284,6 +285,32 @@ TEST_F(Sitting, KilledInsideTheThirdTestItGoesOnWhereItStopped) {
   EXPECT_EQ(cards[0].substr(zor::luscher_record::kCardOrder, 8), "01234567");
 }
 
+// The log's sitting events alternate begun and finished, each naming the battery and the ids;
+// no line names the respondent, and the chain is whole.
+void ExpectSittingEvents(std::size_t count, const std::string& battery, const std::string& ids) {
+  const std::string log = testsupport::ReadFile(core::kAuditLogName);
+  EXPECT_EQ(log.find(pc::ToUtf8(Ivanov().surname)), std::string::npos) << log;
+  EXPECT_EQ(log.find(Ivanov().surname), std::string::npos) << log;
+  std::vector<std::vector<std::string>> events;
+  for (std::size_t at = 0, end = 0; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::vector<std::string> fields;
+    const std::string line = log.substr(at, end - at);
+    for (std::size_t f = 0, tab = 0; tab != std::string::npos; f = tab + 1) {
+      tab = line.find('\t', f);
+      fields.push_back(line.substr(f, tab == std::string::npos ? tab : tab - f));
+    }
+    ASSERT_EQ(fields.size(), 8u) << line;
+    if (fields[3] == "psysession") events.push_back(fields);
+  }
+  ASSERT_EQ(events.size(), count) << log;
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(events[i][4], i % 2 == 0 ? "sitting-begun" : "sitting-finished");
+    EXPECT_EQ(events[i][5], battery);
+    EXPECT_EQ(events[i][6], ids);
+  }
+  EXPECT_EQ(core::CheckAudit("").breaks, std::vector<std::size_t>{});
+}
+
 core::Battery SelfTestThenVt3() {
   return {std::string("Коротко"_cp),
           {{core::SittingTest::kKmt, false}, {core::SittingTest::kVt3, false}},
@@ -320,6 +347,8 @@ TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
   EXPECT_EQ(rows.rows[0].sitting, rows.rows[1].sitting);
   EXPECT_EQ(rows.rows[1].test, core::SittingTest::kVt3);
   EXPECT_EQ(rows.rows[1].step, 2);
+  // Begun and finished once at each start, under the sitting's and respondent's identifiers.
+  ExpectSittingEvents(4, pc::ToUtf8("Коротко"_cp), rows.rows[0].sitting + "/" + Ivanov().id);
 }
 
 // Stopped after the self-test's result was stored and before the sitting's journal knew: taken
