@@ -127,7 +127,7 @@ zor_luscher_cards() {
   tmux_keys Left
   local k
   for ((k = 0; k < 7; k++)); do
-    zor_choose_card "$k" 0.6
+    zor_choose_card "$k" 0.9
   done
   tmux_wait_for "Вы правильно все выбрали (+/-) ?"
 }

@@ -28,14 +28,15 @@ tmux_wait_for "Все заполнено правильно (+/-) ?"
 tmux_text "+"
 tmux_wait_for "Ваш выбор"
 for landed in 0 1 2 3 4 5 6; do
-  zor_choose_card "$landed" 1
+  zor_choose_card "$landed" 1.2
 done
 tmux_wait_for "Вы правильно все выбрали (+/-) ?"
 tmux_text "+"
 tmux_wait_for "─────>Заполнение бланка ответов."
 [ "$(records)" = " |Петрова Анна|01234567" ] || e2e_fail "lustest.dbf holds: $(records)"
 zor_expect_record "$dir/lustest.dbf" 1 "$(zor_record "40:Петрова Анна" 8: 8:@today 1:m 8:01234567)"
-# Beside it one row for the blank and one per card, each chosen a second after the one before.
+# Beside it one row for the blank and one per card, each chosen over a second after the one
+# before; the margin is for a busy machine that lets zor start the card's clock late.
 zor_blank_id lustest 1
 added_id=$blank_id
 zor_check_items lustest 01234567 4 900
