@@ -87,11 +87,11 @@ def csv_export(folder, out):
     return tables
 
 
-def server_rows(server, schema, table, folder, columns):
+def server_rows(server, schema, table, folder, columns, order="rec, row_copy"):
     """The folder's rows of the table with the CSV's columns, as CSV, in record order."""
     names = ", ".join('"' + c + '"' for c in columns)
     text = server.sql(f"COPY (SELECT {names} FROM {schema}.{table} WHERE folder = "
-                      f"'{folder}' ORDER BY rec, row_copy) TO STDOUT (FORMAT csv, HEADER true)")
+                      f"'{folder}' ORDER BY {order}) TO STDOUT (FORMAT csv, HEADER true)")
     return list(csv.reader(io.StringIO(text)))
 
 
