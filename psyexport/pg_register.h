@@ -11,16 +11,17 @@
 
 namespace psyexport {
 
-// sitting_id, respondent_id, step, test, ideal, blank_id and stored, one row per sitting row
-// of a respondent the register holds.
-HeldTable SittingsTable(const RespondentLinks& links);
+// sitting_id, respondent_id, step, test, ideal, blank_id and stored, and a row of the table
+// for a row of the sittings table.
+Table SittingsTable();
+void AddSittingCells(HeldTable& held, const core::SittingRow& s);
 
 // Whether the table is one of the register's, which have no answers of their own.
 bool IsRegisterTable(std::string_view name);
 
 // Both tables sent whole to the stream, empty when the folder has no register or no
-// sittings, so that the server forgets what the folder no longer holds. False when the
-// stream did not take them or a key could not be one (told).
+// sittings, so that the server forgets what the folder no longer holds; the sittings only of
+// the respondents the register holds. False when the stream did not take them.
 bool StreamRegisterTables(const RowStream& stream, const RespondentLinks& links);
 
 }  // namespace psyexport

@@ -74,7 +74,7 @@ std::vector<Table> ServerTables() {
 }
 
 std::vector<Table> RegisterServerTables() {
-  return {RespondentsTable({}).table, SittingsTable({}).table};
+  return {RespondentsTable({}).table, SittingsTable()};
 }
 
 std::vector<std::string> SchemaStatements(Session& session, const std::string& schema) {
