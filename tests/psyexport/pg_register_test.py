@@ -134,10 +134,12 @@ def case_corrected(server, root):
 
 
 def case_from2(server, root):
-    v2 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pg_schema_v2.sql")
-    done = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", server.conninfo, "-f", v2],
-                          capture_output=True, text=True, env=server.env)
-    check(done.returncode == 0, f"the schema of version 2: {done.stderr}")
+    here = os.path.dirname(os.path.abspath(__file__))
+    for part in ("pg_schema_v1.sql", "pg_schema_v2_delta.sql"):
+        done = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", server.conninfo,
+                               "-f", os.path.join(here, part)], capture_output=True, text=True,
+                              env=server.env)
+        check(done.returncode == 0, f"the schema of version 2: {part}: {done.stderr}")
     server.sql("INSERT INTO psytests.schema_version (version, program) VALUES (2, 'psyexport 2')")
     server.sql("CREATE ROLE reader; GRANT USAGE ON SCHEMA psytests TO reader; "
                "GRANT SELECT ON psytests.blanks TO reader")
