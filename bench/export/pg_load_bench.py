@@ -10,8 +10,8 @@ least and the median of three runs, on a server of the benchmark's own.
 --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
 BENCH_BLANKS sets another count for the full run.
 On three shared cores (load average 9), 1M blanks with a register and a sitting each (CSV
-930 MB): the first load 36.9 s against 20.1 s of psql's copy (1.83x), the unchanged second
-load 16.6 s (1.66 s per 100,000 blanks), the first load's peak 654 MB, most of it the folder's
+930 MB): the first load 34.7 s against 18.8 s of psql's copy (1.84x), the unchanged second
+load 14.3 s (1.43 s per 100,000 blanks), the first load's peak 653 MB, most of it the folder's
 sittings held to look up each blank's respondent; 100,000 blanks so: 1.73x, 1.16 s, 117 MB.
 Without a register (1M blanks): 1.29x, 0.52 s per 100,000, 130 MB.
 """
