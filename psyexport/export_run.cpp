@@ -34,6 +34,7 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pg_register.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
 #include "psyexport/respondent_links.h"
@@ -679,9 +680,7 @@ int RunExport(const ExportOptions& given) {
          "; ничего не выгружено");
     return 1;
   }
-  // The server's tables keep the columns they were made with: a load gets no respondent's.
   const RespondentLinks links = ReadRespondentLinks(folder);
-  const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
   Export run{
       options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
@@ -689,7 +688,7 @@ int RunExport(const ExportOptions& given) {
     if (!KeepsTable(options.filter, test.table.name)) {
       continue;
     }
-    run.links = test.fillBlank != nullptr ? linked : nullptr;
+    run.links = test.fillBlank != nullptr ? &links : nullptr;
     if (run.links != nullptr) {
       AddRespondentColumns(test.table);
     }
@@ -707,7 +706,10 @@ int RunExport(const ExportOptions& given) {
     run.Table(test, &masks);
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
-  if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {
+  // A server gets the register and the sittings; its views answer what the wide table does.
+  if (options.stream != nullptr) {
+    run.skipped = !StreamRegisterTables(*options.stream, links) || run.skipped;
+  } else if (options.key.empty() && !ExportRespondentTables(options, links, tests)) {
     run.skipped = true;
   }
   if (options.log == &log && !WriteExportJson(options, log)) {

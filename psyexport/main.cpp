@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <variant>
@@ -25,6 +26,9 @@ std::string UsageLine() {
 }
 
 int Run(int argc, char** argv) {
+  // Without TZ the C library reads the zone file anew for every local time it converts, a
+  // million times for a sittings table of a million rows: the same zone, named, is read once.
+  setenv("TZ", ":/etc/localtime", 0);
   if (psyexport::AsksAuditCheck(argc, argv)) return psyexport::RunAuditCheck(argc, argv);
   if (psyexport::AsksErase(argc, argv)) return psyexport::RunErase(argc, argv);
   auto parsed = psyexport::ParseCommandLine(argc, argv);

@@ -183,8 +183,11 @@ struct Load {
     if (!EndCopy(session)) {
       Fail();
     }
+    const bool items = !table.clearItems.empty();
     if (!staged) {
-      Step(table.clearItems, {folder});
+      if (items) {
+        Step(table.clearItems, {folder});
+      }
       return;
     }
     std::string gone;
@@ -193,7 +196,9 @@ struct Load {
     Step(table.gone);
     if (!gone.empty() && CopyIn(table.goneCopy, gone) && Step(table.analyze)) {
       Step(table.remove, {folder});
-      Step(table.removeItems, {folder});
+      if (items) {
+        Step(table.removeItems, {folder});
+      }
     }
     if (sent) {
       Step(table.insert);

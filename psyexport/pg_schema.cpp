@@ -1,11 +1,13 @@
 #include "psyexport/pg_schema.h"
 
-#include <algorithm>
-#include <array>
 #include <string_view>
+#include <utility>
 
 #include "psyexport/export_tables.h"
 #include "psyexport/items_table.h"
+#include "psyexport/pg_register.h"
+#include "psyexport/pg_views.h"
+#include "psyexport/respondent_tables.h"
 
 namespace psyexport {
 
@@ -27,41 +29,6 @@ std::string_view SqlType(Kind kind) {
       break;
   }
   return "text";
-}
-
-// Who a blank is about and on what day, as each table says it; vt3 knows the year of birth only.
-struct PersonColumns {
-  std::string_view table, name, birth, born, day;
-};
-constexpr std::array<PersonColumns, 4> kPersons = {{
-    {"yampolsky", "t.name", "t.birth", "extract(year FROM t.birth)::integer",
-     "coalesce(t.started::date, t.filled)"},
-    {"leary", "t.rated", "t.birth", "extract(year FROM t.birth)::integer",
-     "coalesce(t.started::date, t.filled)"},
-    {"luscher", "t.name", "t.birth", "extract(year FROM t.birth)::integer",
-     "coalesce(t.started::date, t.filled)"},
-    {"vt3", "concat_ws(' ', t.surname, t.name, t.patronymic)", "NULL::date", "t.born",
-     "coalesce(t.started::date, t.test_date)"},
-}};
-
-// The columns that tell who, when and where rather than a result.
-constexpr std::array<std::string_view, 22> kNotScores = {
-    "folder",     "row_key",   "row_copy",   "rec",     "name",   "rater",     "rated", "surname",
-    "patronymic", "workplace", "birth",      "born",    "filled", "test_date", "sex",   "blank_id",
-    "started",    "finished",  "duration_s", "station", "age",    "row_hash"};
-
-// The table's scores as one JSON object: the row without its other columns and its answers.
-std::string ScoresOf(const Table& table) {
-  std::string dropped;
-  for (std::string_view name : kNotScores) {
-    dropped += (dropped.empty() ? "'" : ", '") + std::string(name) + "'";
-  }
-  for (const Column& c : table.columns) {
-    if (c.kind == Kind::kAnswer) {
-      dropped += ", '" + c.name + "'";
-    }
-  }
-  return "to_jsonb(t) - ARRAY[" + dropped + "]::text[]";
 }
 
 std::string CreateTable(Session& session, const std::string& schema, const Table& table) {
@@ -86,26 +53,6 @@ std::string CreateItemsTable(Session& session, const std::string& schema, const 
   return sql + ", PRIMARY KEY (folder, blank_id, item))";
 }
 
-// Made anew by a migration as CREATE OR REPLACE, which keeps what the roles were granted.
-std::string BlanksView(Session& session, const std::string& schema,
-                       const std::vector<Table>& tables, std::string_view make) {
-  std::string sql = std::string(make) + " VIEW " + schema + ".blanks AS ";
-  for (const PersonColumns& p : kPersons) {
-    const auto table = std::find_if(tables.begin(), tables.end(),
-                                    [&](const Table& t) { return t.name == p.table; });
-    if (table != tables.begin()) {
-      sql += " UNION ALL ";
-    }
-    sql += "SELECT '" + std::string(p.table) +
-           "'::text AS test, t.folder, t.station, t.blank_id, t.rec, " + std::string(p.name) +
-           " AS name, " + std::string(p.birth) + " AS birth, " + std::string(p.born) +
-           " AS born, t.sex, " + std::string(p.day) +
-           " AS day, t.started, t.finished, t.duration_s, t.age, " + ScoresOf(*table) +
-           " AS scores FROM " + schema + "." + Identifier(session, table->name) + " AS t";
-  }
-  return sql;
-}
-
 // A list of the columns' names, each led by `prefix`.
 std::string Names(Session& session, const Table& table, const std::string& prefix) {
   std::string list;
@@ -118,8 +65,16 @@ std::string Names(Session& session, const Table& table, const std::string& prefi
 }  // namespace
 
 std::vector<Table> ServerTables() {
-  return {YampolskyExport("", "").table, LearyExport("", "").table, LuscherExport("", "").table,
-          Vt3Export("", Absence::kNote).table};
+  std::vector<Table> tables = {YampolskyExport("", "").table, LearyExport("", "").table,
+                               LuscherExport("", "").table, Vt3Export("", Absence::kNote).table};
+  for (Table& table : tables) {
+    AddRespondentColumns(table);
+  }
+  return tables;
+}
+
+std::vector<Table> RegisterServerTables() {
+  return {RespondentsTable({}).table, SittingsTable()};
 }
 
 std::vector<std::string> SchemaStatements(Session& session, const std::string& schema) {
@@ -135,25 +90,46 @@ std::vector<std::string> SchemaStatements(Session& session, const std::string& s
   for (const Table& table : tables) {
     sql.push_back(CreateItemsTable(session, schema, table));
   }
+  for (const Table& table : RegisterServerTables()) {
+    sql.push_back(CreateTable(session, schema, table));
+  }
   sql.push_back(BlanksView(session, schema, tables, "CREATE"));
   sql.push_back("CREATE VIEW " + schema +
                 ".person_results AS SELECT name, birth, born, day, test, age, scores, folder, "
                 "station, blank_id FROM " +
                 schema + ".blanks");
+  for (std::string& view : RegisterViews(schema)) {
+    sql.push_back(std::move(view));
+  }
   return sql;
 }
 
 std::vector<std::string> MigrationStatements(Session& session, const std::string& schema,
                                              int from) {
+  const std::vector<Table> tables = ServerTables();
   std::vector<std::string> sql;
-  if (from < 2) {
-    const std::vector<Table> tables = ServerTables();
-    for (const Table& table : tables) {
-      sql.push_back("ALTER TABLE " + schema + "." + Identifier(session, table.name) +
-                    " ADD COLUMN row_hash bigint");
+  for (const Table& table : tables) {
+    const std::string name = schema + "." + Identifier(session, table.name);
+    if (from < 2) {
+      sql.push_back("ALTER TABLE " + name + " ADD COLUMN row_hash bigint");
       sql.push_back(CreateItemsTable(session, schema, table));
     }
-    sql.push_back(BlanksView(session, schema, tables, "CREATE OR REPLACE"));
+    if (from < 3) {
+      // Every row is sent again by the load, which finds its hash changed with the columns.
+      sql.push_back("ALTER TABLE " + name +
+                    " ADD COLUMN respondent_id text, ADD COLUMN \"group\" text");
+    }
+  }
+  if (from < 3) {
+    for (const Table& table : RegisterServerTables()) {
+      sql.push_back(CreateTable(session, schema, table));
+    }
+  }
+  sql.push_back(BlanksView(session, schema, tables, "CREATE OR REPLACE"));
+  if (from < 3) {
+    for (std::string& view : RegisterViews(schema)) {
+      sql.push_back(std::move(view));
+    }
   }
   return sql;
 }
@@ -179,13 +155,16 @@ TableLoad TableLoadOf(Session& session, const std::string& schema, const Table& 
   load.remove = "DELETE FROM " + target + " AS old USING " + gone +
                 " AS g WHERE old.folder = $1 AND old.row_key = g.row_key AND old.row_copy = "
                 "g.row_copy";
+  load.insert = "INSERT INTO " + target + " SELECT * FROM " + stage;
+  load.drop = "DROP TABLE " + stage + ", " + gone;
+  if (IsRegisterTable(table.name)) {
+    return load;
+  }
   load.removeItems = "DELETE FROM " + items + " AS old USING " + gone +
                      " AS g WHERE old.folder = $1 AND old.blank_id = g.row_key";
   load.clearItems = "DELETE FROM " + items + " WHERE folder = $1";
-  load.insert = "INSERT INTO " + target + " SELECT * FROM " + stage;
   load.items = "COPY " + items + " (folder, " + Names(session, ItemsTable(table.name, ""), "") +
                ") FROM STDIN (FORMAT csv)";
-  load.drop = "DROP TABLE " + stage + ", " + gone;
   return load;
 }
 

@@ -12,23 +12,27 @@
 namespace psyexport {
 
 // The version this program makes and loads; a schema made by a later one is not touched.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
-// The tables of the export, as the server holds them.
+// The tables of the tests, as the server holds them, with the respondent's columns.
 std::vector<Table> ServerTables();
+// The register's tables on the server: respondents and sittings.
+std::vector<Table> RegisterServerTables();
 
 // The statements that make the schema `schema` (quoted) at this version, in order.
 std::vector<std::string> SchemaStatements(Session& session, const std::string& schema);
 
 // The statements that bring a schema of version `from` to this one, in order: version 2 added
-// the rows' hashes and the items tables.
+// the rows' hashes and the items tables, version 3 the register's tables, the respondent's
+// columns of the tests' tables and the views over them.
 std::vector<std::string> MigrationStatements(Session& session, const std::string& schema, int from);
 
 // For loading one table of the folder ($1 its name), the lines led by the folder, the key, the
 // copy and the row's hash: the keys and hashes the server holds of the folder read first; a
 // folder the table has no row of yet is copied straight in; otherwise the new and changed
 // rows are copied into a temporary table, the changed and the missing removed (with the
-// answers of their blanks) and the copied added.
+// answers of their blanks) and the copied added. The register's tables have no answers: their
+// statements of the items are empty.
 struct TableLoad {
   std::string lock;    // the writers' lock, taken before the keys are read
   std::string held;    // COPY TO of the folder's keys, copies and hashes

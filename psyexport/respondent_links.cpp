@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/records/companion_read.h"
 #include "psyexport/messages.h"
@@ -54,9 +56,16 @@ RespondentLinks ReadRespondentLinks(const std::string& folder) {
   RespondentLinks links;
   ReadRegisterOf(folder, links);
   ReadSittingsOf(folder, links);
+  // By identity, not by a search of the register for each row: a register of thousands and
+  // sittings of a million blanks would take hours.
+  std::unordered_map<std::string_view, const core::Respondent*> byId;
+  for (const core::Respondent& r : links.reg.respondents) {
+    byId.emplace(r.id, &r);
+  }
   for (const core::SittingRow& row : links.sittings) {
-    const core::Respondent* who = core::FindRespondent(links.reg, row.respondent);
-    links.byBlank[row.blank] = {row.respondent, who != nullptr ? TextOf(who->group) : ""};
+    const auto who = byId.find(row.respondent);
+    links.byBlank[row.blank] = {row.respondent,
+                                who != byId.end() ? TextOf(who->second->group) : ""};
   }
   return links;
 }

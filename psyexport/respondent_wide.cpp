@@ -150,15 +150,6 @@ void ReadScores(const TestExport& test, const std::vector<std::size_t>& at, Held
   core::CloseCompanionReader(reader);
 }
 
-std::string StoredText(std::int64_t seconds) {
-  const std::time_t t = seconds;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[24];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
-  return text;
-}
-
 void AddPartColumns(Table& wide, const WidePart& part, const Table& table,
                     const std::vector<std::size_t>& at) {
   const std::string prefix = std::string(part.prefix) + "_";
@@ -233,6 +224,21 @@ bool WideTable(const RespondentLinks& links, const std::vector<TestExport>& test
     }
   }
   return whole;
+}
+
+bool IsMainColumn(std::string_view table, std::string_view column) {
+  const auto* part = std::find_if(std::begin(kParts), std::end(kParts),
+                                  [&](const WidePart& p) { return !p.ideal && p.prefix == table; });
+  return part != std::end(kParts) && part->main(column);
+}
+
+std::string StoredText(std::int64_t seconds) {
+  const std::time_t t = seconds;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[24];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  return text;
 }
 
 }  // namespace psyexport

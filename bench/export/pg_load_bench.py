@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Figures of psyexport --to at 1,000,000 Yampolsky blanks, each with its companion row.
+"""Figures of psyexport --to at 1,000,000 Yampolsky blanks, each with its companion row and
+stored in a sitting of one of 40,000 respondents of the register.
 
 The first load into an empty schema next to `psql \\copy` of psyexport's CSV of the same blanks
 into a table of the same columns (the goal: at most twice as long), the second load of the
@@ -8,9 +9,11 @@ least and the median of three runs, on a server of the benchmark's own.
   pg_load_bench.py [--quick] PSYEXPORT MAKE_FIXTURE
 --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
 BENCH_BLANKS sets another count for the full run.
-On three shared cores, 1M blanks (CSV 890 MB): the first load 23.1 s against 18.2 s of psql's
-copy (1.27x), the unchanged second load 5.25 s (0.53 s per 100,000 blanks), the first load's
-peak 129 MB.
+On three shared cores (load average 9), 1M blanks with a register and a sitting each (CSV
+930 MB): the first load 34.7 s against 18.8 s of psql's copy (1.84x), the unchanged second
+load 14.3 s (1.43 s per 100,000 blanks), the first load's peak 653 MB, most of it the folder's
+sittings held to look up each blank's respondent; 100,000 blanks so: 1.73x, 1.16 s, 117 MB.
+Without a register (1M blanks): 1.29x, 0.52 s per 100,000, 130 MB.
 """
 import os
 import shutil
@@ -70,6 +73,35 @@ def write_blanks(folder):
         sys.exit(f"a companion row of {len(row)} bytes for {blength}")
 
 
+def write_register(folder):
+    """A register of a respondent for every 25 blanks, every blank stored in a sitting of its
+    respondent: the register's tables loaded beside the blanks, and each blank's row looked up."""
+    people = max(BLANKS // 25, 1)
+    for name, rows in (("respondents.dbf", people), ("sittings.dbf", BLANKS)):
+        path = os.path.join(folder, name)
+        data = open(path, "rb").read()
+        head, length = dbf_header(data)
+        with open(path, "wb") as out:
+            out.write(data[:4] + struct.pack("<I", rows) + data[8:head])
+            block = bytearray()
+            for i in range(rows):
+                r = i % people
+                if name == "respondents.dbf":
+                    row = (f" {r:08x}-1111-4111-8111-{r:012x}{'Respondent':<30}{r:<30}{'':30}"
+                           f"20000101М{r % 100:<20}{'':60}20261213").encode("cp866")
+                else:
+                    row = (f" {r:08x}-2222-4222-8222-{r:012x}{r:08x}-1111-4111-8111-{r:012x}"
+                           f"{i // people % 99 + 1:2d}{'yampolsky':<9}F"
+                           f"{i:08x}-0000-4000-8000-{i:012x}2026-12-13 11:00:00").encode("cp866")
+                if len(row) != length:
+                    sys.exit(f"a row of {name} of {len(row)} bytes for {length}")
+                block += row
+                if len(block) > 8 << 20:
+                    out.write(block)
+                    block = bytearray()
+            out.write(block + b"\x1a")
+
+
 def measure(args, env):
     """The wall time and the peak memory (MB) of one run, which must succeed."""
     start = time.monotonic()
@@ -93,8 +125,9 @@ def main():
     env = dict(os.environ, PGPASSFILE=os.path.join(server_dir, "pgpass"))
     try:
         folder = os.path.join(root, "school")
-        subprocess.run([MAKE_FIXTURE, folder], check=True)
+        subprocess.run([MAKE_FIXTURE, folder, "register"], check=True)
         write_blanks(folder)
+        write_register(folder)
         out = os.path.join(root, "csv")
         measure([PSYEXPORT, "--format", "csv", "--out", out, folder], env)
         csv_path = os.path.join(out, "yampolsky.csv")
@@ -112,12 +145,9 @@ def main():
             again.append(seconds)
             peak_again = max(peak_again, mb)
             header = open(csv_path, encoding="utf-8").readline().strip()
-            # The respondent's columns of the CSV are not loaded: text columns of their own.
             names = ['"' + n + '"' for n in header.split(",")]
-            loaded = [n for n in names if n not in ('"respondent_id"', '"group"')]
-            sql("DROP TABLE IF EXISTS plain; CREATE TABLE plain AS SELECT " + ", ".join(loaded) +
-                ', NULL::text AS respondent_id, NULL::text AS "group" FROM psytests.yampolsky '
-                "WITH NO DATA")
+            sql("DROP TABLE IF EXISTS plain; CREATE TABLE plain AS SELECT " + ", ".join(names) +
+                " FROM psytests.yampolsky WITH NO DATA")
             copy.append(measure(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", conninfo, "-c",
                                  f"\\copy plain ({', '.join(names)}) FROM '{csv_path}' "
                                  "(FORMAT csv, HEADER true)"], env)[0])
@@ -126,6 +156,11 @@ def main():
                                capture_output=True, text=True).stdout.strip()
         if count != str(BLANKS):
             sys.exit(f"the server holds {count} Yampolsky rows of {BLANKS}")
+        linked = subprocess.run(["psql", "-X", "-A", "-t", conninfo, "-c",
+                                 "SELECT count(*) FROM psytests.yampolsky WHERE \"group\" IS NOT "
+                                 "NULL"], env=env, capture_output=True, text=True).stdout.strip()
+        if linked != str(BLANKS):
+            sys.exit(f"the server holds {linked} Yampolsky rows with a group of {BLANKS}")
         print(f"{BLANKS} blanks, CSV {os.path.getsize(csv_path) / 1e6:.1f} MB, {RUNS} runs "
               "(least / median)")
         for name, runs in (("psyexport --to, first load", first), ("psql \\copy of the CSV", copy),
