@@ -26,7 +26,7 @@ std::vector<TextPage> TextPages(std::string_view cp866) {
   std::size_t at = 0;
   while (at < cp866.size()) {
     const std::size_t end = std::min(cp866.find_first_of("\r\n\f", at), cp866.size());
-    std::string line = pc::ToUtf8(cp866.substr(at, end - at));
+    std::string line = pc::GlyphsToUtf8(cp866.substr(at, end - at));
     line.erase(line.find_last_not_of(' ') + 1);
     if (!line.empty() || !pages.back().empty()) pages.back().push_back(std::move(line));
     at = end;

@@ -25,7 +25,8 @@ struct PdfHeading {
 Box FirstChartBox(const Chart& chart);
 
 // The PDF of a report into `pdf`: the text report is CP866 as it is written to a file, its
-// lines ending with CR LF and its pages with form feeds. False when Cairo could not make it.
+// lines ending with CR LF and its pages with form feeds, any other control code in a line drawn
+// as the glyph the screen shows for it. False when Cairo could not make it.
 bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_view reportCp866,
                    std::string& pdf);
 

@@ -26,6 +26,7 @@
 #include "psyexport/export_tables.h"
 #include "psyexport/messages.h"
 #include "psyexport/pdf_names.h"
+#include "psyexport/summary_kmt.h"
 
 namespace psyexport {
 
@@ -91,16 +92,20 @@ std::string PathOf(const TableOf& table, const std::string& folder, const std::s
   return (table.place == Place::kVt3 ? vt3Dir : folder) + "/" + table.file;
 }
 
-// The name, without ".pdf", that psyexport gives the PDF report of a record.
-void AddPdfName(PersonTable table, std::string_view record, std::vector<std::string>& pdfs) {
+// The name, without ".pdf", that psyexport gives the PDF report of a record; vt3's results
+// keep no day, their names go to the undated ones.
+void AddPdfName(PersonTable table, std::string_view record, FileClues& clues) {
   const TestExport test = table == PersonTable::kYampolsky ? YampolskyExport("", "")
                           : table == PersonTable::kLeary   ? LearyExport("", "")
-                                                           : LuscherExport("", "");
+                          : table == PersonTable::kLuscher ? LuscherExport("", "")
+                          : table == PersonTable::kKmt     ? KmtSummaryExport("")
+                                                           : Vt3Export("", Absence::kNote);
   std::set<std::string> taken;
-  std::string name = PdfFileName(test.reportName(record.data()), test.table.name,
-                                 test.pdfFacts(record.data()).day, taken);
+  const std::string day = test.pdfFacts(record.data()).day;
+  std::string name = PdfFileName(test.reportName(record.data()), test.table.name, day, taken);
   name.resize(name.size() - std::string_view(".pdf").size());
-  if (std::find(pdfs.begin(), pdfs.end(), name) == pdfs.end()) pdfs.push_back(std::move(name));
+  std::vector<std::string>& names = day.empty() ? clues.undated : clues.pdfs;
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
 }
 
 std::optional<EraseArgs> ParseErase(int argc, char** argv) {
@@ -187,7 +192,7 @@ Found FindPerson(const ErasedPerson& person, const std::string& folder, const st
       continue;
     }
     const auto each = [&table, &found](std::string_view record) {
-      if (table.place == Place::kZor) AddPdfName(table.table, record, found.clues.pdfs);
+      if (table.table != PersonTable::kRegister) AddPdfName(table.table, record, found.clues);
     };
     if (!core::CountErased(path, LayoutOf(table.table), RecordsOf(table.table, person), count,
                            each)) {
@@ -282,7 +287,7 @@ bool Carry(const std::string& folder, ErasureJournal& journal) {
           (count.earlier > 0 ? ", с копией .bak и удалёнными прежде" : ""));
     }
   }
-  FileClues clues{journal.pdfs, {}};
+  FileClues clues{journal.pdfs, journal.undated, {}};
   for (const TableOf& table : kTables) {
     if (table.exported != nullptr && std::find(journal.tables.begin(), journal.tables.end(),
                                                table.file) != journal.tables.end()) {
@@ -342,7 +347,7 @@ int EraseRequested(const EraseArgs& args) {
     Say("ничего не удалено");
     return 1;
   }
-  ErasureJournal journal{*person, args.vt3Dir, {}, found.clues.pdfs, false};
+  ErasureJournal journal{*person, args.vt3Dir, {}, found.clues.pdfs, found.clues.undated, false};
   for (const auto& [table, count] : found.tables) journal.tables.emplace_back(table->file);
   Stage(ErasureStage::kJournal);
   if (!WriteErasureJournal(args.folder, journal)) {

@@ -22,6 +22,7 @@
 #include "core/records/companions.h"
 #include "core/records/item_read.h"
 #include "core/settings/settings.h"
+#include "core/sittings/kmt_results.h"
 #include "core/text/fields.h"
 #include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
@@ -39,6 +40,7 @@
 #include "psyexport/respondent_tables.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
+#include "psyexport/summary_kmt.h"
 
 namespace psyexport {
 
@@ -501,8 +503,10 @@ struct Export {
         }
       }
       if (pdfBanks != nullptr) {
+        const std::string_view row =
+            std::string_view(block.companions).substr(companion, kCompanionRow);
         TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
-                *pdfBanks);
+                row[0] == '\0' ? std::string_view() : row, *pdfBanks);
       }
     }
   }
@@ -519,10 +523,11 @@ struct Export {
     }
   }
 
-  void TakePdf(const TestExport& test, const char* record, ReportBanks& banks) {
-    const std::string path = PdfPath(options.out, test, record, pdfRun);
+  void TakePdf(const TestExport& test, const char* record, std::string_view companion,
+               ReportBanks& banks) {
+    const std::string path = PdfPath(options.out, test, record, companion, pdfRun);
     std::string error = "не записать " + path + ": ";
-    if (!WritePdfFile(test, record, banks, pdfRun, path, error)) {
+    if (!WritePdfFile(test, record, companion, banks, pdfRun, path, error)) {
       Skip(error);
     }
   }
@@ -671,6 +676,16 @@ int RunExport(const ExportOptions& options) {
     }
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
+  }
+  // The self-test's results get their reports but no table of the export's.
+  const std::string kmtResults = folder + "/" + kmt::kResultsFileName;
+  if ((options.pdf || options.reports) && options.stream == nullptr &&
+      KeepsTable(options.filter, "kmt") && std::filesystem::exists(kmtResults)) {
+    ExportOptions reportsOnly = options;
+    reportsOnly.csv = reportsOnly.sav = reportsOnly.items = reportsOnly.longScores = false;
+    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, 0, 0};
+    kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
+    run.skipped = kmtRun.skipped || run.skipped;
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/records/companion_read.h"
 #include "pdf/report_pdf.h"
 #include "platform/base/cp866.h"
 #include "psyexport/output_file.h"
@@ -55,21 +56,32 @@ PdfRun ReadPdfSettings(const std::string& folder) {
   return run;
 }
 
-std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
-                    PdfRun& run) {
-  return out + "/pdf/" +
-         PdfFileName(test.reportName(record), test.table.name, test.pdfFacts(record).day,
-                     run.taken);
+PdfFacts PdfFactsOf(const TestExport& test, const char* record, std::string_view companion) {
+  PdfFacts facts = test.pdfFacts(record);
+  if (facts.day.empty() && !companion.empty()) {
+    const std::string_view started = core::CellsOf(companion).started;
+    if (core::StoredTimeOf(started))
+      facts.day = started.substr(0, std::string_view("YYYY-MM-DD").size());
+  }
+  return facts;
 }
 
-bool WritePdfFile(const TestExport& test, const char* record, ReportBanks& banks, const PdfRun& run,
-                  const std::string& path, std::string& error) {
+std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
+                    std::string_view companion, PdfRun& run) {
+  return out + "/pdf/" +
+         PdfFileName(test.reportName(record), test.table.name,
+                     PdfFactsOf(test, record, companion).day, run.taken);
+}
+
+bool WritePdfFile(const TestExport& test, const char* record, std::string_view companion,
+                  ReportBanks& banks, const PdfRun& run, const std::string& path,
+                  std::string& error) {
   const std::optional<std::string> report = ReportText(test, record, banks);
   if (!report) {
     error += std::strerror(errno);
     return false;
   }
-  const PdfFacts facts = test.pdfFacts(record);
+  const PdfFacts facts = PdfFactsOf(test, record, companion);
   const pdf::PdfHeading heading{run.organisation, run.psychologist, test.reportName(record), "",
                                 facts.test,       facts.day};
   std::string bytes;

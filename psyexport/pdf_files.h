@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "psyexport/export_tables.h"
 
@@ -21,12 +22,17 @@ struct PdfRun {
 // The settings of the working folder's psyexport.ini; none when there is no such file.
 PdfRun ReadPdfSettings(const std::string& folder);
 
+// The test, the day and the chart of the record's report; a table that keeps no day (vt3) takes
+// the start of its companion row `companion` (empty for none).
+PdfFacts PdfFactsOf(const TestExport& test, const char* record, std::string_view companion);
+
 // pdf/<name> in the output folder for the record, its name not yet given in the run.
 std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
-                    PdfRun& run);
+                    std::string_view companion, PdfRun& run);
 
 // Writes the record's PDF report; false, with the reason put after `error`, when it cannot.
-bool WritePdfFile(const TestExport& test, const char* record, ReportBanks& banks, const PdfRun& run,
-                  const std::string& path, std::string& error);
+bool WritePdfFile(const TestExport& test, const char* record, std::string_view companion,
+                  ReportBanks& banks, const PdfRun& run, const std::string& path,
+                  std::string& error);
 
 }  // namespace psyexport

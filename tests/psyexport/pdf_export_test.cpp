@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "banked_folder.h"
+#include "core/sittings/kmt_results.h"
 #include "export_fixture.h"
 #include "leary_fixture.h"
 #include "luscher_fixture.h"
+#include "pdf/report_pdf.h"
 #include "pdf_tools.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
@@ -63,12 +65,27 @@ std::vector<fs::path> Files(const std::string& folder, const std::string& prefix
   return files;
 }
 
+// Two results of the self-test: "иногда" to every question (16, the fourth band) and "да" to
+// every one (32, the first).
+std::vector<kmt::StoredResult> KmtResults() {
+  kmt::StoredResult sometimes{
+      pc::ToCp866("Кузнецова Мария Ильинична"), "20100215", "20261201", 'w', {}};
+  sometimes.answers.fill(kmt::Answer::kSometimes);
+  kmt::StoredResult yes{pc::ToCp866("Белов Ян"), "", "20261202", 'm', {}};
+  yes.answers.fill(kmt::Answer::kYes);
+  return {sometimes, yes};
+}
+
 class PdfExportTest : public ::testing::Test {
  protected:
   testsupport::WorkInTempFolder folder_{"psyexport-pdf-"};
 
   void SetUp() override {
     export_fixture::WriteFolderWithBanks();
+    for (const kmt::StoredResult& result : KmtResults()) {
+      ASSERT_EQ(kmt::AppendResult(kmt::kResultsFileName, result, {}, nullptr).result,
+                zor::TableAppend::kStored);
+    }
     std::ofstream("psyexport.ini") << "# the heading\norganisation = Гимназия № 2\n"
                                    << "psychologist=" << pc::ToCp866("Орлова Н. В.") << "\n";
   }
@@ -87,10 +104,13 @@ class PdfExportTest : public ::testing::Test {
 TEST_F(PdfExportTest, EachPdfHoldsItsTextReport) {
   SKIP_WITHOUT("pdftotext");
   EXPECT_EQ(Export(), 0);
-  for (const char* test : {"yampolsky", "leary", "luscher"}) {
+  for (const char* test : {"yampolsky", "leary", "luscher", "vt3", "kmt"}) {
     std::vector<std::string> pdfs;
     for (const fs::path& pdf : Files("out/pdf")) {
-      if (pdf.filename().string().find(std::string("-") + test + "-") != std::string::npos) {
+      // A day follows the test, or for a result without one the end of the name.
+      const std::string name = pdf.filename().string();
+      if (name.find(std::string("-") + test + "-") != std::string::npos ||
+          name.ends_with(std::string("-") + test + ".pdf")) {
         pdfs.push_back(Collapsed(pdftools::Text(pdf.string())));
       }
     }
@@ -99,8 +119,10 @@ TEST_F(PdfExportTest, EachPdfHoldsItsTextReport) {
     EXPECT_EQ(pdfs.size(), reports.size()) << test;
     for (const fs::path& report : reports) {
       std::vector<std::string> lines;
+      // The report's graphic control codes (vt3's arrows) show in the PDF as their glyphs.
       for (const std::string& line : Lines(testsupport::ReadFile(report))) {
-        if (!Collapsed(line).empty()) lines.push_back(Collapsed(line));
+        const std::string shown = pc::GlyphsToUtf8(pc::ToCp866(Collapsed(line)));
+        if (!shown.empty()) lines.push_back(shown);
       }
       // One of the test's PDFs holds every line, in the heading the psychologist.
       const auto holds = [&lines](const std::string& pdf) {
@@ -121,8 +143,55 @@ TEST_F(PdfExportTest, NamesShowTheRespondentTestAndDay) {
   for (const fs::path& pdf : Files("out/pdf")) names.insert(pdf.filename().string());
   for (const char* name :
        {"Петрова_А_И-yampolsky-2026-12-13.pdf", "Зуев_О-yampolsky-2026-11-02.pdf",
-        "Ёлкин_Ю_Ю-yampolsky-2000-01-01.pdf", "Зуев_7-luscher-2026-12-13.pdf"}) {
+        "Ёлкин_Ю_Ю-yampolsky-2000-01-01.pdf", "Зуев_7-luscher-2026-12-13.pdf",
+        "Иванов_П_П-vt3-2026-05-20.pdf", "Петрова_А_П-vt3.pdf", "Сидоров_О_П-vt3-2027-01-02.pdf",
+        "Кузнецова_М_И-kmt-2026-12-01.pdf", "Белов_Я-kmt-2026-12-02.pdf"}) {
     EXPECT_EQ(names.count(name), 1U) << name;
+  }
+}
+
+// The chart of an exported result stands for its own scores: the vt3 point of each respondent
+// in its temperament, the self-test's point and its band.
+TEST_F(PdfExportTest, ChartsShowTheResultsScores) {
+  SKIP_WITHOUT("pdftoppm");
+  EXPECT_EQ(Export(), 0);
+  struct Case {
+    const char* file;
+    pdf::Chart chart;
+    pdf::Spot point;
+  };
+  const pdf::Vt3Chart vt3s[] = {{13, 18, 5, 1}, {13, 13, 5, 1}, {20, 7, 1, 1}};
+  const pdf::KmtChart kmts[] = {{16}, {32}};
+  const auto vt3Point = [](const pdf::Vt3Chart& c) {
+    return pdf::Vt3Spot(pdf::FirstChartBox(c), c.extraversion, c.neuroticism);
+  };
+  const auto kmtPoint = [](const pdf::KmtChart& c) {
+    return pdf::KmtSpot(pdf::FirstChartBox(c), c.score);
+  };
+  const Case kCases[] = {
+      {"Иванов_П_П-vt3-2026-05-20.pdf", vt3s[0], vt3Point(vt3s[0])},
+      {"Петрова_А_П-vt3.pdf", vt3s[1], vt3Point(vt3s[1])},
+      {"Сидоров_О_П-vt3-2027-01-02.pdf", vt3s[2], vt3Point(vt3s[2])},
+      {"Кузнецова_М_И-kmt-2026-12-01.pdf", kmts[0], kmtPoint(kmts[0])},
+      {"Белов_Я-kmt-2026-12-02.pdf", kmts[1], kmtPoint(kmts[1])},
+  };
+  for (const Case& c : kCases) {
+    const pdftools::Picture page("out/pdf/" + std::string(c.file), 1, "page");
+    ASSERT_TRUE(page.Read()) << c.file;
+    const pdf::Colour seen = page.At(c.point.x, c.point.y);
+    EXPECT_TRUE(pdftools::Near(seen, pdf::kPointColour)) << c.file << ": " << pdftools::Show(seen);
+  }
+  // The self-test's own band is the one in colour.
+  for (int i = 0; i < 2; ++i) {
+    const pdftools::Picture page("out/pdf/" + std::string(kCases[3 + i].file), 1, "page");
+    ASSERT_TRUE(page.Read());
+    const pdf::Box box = pdf::FirstChartBox(kmts[i]);
+    for (int band = 0; band < 6; ++band) {
+      const pdf::Box b = pdf::KmtBand(box, band);
+      const bool own = band == (i == 0 ? 3 : 0);
+      EXPECT_EQ(pdftools::Near(page.At(b.x + b.w / 2, b.y + b.h - 4), pdf::kBandColour), own)
+          << kCases[3 + i].file << " band " << band;
+    }
   }
 }
 

@@ -48,7 +48,9 @@ def expected_from_reports(reports):
     """What the reports print: per test and record number, column -> value."""
     expected = {"yampolsky": {}, "leary": {}, "luscher": {}}
     for path in sorted(glob.glob(os.path.join(reports, "*.txt"))):
-        test, rec = re.match(r"([a-z]+)-(\d+)", os.path.basename(path)).groups()
+        test, rec = re.match(r"([a-z0-9]+)-(\d+)", os.path.basename(path)).groups()
+        if test not in expected:  # vt3's and the self-test's reports print no scale table
+            continue
         text = open(path, encoding="utf-8", newline="").read()
         values = expected[test].setdefault(int(rec), {})
         for line in text.split("\r\n"):
