@@ -1,5 +1,6 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
+//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--level expert|ordinary] [--no-items]
+//             [--summary [--group NAME]]
 //             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--numeric-answers]
 //             [--long-scores]
 //             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
@@ -14,7 +15,8 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
+    "[--format csv|sav|both] [--reports] [--pdf] [--level expert|ordinary] [--no-items] "
+    "[--summary [--group НАЗВАНИЕ]] "
     "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--numeric-answers] "
     "[--long-scores] "
     "[--pseudonymise ФАЙЛ] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"

@@ -498,7 +498,7 @@ struct Export {
         const std::uint32_t rec = block.first + block.live[k] + 1;
         std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
         std::string error = "не записать " + path + ": ";
-        if (!WriteReportFile(test, record, *banks, path, error)) {
+        if (!WriteReportFile(test, record, *banks, pdfRun.expert, path, error)) {
           Skip(error);
         }
       }
@@ -637,6 +637,14 @@ struct Export {
   }
 };
 
+// zor's settings choose the level where the option does not.
+bool ExpertReports(ReportLevel level, const std::string& folder) {
+  if (level != ReportLevel::kOfFolder) return level == ReportLevel::kExpert;
+  zor::Settings settings = zor::DefaultSettings();
+  zor::ReadSettingsFile((folder + "/" + zor::kSettingsFileName).c_str(), settings);
+  return settings.userLevel == 1;
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& options) {
@@ -658,6 +666,7 @@ int RunExport(const ExportOptions& options) {
   const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
   Export run{
       options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
+  run.pdfRun.expert = ExpertReports(options.level, folder);
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   for (TestExport test : tests) {
     if (!KeepsTable(options.filter, test.table.name)) {

@@ -76,7 +76,7 @@ std::string PdfPath(const std::string& out, const TestExport& test, const char* 
 bool WritePdfFile(const TestExport& test, const char* record, std::string_view companion,
                   ReportBanks& banks, const PdfRun& run, const std::string& path,
                   std::string& error) {
-  const std::optional<std::string> report = ReportText(test, record, banks);
+  const std::optional<std::string> report = ReportText(test, record, banks, run.expert);
   if (!report) {
     error += std::strerror(errno);
     return false;

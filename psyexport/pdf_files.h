@@ -14,6 +14,7 @@
 namespace psyexport {
 
 struct PdfRun {
+  bool expert = true;  // the level of the run's reports, in text and PDF
   std::string organisation;
   std::string psychologist;
   std::set<std::string> taken;  // the file names given so far

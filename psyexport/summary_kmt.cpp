@@ -77,7 +77,7 @@ std::string ReportName(const char* record) {
   return TextOf(ResultOf(record).fullName);
 }
 
-void WriteReport(const char* record, ReportBanks&, zor::ReportStream& out) {
+void WriteReport(const char* record, ReportBanks&, bool, zor::ReportStream& out) {
   const kmt::StoredResult result = ResultOf(record);
   kmt::WriteKmtReport(
       out, {result.fullName, result.birthDate, result.fillDate, kmt::ScoreOf(result.answers)});

@@ -134,7 +134,7 @@ std::string ReportName(const char* record) {
 }
 
 // Dated as vt3 dates it: when it is written.
-void WriteReport(const char* record, ReportBanks&, zor::ReportStream& out) {
+void WriteReport(const char* record, ReportBanks&, bool, zor::ReportStream& out) {
   vt3::TestRun run;
   vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
   vt3::WriteVt3Report(out, run, pc::Now());

@@ -90,13 +90,14 @@ class PdfExportTest : public ::testing::Test {
                                    << "psychologist=" << pc::ToCp866("Орлова Н. В.") << "\n";
   }
 
-  static int Export() {
+  static int Export(psyexport::ReportLevel level = psyexport::ReportLevel::kExpert) {
     psyexport::ExportOptions options;
     options.out = "out";
     options.csv = false;
     options.sav = false;
     options.reports = true;
     options.pdf = true;
+    options.level = level;
     return psyexport::RunExport(options);
   }
 };
@@ -147,6 +148,44 @@ TEST_F(PdfExportTest, NamesShowTheRespondentTestAndDay) {
         "Иванов_П_П-vt3-2026-05-20.pdf", "Петрова_А_П-vt3.pdf", "Сидоров_О_П-vt3-2027-01-02.pdf",
         "Кузнецова_М_И-kmt-2026-12-01.pdf", "Белов_Я-kmt-2026-12-02.pdf"}) {
     EXPECT_EQ(names.count(name), 1U) << name;
+  }
+}
+
+// The reports' level is zor's setting of the folder unless the option names one; the text
+// report and the PDF are at the same level: an expert's Lüscher report shows the code string.
+TEST_F(PdfExportTest, LevelOfTheFolderOrTheOption) {
+  SKIP_WITHOUT("pdftotext");
+  using psyexport::ReportLevel;
+  struct Case {
+    std::uint8_t folder;  // zor's userLevel
+    ReportLevel level;
+    bool expert;
+  };
+  constexpr Case kCases[] = {{0, ReportLevel::kOfFolder, false},
+                             {1, ReportLevel::kOfFolder, true},
+                             {0, ReportLevel::kExpert, true},
+                             {1, ReportLevel::kOrdinary, false}};
+  for (const Case& c : kCases) {
+    fs::remove_all("out");
+    zor::settings.userLevel = c.folder;
+    zor::SaveSettings();
+    EXPECT_EQ(Export(c.level), 0);
+    const std::vector<fs::path> reports = Files("out/reports", "luscher-");
+    ASSERT_FALSE(reports.empty());
+    for (const fs::path& report : reports) {
+      EXPECT_EQ(testsupport::ReadFile(report).find("Строка кода выбора") != std::string::npos,
+                c.expert)
+          << report << " at " << int{c.folder};
+    }
+    std::size_t pdfs = 0;
+    for (const fs::path& pdf : Files("out/pdf")) {
+      if (pdf.filename().string().find("-luscher-") == std::string::npos) continue;
+      ++pdfs;
+      EXPECT_EQ(pdftools::Text(pdf.string()).find("Строка кода выбора") != std::string::npos,
+                c.expert)
+          << pdf;
+    }
+    EXPECT_EQ(pdfs, reports.size());
   }
 }
 

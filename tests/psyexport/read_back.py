@@ -171,8 +171,8 @@ def export(folder, out):
     subprocess.run([MAKE_FIXTURE, folder, "register"], check=True)
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
         shutil.copy(bank, folder)
-    result = subprocess.run([PSYEXPORT, "--format", "both", "--reports", "--out", out, folder],
-                            capture_output=True, text=True)
+    result = subprocess.run([PSYEXPORT, "--format", "both", "--reports", "--level", "expert",
+                             "--out", out, folder], capture_output=True, text=True)
     check(result.returncode == 0, f"psyexport ended with {result.returncode}: {result.stderr}")
 
 
