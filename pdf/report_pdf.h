@@ -3,6 +3,7 @@
 // report in DejaVu Sans Mono, whose columns it needs), the fonts embedded.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct PdfHeading {
   std::string date;
 };
 
+// "respondent · test", the title of a report's PDF.
+std::string PdfTitle(const PdfHeading& heading);
+
 // Where the chart stands on the first page.
 Box FirstChartBox(const Chart& chart);
 
@@ -29,5 +33,16 @@ Box FirstChartBox(const Chart& chart);
 // as the glyph the screen shows for it. False when Cairo could not make it.
 bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_view reportCp866,
                    std::string& pdf);
+
+// One report of several in a PDF.
+struct PdfReport {
+  PdfHeading heading;
+  Chart chart;
+  std::string reportCp866;
+};
+
+// The reports one after another in a PDF titled `title`, each from a page of its own and the
+// pages numbered through.
+bool MakeReportsPdf(std::span<const PdfReport> reports, const std::string& title, std::string& pdf);
 
 }  // namespace pdf

@@ -205,6 +205,8 @@ Found FindPerson(const ErasedPerson& person, const std::string& folder, const st
   for (const auto& [table, count] : found.tables) {
     if (table->exported != nullptr) found.clues.exports.emplace_back(table->exported);
   }
+  // A sitting's PDF is named by the register's name, of any day.
+  found.clues.undated.push_back(PersonPart(person.nameUtf8) + "-" + std::string(kSittingPdfTest));
   found.files = FindPersonFiles(folder, vt3Dir, person, found.clues);
   return found;
 }

@@ -34,6 +34,7 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pdf_sittings.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
 #include "psyexport/respondent_links.h"
@@ -247,6 +248,7 @@ struct Export {
   PdfRun pdfRun;
   std::string itemIds;  // of the table's blanks with an identity, in record order
   const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
+  SittingReports* sittings = nullptr;      // whose blanks' reports are kept for their PDFs
   std::uint64_t kept = 0;                  // of the table's live records so far
   std::uint64_t all = 0;
 
@@ -317,7 +319,8 @@ struct Export {
   // The companion table of the held table's records, open when there is one to read; a note
   // for one that is not a table.
   bool OpenBlanks(const TestExport& test, zor::DbfTable& table, core::CompanionReader& reader) {
-    if (test.fillBlank == nullptr) {
+    // A table without the columns still has its blanks' identities read for the sittings.
+    if (test.fillBlank == nullptr && !options.pdf) {
       return false;
     }
     if (core::OpenCompanionReader(table, reader)) {
@@ -527,9 +530,17 @@ struct Export {
                ReportBanks& banks) {
     const std::string path = PdfPath(options.out, test, record, companion, pdfRun);
     std::string error = "не записать " + path + ": ";
-    if (!WritePdfFile(test, record, companion, banks, pdfRun, path, error)) {
+    std::optional<pdf::PdfReport> report = PdfReportOf(test, record, companion, banks, pdfRun);
+    if (!report) {
+      Skip(error + std::strerror(errno));
+      return;
+    }
+    if (!WritePdfFile({&*report, 1}, pdf::PdfTitle(report->heading), path, error)) {
       Skip(error);
     }
+    const std::optional<std::size_t> row =
+        sittings != nullptr ? SittingRowOf(*sittings, companion) : std::nullopt;
+    if (row) sittings->reports[*row] = std::move(report);
   }
 
   // Where the records read, `done`, and the header's count differ: records missing from the
@@ -664,9 +675,17 @@ int RunExport(const ExportOptions& options) {
   // The server's tables keep the columns they were made with: a load gets no respondent's.
   const RespondentLinks links = ReadRespondentLinks(folder);
   const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
-  Export run{
-      options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
+  Export run{options,
+             links.skipped,
+             options.pdf ? ReadPdfSettings(folder) : PdfRun{},
+             {},
+             nullptr,
+             nullptr,
+             0,
+             0};
   run.pdfRun.expert = ExpertReports(options.level, folder);
+  SittingReports sittings = SittingReportsOf(links);
+  if (options.pdf && options.stream == nullptr) run.sittings = &sittings;
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   for (TestExport test : tests) {
     if (!KeepsTable(options.filter, test.table.name)) {
@@ -692,9 +711,13 @@ int RunExport(const ExportOptions& options) {
       KeepsTable(options.filter, "kmt") && std::filesystem::exists(kmtResults)) {
     ExportOptions reportsOnly = options;
     reportsOnly.csv = reportsOnly.sav = reportsOnly.items = reportsOnly.longScores = false;
-    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, 0, 0};
+    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, 0, 0};
     kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
     run.skipped = kmtRun.skipped || run.skipped;
+    run.pdfRun = std::move(kmtRun.pdfRun);
+  }
+  if (run.sittings != nullptr && !WriteSittingPdfs(sittings, options.out, run.pdfRun)) {
+    run.skipped = true;
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {

@@ -73,19 +73,22 @@ std::string PdfPath(const std::string& out, const TestExport& test, const char* 
                      PdfFactsOf(test, record, companion).day, run.taken);
 }
 
-bool WritePdfFile(const TestExport& test, const char* record, std::string_view companion,
-                  ReportBanks& banks, const PdfRun& run, const std::string& path,
-                  std::string& error) {
-  const std::optional<std::string> report = ReportText(test, record, banks, run.expert);
-  if (!report) {
-    error += std::strerror(errno);
-    return false;
-  }
-  const PdfFacts facts = PdfFactsOf(test, record, companion);
-  const pdf::PdfHeading heading{run.organisation, run.psychologist, test.reportName(record), "",
-                                facts.test,       facts.day};
+std::optional<pdf::PdfReport> PdfReportOf(const TestExport& test, const char* record,
+                                          std::string_view companion, ReportBanks& banks,
+                                          const PdfRun& run) {
+  std::optional<std::string> report = ReportText(test, record, banks, run.expert);
+  if (!report) return std::nullopt;
+  PdfFacts facts = PdfFactsOf(test, record, companion);
+  return pdf::PdfReport{{run.organisation, run.psychologist, test.reportName(record), "",
+                         std::move(facts.test), std::move(facts.day)},
+                        facts.chart,
+                        std::move(*report)};
+}
+
+bool WritePdfFile(std::span<const pdf::PdfReport> reports, const std::string& title,
+                  const std::string& path, std::string& error) {
   std::string bytes;
-  if (!pdf::MakeReportPdf(heading, facts.chart, *report, bytes)) {
+  if (!pdf::MakeReportsPdf(reports, title, bytes)) {
     error += "Cairo не построил PDF";
     return false;
   }

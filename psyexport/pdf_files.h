@@ -5,10 +5,13 @@
 // (UTF-8, or CP866 as zor's files; lines beginning with # or ; are comments.)
 #pragma once
 
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "pdf/report_pdf.h"
 #include "psyexport/export_tables.h"
 
 namespace psyexport {
@@ -31,9 +34,13 @@ PdfFacts PdfFactsOf(const TestExport& test, const char* record, std::string_view
 std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
                     std::string_view companion, PdfRun& run);
 
-// Writes the record's PDF report; false, with the reason put after `error`, when it cannot.
-bool WritePdfFile(const TestExport& test, const char* record, std::string_view companion,
-                  ReportBanks& banks, const PdfRun& run, const std::string& path,
-                  std::string& error);
+// The record's report with its heading and chart; nothing when there is no memory for it.
+std::optional<pdf::PdfReport> PdfReportOf(const TestExport& test, const char* record,
+                                          std::string_view companion, ReportBanks& banks,
+                                          const PdfRun& run);
+
+// Writes the reports as one PDF; false, with the reason put after `error`, when it cannot.
+bool WritePdfFile(std::span<const pdf::PdfReport> reports, const std::string& title,
+                  const std::string& path, std::string& error);
 
 }  // namespace psyexport

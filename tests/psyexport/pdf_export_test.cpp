@@ -20,6 +20,7 @@
 #include "psyexport/export_run.h"
 #include "psyexport/pdf_files.h"
 #include "psyexport/pdf_names.h"
+#include "register_fixture.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -232,6 +233,44 @@ TEST_F(PdfExportTest, ChartsShowTheResultsScores) {
           << kCases[3 + i].file << " band " << band;
     }
   }
+}
+
+// A sitting's PDF holds its blanks' reports in the order of the battery, under the register's
+// name and the day of its first blank; a sitting whose other blank is gone holds the one left.
+TEST_F(PdfExportTest, OnePdfPerSittingWithItsTestsInOrder) {
+  SKIP_WITHOUT("pdftotext");
+  register_fixture::WriteRegisterFolder(".");
+  EXPECT_EQ(Export(), 0);
+  const std::string a = "out/pdf/Петрова_А_И-сеанс-2026-03-04.pdf";
+  const std::string b = "out/pdf/Орлова_М-сеанс-2026-04-01.pdf";
+  ASSERT_TRUE(fs::exists(a));
+  ASSERT_TRUE(fs::exists(b));
+  const std::string text = pdftools::Text(a);
+  std::size_t at = 0;
+  for (const char* test : {"Тест Ямпольского", "Тест Лири", "Тест Лири", "Тест Айзенка",
+                           "Тест Ямпольского", "Тест на коммуникабельность"}) {
+    at = text.find(std::string("\n") + test, at);
+    ASSERT_NE(at, std::string::npos) << test;
+    ++at;
+  }
+  EXPECT_EQ(text.find("Тест Люшера"), std::string::npos);
+  // Its pages are those of its six reports, numbered through.
+  int pages = 0;
+  for (const char* name :
+       {"Петрова_А_И-yampolsky-2026-12-13.pdf", "Ёлкин_Ю_Ю-yampolsky-2000-01-01.pdf",
+        "Сидорова_Е_А-leary-2026-12-13.pdf", "Иванов_И_И-leary-2026-12-13.pdf",
+        "Иванов_П_П-vt3-2026-05-20.pdf", "Петрова_А_И-kmt-2026-12-13.pdf"}) {
+    ASSERT_TRUE(fs::exists("out/pdf/" + std::string(name))) << name;
+    pages += pdftools::Pages("out/pdf/" + std::string(name));
+  }
+  EXPECT_EQ(pdftools::Pages(a), pages);
+  EXPECT_EQ(pdftools::Pages(b), pdftools::Pages("out/pdf/Орлова_М-luscher-2026-12-13.pdf"));
+  const std::string last = "Страница " + std::to_string(pdftools::Pages(a)) + " из " +
+                           std::to_string(pdftools::Pages(a));
+  EXPECT_NE(text.find(last), std::string::npos) << last;
+  const std::string other = pdftools::Text(b);
+  EXPECT_NE(other.find("Тест Люшера"), std::string::npos);
+  EXPECT_EQ(other.find("Тест Ямпольского"), std::string::npos);
 }
 
 TEST(PdfNames, HardNamesGiveSafeDistinctNames) {
