@@ -35,6 +35,7 @@
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
 #include "psyexport/pdf_sittings.h"
+#include "psyexport/pdf_writers.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
 #include "psyexport/respondent_links.h"
@@ -249,6 +250,7 @@ struct Export {
   std::string itemIds;  // of the table's blanks with an identity, in record order
   const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
   SittingReports* sittings = nullptr;      // whose blanks' reports are kept for their PDFs
+  PdfWriters* writers = nullptr;           // where the PDFs are made and written
   std::uint64_t kept = 0;                  // of the table's live records so far
   std::uint64_t all = 0;
 
@@ -535,12 +537,11 @@ struct Export {
       Skip(error + std::strerror(errno));
       return;
     }
-    if (!WritePdfFile({&*report, 1}, pdf::PdfTitle(report->heading), path, error)) {
-      Skip(error);
-    }
     const std::optional<std::size_t> row =
         sittings != nullptr ? SittingRowOf(*sittings, companion) : std::nullopt;
-    if (row) sittings->reports[*row] = std::move(report);
+    if (row) sittings->reports[*row] = *report;
+    std::string title = pdf::PdfTitle(report->heading);
+    QueuePdf(*writers, {{std::move(*report)}, std::move(title), path, 0});
   }
 
   // Where the records read, `done`, and the header's count differ: records missing from the
@@ -656,6 +657,9 @@ bool ExpertReports(ReportLevel level, const std::string& folder) {
   return settings.userLevel == 1;
 }
 
+// The PDFs are made on at most this many threads: beyond it the disk keeps them waiting.
+constexpr unsigned kMostPdfThreads = 16;
+
 }  // namespace
 
 int RunExport(const ExportOptions& options) {
@@ -675,12 +679,15 @@ int RunExport(const ExportOptions& options) {
   // The server's tables keep the columns they were made with: a load gets no respondent's.
   const RespondentLinks links = ReadRespondentLinks(folder);
   const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
+  PdfWriters writers;
+  if (options.pdf) StartPdfWriters(writers, kMostPdfThreads);
   Export run{options,
              links.skipped,
              options.pdf ? ReadPdfSettings(folder) : PdfRun{},
              {},
              nullptr,
              nullptr,
+             &writers,
              0,
              0};
   run.pdfRun.expert = ExpertReports(options.level, folder);
@@ -711,13 +718,15 @@ int RunExport(const ExportOptions& options) {
       KeepsTable(options.filter, "kmt") && std::filesystem::exists(kmtResults)) {
     ExportOptions reportsOnly = options;
     reportsOnly.csv = reportsOnly.sav = reportsOnly.items = reportsOnly.longScores = false;
-    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, 0, 0};
+    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers,
+                  0,           0};
     kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
     run.skipped = kmtRun.skipped || run.skipped;
     run.pdfRun = std::move(kmtRun.pdfRun);
   }
-  if (run.sittings != nullptr && !WriteSittingPdfs(sittings, options.out, run.pdfRun)) {
-    run.skipped = true;
+  if (run.sittings != nullptr) WriteSittingPdfs(sittings, options.out, run.pdfRun, writers);
+  if (options.pdf) {
+    for (const std::string& failure : FinishPdfWriters(writers)) run.Skip(failure);
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {

@@ -6,7 +6,6 @@
 
 #include "core/records/companion_read.h"
 #include "platform/base/clock.h"
-#include "psyexport/messages.h"
 #include "psyexport/pdf_names.h"
 #include "psyexport/text_fields.h"
 
@@ -48,7 +47,8 @@ std::optional<std::size_t> SittingRowOf(const SittingReports& sittings,
   return found->second;
 }
 
-bool WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run) {
+void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run,
+                      PdfWriters& writers) {
   const std::vector<core::SittingRow>& rows = sittings.links->sittings;
   // The sittings in the order their first rows come, each one's rows by step.
   std::vector<std::string> order;
@@ -59,7 +59,6 @@ bool WriteSittingPdfs(const SittingReports& sittings, const std::string& out, Pd
     if (of.empty()) order.push_back(rows[i].sitting);
     of.push_back(i);
   }
-  bool whole = true;
   for (const std::string& sitting : order) {
     std::vector<std::size_t>& of = rowsOf[sitting];
     std::stable_sort(of.begin(), of.end(),
@@ -72,13 +71,8 @@ bool WriteSittingPdfs(const SittingReports& sittings, const std::string& out, Pd
     const std::string path =
         out + "/pdf/" +
         PdfFileName(person, kSittingPdfTest, DayOf(rows[of.front()].stored), run.taken);
-    std::string error = "не записать " + path + ": ";
-    if (!WritePdfFile(reports, person + " · сеанс тестирования", path, error)) {
-      Tell(error);
-      whole = false;
-    }
+    QueuePdf(writers, {std::move(reports), person + " · сеанс тестирования", path, 0});
   }
-  return whole;
 }
 
 }  // namespace psyexport

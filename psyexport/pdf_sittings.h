@@ -12,6 +12,7 @@
 
 #include "pdf/report_pdf.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pdf_writers.h"
 #include "psyexport/respondent_links.h"
 
 namespace psyexport {
@@ -27,8 +28,8 @@ SittingReports SittingReportsOf(const RespondentLinks& links);
 // The row of the blank whose companion row is `companion`, if it was taken in a sitting.
 std::optional<std::size_t> SittingRowOf(const SittingReports& sittings, std::string_view companion);
 
-// Writes a PDF of each sitting with a blank met, the blanks not met left out; each failure is
-// told, and false when there was one.
-bool WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run);
+// Queues a PDF of each sitting with a blank met, the blanks not met left out.
+void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run,
+                      PdfWriters& writers);
 
 }  // namespace psyexport

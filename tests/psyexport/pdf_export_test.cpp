@@ -20,6 +20,7 @@
 #include "psyexport/export_run.h"
 #include "psyexport/pdf_files.h"
 #include "psyexport/pdf_names.h"
+#include "psyexport/pdf_writers.h"
 #include "register_fixture.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
@@ -309,6 +310,30 @@ TEST(PdfNames, HardNamesGiveSafeDistinctNames) {
   }
   EXPECT_EQ(taken.size(), std::size(kCases));
   EXPECT_EQ(psyexport::PdfFileName("Ким", "vt3", "", taken), "Ким-vt3.pdf");
+}
+
+// The writers make every PDF queued, on several threads, and tell the failures in the order
+// the PDFs were queued, whichever thread failed first.
+TEST(PdfWriters, EveryPdfWrittenAndTheFailuresInOrder) {
+  testsupport::TempFolder folder("psy-writers-");
+  psyexport::PdfWriters writers;
+  psyexport::StartPdfWriters(writers, 4);
+  const pdf::PdfReport report{{"", "", "Проба", "", "Тест", ""}, pdf::KmtChart{7}, "\r\nтекст\f"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 24; ++i) {
+    const bool fails = i % 3 == 1;
+    const std::string path = folder.Prefix() + (fails ? "нет/" : "") + std::to_string(i) + ".pdf";
+    if (fails) expected.push_back("не записать " + path + ": ");
+    psyexport::QueuePdf(writers, {{report}, "проба", path, 0});
+  }
+  const std::vector<std::string> failures = psyexport::FinishPdfWriters(writers);
+  ASSERT_EQ(failures.size(), expected.size());
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    EXPECT_TRUE(failures[i].starts_with(expected[i])) << failures[i];
+  }
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_EQ(fs::exists(folder.Prefix() + std::to_string(i) + ".pdf"), i % 3 != 1) << i;
+  }
 }
 
 TEST(PdfSettings, HeadingFromTheWorkingFolder) {
