@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "core/store/erase_records.h"
 #include "erase_folder.h"
 #include "platform/headless/headless.h"
+#include "psyexport/erase_files.h"
 #include "psyexport/erase_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -397,6 +399,48 @@ TEST_F(ErasureTest, KilledAtEveryStepTheNextRunEndsTheSame) {
   }
   // Every table's pack, its backups and every file: a good many places to stop.
   EXPECT_GT(stops, 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The PDFs known by their names: a dated one with or without the number of a second, and an
+// undated one (vt3's, a sitting's) with any day between, never another person's or a name
+// that only begins as hers.
+TEST(ErasurePdfs, KnownByTheirNames) {
+  testsupport::TempFolder folder("erase-pdfs-");
+  std::filesystem::create_directories(folder.Prefix() + "pdf");
+  struct Case {
+    const char* file;
+    bool hers;
+  };
+  constexpr Case kCases[] = {
+      {"Ёжикова_А_С-yampolsky-2025-12-29.pdf", true},
+      {"Ёжикова_А_С-yampolsky-2025-12-29-2.pdf", true},
+      {"Ёжикова_А_С-yampolsky-2025-12-30.pdf", false},
+      {"Ёжикова_А_С-сеанс-2026-03-04.pdf", true},
+      {"Ёжикова_А_С-сеанс-2026-03-04-3.pdf", true},
+      {"Ёжикова_А_С-сеанс.pdf", true},
+      {"Ёжикова_А_С-сеанс-2026-03.pdf", false},
+      {"Ёжикова_А_С-сеанс-2026-03-04-x.pdf", false},
+      {"Ёжикова_А_Св-сеанс-2026-03-04.pdf", false},
+      {"Ежов_А_С-сеанс-2026-03-04.pdf", false},
+  };
+  for (const Case& c : kCases) std::ofstream(folder.Prefix() + "pdf/" + c.file) << "%PDF";
+  std::string error;
+  const std::optional<psyexport::ErasedPerson> person =
+      psyexport::PersonOf("Ёжикова Алёна Сергеевна", "1990-01-01", error);
+  ASSERT_TRUE(person) << error;
+  const psyexport::FileClues clues{{"Ёжикова_А_С-yampolsky-2025-12-29"}, {"Ёжикова_А_С-сеанс"}, {}};
+  std::set<std::string> found;
+  for (const psyexport::FoundFile& file :
+       psyexport::FindPersonFiles(folder.path.string(), folder.path.string(), *person, clues)) {
+    if (file.kind == psyexport::FoundKind::kPdf) {
+      found.insert(std::filesystem::path(file.path).filename().string());
+    }
+  }
+  for (const Case& c : kCases) EXPECT_EQ(found.count(c.file), c.hers ? 1U : 0U) << c.file;
 }
 
 }  // namespace
