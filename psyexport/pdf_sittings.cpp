@@ -65,7 +65,12 @@ void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, Pd
                      [&rows](std::size_t a, std::size_t b) { return rows[a].step < rows[b].step; });
     std::vector<pdf::PdfReport> reports;
     reports.reserve(of.size());
-    for (std::size_t i : of) reports.push_back(*sittings.reports[i]);
+    for (std::size_t i : of) {
+      reports.push_back(*sittings.reports[i]);
+      // The heading names the respondent's group as the register keeps it.
+      const auto link = sittings.links->byBlank.find(rows[i].blank);
+      if (link != sittings.links->byBlank.end()) reports.back().heading.group = link->second.group;
+    }
     std::string person = RegisterName(*sittings.links, rows[of.front()].respondent);
     if (person.empty()) person = reports.front().heading.respondent;
     const std::string path =

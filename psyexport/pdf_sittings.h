@@ -1,7 +1,8 @@
 // The PDF of every sitting of sittings.dbf in pdf/ of the output folder: its tests' reports one
 // after another in the order of the battery, each with its chart, named
 // Фамилия_И_О-сеанс-<YYYY-MM-DD>.pdf by the register's respondent (or the first blank's name
-// for one it no longer holds) and the day of the sitting's first blank.
+// for one it no longer holds) and the day of the sitting's first blank, each heading with the
+// respondent's group.
 #pragma once
 
 #include <optional>

@@ -255,6 +255,7 @@ TEST_F(PdfExportTest, OnePdfPerSittingWithItsTestsInOrder) {
     ++at;
   }
   EXPECT_EQ(text.find("Тест Люшера"), std::string::npos);
+  EXPECT_NE(text.find("Группа: 7Б"), std::string::npos);
   // Its pages are those of its six reports, numbered through.
   int pages = 0;
   for (const char* name :
