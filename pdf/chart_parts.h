@@ -17,4 +17,7 @@ void DrawLuscher(Pen& pen, const LuscherChart& chart, const Box& box);
 double Vt3ChartHeight(double width);
 void DrawVt3(Pen& pen, const Vt3Chart& chart, const Box& box);
 
+double KmtChartHeight();
+void DrawKmt(Pen& pen, const KmtChart& chart, const Box& box);
+
 }  // namespace pdf

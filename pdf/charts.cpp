@@ -12,6 +12,7 @@ double ChartHeight(const Chart& chart, double width) {
     double operator()(const LearyChart&) const { return LearyChartHeight(); }
     double operator()(const LuscherChart&) const { return LuscherChartHeight(width); }
     double operator()(const Vt3Chart&) const { return Vt3ChartHeight(width); }
+    double operator()(const KmtChart&) const { return KmtChartHeight(); }
   };
   return std::visit(Height{width}, chart);
 }
@@ -25,6 +26,7 @@ void DrawChart(Pen& pen, const Chart& chart, const Box& box) {
     void operator()(const LearyChart& c) const { DrawLeary(pen, c, box); }
     void operator()(const LuscherChart& c) const { DrawLuscher(pen, c, box); }
     void operator()(const Vt3Chart& c) const { DrawVt3(pen, c, box); }
+    void operator()(const KmtChart& c) const { DrawKmt(pen, c, box); }
   };
   std::visit(Draw{pen, box}, chart);
 }

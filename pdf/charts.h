@@ -34,12 +34,18 @@ struct LuscherChart {
 struct Vt3Chart {
   int extraversion = 0, neuroticism = 0, lie = 0, lieLevel = 1;
 };
-using Chart = std::variant<std::monostate, YampolskyChart, LearyChart, LuscherChart, Vt3Chart>;
+// The communicability score 0-32.
+struct KmtChart {
+  int score = 0;
+};
+using Chart =
+    std::variant<std::monostate, YampolskyChart, LearyChart, LuscherChart, Vt3Chart, KmtChart>;
 
 // The colours of the drawing.
 inline constexpr Colour kNegativeBar{0.16, 0.38, 0.74};
 inline constexpr Colour kPositiveBar{0.82, 0.24, 0.16};
 inline constexpr Colour kPointColour{0.85, 0.05, 0.05};
+inline constexpr Colour kBandColour{0.98, 0.75, 0.25};
 // The eight cards of the colour test by their digit.
 inline constexpr std::array<Colour, 8> kCardColours = {{
     {0.55, 0.55, 0.55},  // grey
@@ -57,11 +63,14 @@ double ChartHeight(const Chart& chart, double width);
 
 // Where a part of a chart drawn into `box` stands: a point inside the bar of scale s (0-24)
 // at the value z (in Z units, between 0 and the scale's score); the point of DOM and LOV; the
-// card at position 0-7; the point of E and N.
+// card at position 0-7; the point of E and N; the band 0-5 of the self-test's table; the point
+// of its score.
 Spot YampolskyBarSpot(const Box& box, int scale, double z);
 Spot LearySpot(const Box& box, int normDominance, int normLove);
 Box LuscherCard(const Box& box, int position);
 Spot Vt3Spot(const Box& box, int extraversion, int neuroticism);
+Box KmtBand(const Box& box, int band);
+Spot KmtSpot(const Box& box, int score);
 
 // Draws the chart into the box.
 void DrawChart(Pen& pen, const Chart& chart, const Box& box);

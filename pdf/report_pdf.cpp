@@ -26,7 +26,7 @@ std::vector<TextPage> TextPages(std::string_view cp866) {
   std::size_t at = 0;
   while (at < cp866.size()) {
     const std::size_t end = std::min(cp866.find_first_of("\r\n\f", at), cp866.size());
-    std::string line = pc::ToUtf8(cp866.substr(at, end - at));
+    std::string line = pc::GlyphsToUtf8(cp866.substr(at, end - at));
     line.erase(line.find_last_not_of(' ') + 1);
     if (!line.empty() || !pages.back().empty()) pages.back().push_back(std::move(line));
     at = end;
@@ -101,26 +101,44 @@ void DrawTextPage(Pen& pen, const TextPage& lines) {
 
 }  // namespace
 
+std::string PdfTitle(const PdfHeading& heading) {
+  return Joined(heading.respondent, heading.test);
+}
+
 Box FirstChartBox(const Chart& chart) {
   return {kMargin, kChartTop, kTextWidth, ChartHeight(chart, kTextWidth)};
 }
 
 bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_view reportCp866,
                    std::string& pdf) {
-  Document document = OpenDocument(pdf, Joined(heading.respondent, heading.test));
+  const PdfReport report{heading, chart, std::string(reportCp866)};
+  return MakeReportsPdf({&report, 1}, PdfTitle(heading), pdf);
+}
+
+bool MakeReportsPdf(std::span<const PdfReport> reports, const std::string& title,
+                    std::string& pdf) {
+  Document document = OpenDocument(pdf, title);
   Pen& pen = document.pen;
   const double room = kFooter - 6 - kTextTop;
   const auto perPage =
       static_cast<std::size_t>(std::floor(room / LineHeight(pen, Face::kMono, kMonoSize)));
-  const std::vector<TextPage> pages = Chunks(TextPages(reportCp866), perPage);
-  const int count = 1 + static_cast<int>(pages.size());
-  DrawFirstPage(pen, heading, chart);
-  DrawFooter(pen, 1, count);
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    cairo_show_page(pen.cr);
-    DrawTop(pen, heading, false);
-    DrawTextPage(pen, pages[i]);
-    DrawFooter(pen, static_cast<int>(i) + 2, count);
+  std::vector<std::vector<TextPage>> pages;
+  int count = 0;
+  for (const PdfReport& report : reports) {
+    pages.push_back(Chunks(TextPages(report.reportCp866), perPage));
+    count += 1 + static_cast<int>(pages.back().size());
+  }
+  int page = 0;
+  for (std::size_t r = 0; r < reports.size(); ++r) {
+    if (page > 0) cairo_show_page(pen.cr);
+    DrawFirstPage(pen, reports[r].heading, reports[r].chart);
+    DrawFooter(pen, ++page, count);
+    for (const TextPage& text : pages[r]) {
+      cairo_show_page(pen.cr);
+      DrawTop(pen, reports[r].heading, false);
+      DrawTextPage(pen, text);
+      DrawFooter(pen, ++page, count);
+    }
   }
   return CloseDocument(document);
 }

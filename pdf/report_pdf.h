@@ -3,6 +3,7 @@
 // report in DejaVu Sans Mono, whose columns it needs), the fonts embedded.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,27 @@ struct PdfHeading {
   std::string date;
 };
 
+// "respondent · test", the title of a report's PDF.
+std::string PdfTitle(const PdfHeading& heading);
+
 // Where the chart stands on the first page.
 Box FirstChartBox(const Chart& chart);
 
 // The PDF of a report into `pdf`: the text report is CP866 as it is written to a file, its
-// lines ending with CR LF and its pages with form feeds. False when Cairo could not make it.
+// lines ending with CR LF and its pages with form feeds, any other control code in a line drawn
+// as the glyph the screen shows for it. False when Cairo could not make it.
 bool MakeReportPdf(const PdfHeading& heading, const Chart& chart, std::string_view reportCp866,
                    std::string& pdf);
+
+// One report of several in a PDF.
+struct PdfReport {
+  PdfHeading heading;
+  Chart chart;
+  std::string reportCp866;
+};
+
+// The reports one after another in a PDF titled `title`, each from a page of its own and the
+// pages numbered through.
+bool MakeReportsPdf(std::span<const PdfReport> reports, const std::string& title, std::string& pdf);
 
 }  // namespace pdf

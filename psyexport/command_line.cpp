@@ -60,6 +60,12 @@ std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& 
       return UsageError{"ключ --group ждёт название группы"};
     }
     options.group += (options.group.empty() ? "" : ", ") + std::string(zor::TrimBlanks(value));
+  } else if (TakeValue(argc, argv, i, arg, "--level", value, missing)) {
+    if (missing || (value != "expert" && value != "ordinary")) {
+      return UsageError{"ключ --level ждёт expert или ordinary"};
+    }
+    options.level = value == "expert" ? ReportLevel::kExpert : ReportLevel::kOrdinary;
+    p.filesNamed = true;
   } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
     if (missing ||
         (value != "csv" && value != "sav" && value != "dta" && value != "both" && value != "all")) {
@@ -246,7 +252,10 @@ const char* HelpText() {
          "                         что писать: CSV, SPSS .sav, Stata .dta (формат 118,\n"
          "                         UTF-8), both — CSV и .sav (по умолчанию), all — все три\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
-         "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
+         "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/, у vt3\n"
+         "                         и теста на коммуникабельность тоже\n"
+         "  --level expert|ordinary  уровень отчётов: эксперта или обычный (по умолчанию\n"
+         "                         тот, что выбран в настройках zor рабочей папки)\n"
          "  --no-items             без таблиц ответов <тест>_items\n"
          "  --test ТЕСТ[,ТЕСТ]     только эти тесты: yampolsky, leary, luscher, vt3, kmt\n"
          "                         (ключ можно повторять)\n"

@@ -1,7 +1,8 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary]
-//             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--group NAME]
-//             [--respondent ID[,ID]] [--numeric-answers]
+//   psyexport [--format csv|sav|dta|both|all] [--reports] [--pdf] [--level expert|ordinary]
+//             [--no-items] [--summary] [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name
+//             PREFIX]
+//             [--group NAME] [--respondent ID[,ID]] [--numeric-answers]
 //             [--long-scores]
 //             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
@@ -15,7 +16,8 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary] "
+    "[--format csv|sav|dta|both|all] [--reports] [--pdf] [--level expert|ordinary] [--no-items] "
+    "[--summary] "
     "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--group НАЗВАНИЕ] "
     "[--respondent ID[,ID]] [--numeric-answers] "
     "[--long-scores] "

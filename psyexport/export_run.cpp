@@ -22,6 +22,7 @@
 #include "core/records/companions.h"
 #include "core/records/item_read.h"
 #include "core/settings/settings.h"
+#include "core/sittings/kmt_results.h"
 #include "core/text/fields.h"
 #include "psyexport/answer_codes.h"
 #include "psyexport/csv_writer.h"
@@ -34,6 +35,8 @@
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
+#include "psyexport/pdf_sittings.h"
+#include "psyexport/pdf_writers.h"
 #include "psyexport/pg_register.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/report_files.h"
@@ -42,6 +45,7 @@
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
 #include "psyexport/stata_limits.h"
+#include "psyexport/summary_kmt.h"
 
 namespace psyexport {
 
@@ -248,6 +252,8 @@ struct Export {
   PdfRun pdfRun;
   std::string itemIds;  // of the table's blanks with an identity, in record order
   const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
+  SittingReports* sittings = nullptr;      // whose blanks' reports are kept for their PDFs
+  PdfWriters* writers = nullptr;           // where the PDFs are made and written
   std::uint64_t kept = 0;                  // of the table's live records so far
   std::uint64_t all = 0;
 
@@ -328,7 +334,8 @@ struct Export {
   // The companion table of the held table's records, open when there is one to read; a note
   // for one that is not a table.
   bool OpenBlanks(const TestExport& test, zor::DbfTable& table, core::CompanionReader& reader) {
-    if (test.fillBlank == nullptr) {
+    // A table without the columns still has its blanks' identities read for the sittings.
+    if (test.fillBlank == nullptr && !options.pdf) {
       return false;
     }
     if (core::OpenCompanionReader(table, reader)) {
@@ -522,13 +529,15 @@ struct Export {
         const std::uint32_t rec = block.first + block.live[k] + 1;
         std::string path = ReportPath(options.out, test.table.name, rec, test.reportName(record));
         std::string error = "не записать " + path + ": ";
-        if (!WriteReportFile(test, record, *banks, path, error)) {
+        if (!WriteReportFile(test, record, *banks, pdfRun.expert, path, error)) {
           Skip(error);
         }
       }
       if (pdfBanks != nullptr) {
+        const std::string_view row =
+            std::string_view(block.companions).substr(companion, kCompanionRow);
         TakePdf(test, block.records.data() + block.live[k] * std::size_t{test.layout.recordLength},
-                *pdfBanks);
+                row[0] == '\0' ? std::string_view() : row, *pdfBanks);
       }
     }
   }
@@ -545,12 +554,20 @@ struct Export {
     }
   }
 
-  void TakePdf(const TestExport& test, const char* record, ReportBanks& banks) {
-    const std::string path = PdfPath(options.out, test, record, pdfRun);
+  void TakePdf(const TestExport& test, const char* record, std::string_view companion,
+               ReportBanks& banks) {
+    const std::string path = PdfPath(options.out, test, record, companion, pdfRun);
     std::string error = "не записать " + path + ": ";
-    if (!WritePdfFile(test, record, banks, pdfRun, path, error)) {
-      Skip(error);
+    std::optional<pdf::PdfReport> report = PdfReportOf(test, record, companion, banks, pdfRun);
+    if (!report) {
+      Skip(error + std::strerror(errno));
+      return;
     }
+    const std::optional<std::size_t> row =
+        sittings != nullptr ? SittingRowOf(*sittings, companion) : std::nullopt;
+    if (row) sittings->reports[*row] = *report;
+    std::string title = pdf::PdfTitle(report->heading);
+    QueuePdf(*writers, {{std::move(*report)}, std::move(title), path, 0});
   }
 
   // Where the records read, `done`, and the header's count differ: records missing from the
@@ -658,6 +675,17 @@ struct Export {
   }
 };
 
+// zor's settings choose the level where the option does not.
+bool ExpertReports(ReportLevel level, const std::string& folder) {
+  if (level != ReportLevel::kOfFolder) return level == ReportLevel::kExpert;
+  zor::Settings settings = zor::DefaultSettings();
+  zor::ReadSettingsFile((folder + "/" + zor::kSettingsFileName).c_str(), settings);
+  return settings.userLevel == 1;
+}
+
+// The PDFs are made on at most this many threads: beyond it the disk keeps them waiting.
+constexpr unsigned kMostPdfThreads = 16;
+
 }  // namespace
 
 int RunExport(const ExportOptions& given) {
@@ -681,8 +709,20 @@ int RunExport(const ExportOptions& given) {
     return 1;
   }
   const RespondentLinks links = ReadRespondentLinks(folder);
-  Export run{
-      options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
+  PdfWriters writers;
+  if (options.pdf) StartPdfWriters(writers, kMostPdfThreads);
+  Export run{options,
+             links.skipped,
+             options.pdf ? ReadPdfSettings(folder) : PdfRun{},
+             {},
+             nullptr,
+             nullptr,
+             &writers,
+             0,
+             0};
+  run.pdfRun.expert = ExpertReports(options.level, folder);
+  SittingReports sittings = SittingReportsOf(links);
+  if (options.pdf && options.stream == nullptr) run.sittings = &sittings;
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   for (TestExport test : tests) {
     if (!KeepsTable(options.filter, test.table.name)) {
@@ -704,6 +744,23 @@ int RunExport(const ExportOptions& given) {
     }
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
+  }
+  // The self-test's results get their reports but no table of the export's.
+  const std::string kmtResults = folder + "/" + kmt::kResultsFileName;
+  if ((options.pdf || options.reports) && options.stream == nullptr &&
+      KeepsTable(options.filter, "kmt") && std::filesystem::exists(kmtResults)) {
+    ExportOptions reportsOnly = options;
+    reportsOnly.csv = reportsOnly.sav = reportsOnly.dta = false;
+    reportsOnly.items = reportsOnly.longScores = false;
+    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers,
+                  0,           0};
+    kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
+    run.skipped = kmtRun.skipped || run.skipped;
+    run.pdfRun = std::move(kmtRun.pdfRun);
+  }
+  if (run.sittings != nullptr) WriteSittingPdfs(sittings, options.out, run.pdfRun, writers);
+  if (options.pdf) {
+    for (const std::string& failure : FinishPdfWriters(writers)) run.Skip(failure);
   }
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   // A server gets the register and the sittings; its views answer what the wide table does.

@@ -27,12 +27,16 @@ struct RowStream {
 
 struct ExportLog;  // export_json.h
 
+// The level of the reports: as the working folder's zor.ini sets it, or either one.
+enum class ReportLevel { kOfFolder, kExpert, kOrdinary };
+
 struct ExportOptions {
   bool csv = true;
   bool sav = true;
   bool dta = false;  // Stata files beside the SPSS ones
   bool reports = false;
-  bool pdf = false;          // a PDF report of every blank in pdf/
+  bool pdf = false;                            // a PDF report of every blank in pdf/
+  ReportLevel level = ReportLevel::kOfFolder;  // of the reports and the PDFs
   bool items = true;         // the long tables of the answers' times, where there are any
   std::string out = ".";     // where the files go
   std::string folder = ".";  // the working folder

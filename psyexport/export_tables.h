@@ -42,7 +42,8 @@ struct TestExport {
   void (*fillRow)(const char* record, std::uint32_t rec, RowTexts& texts, Row& row);
   // The name a report file carries, and the report itself (CP866, as printed to a file).
   std::string (*reportName)(const char* record);
-  void (*writeReport)(const char* record, ReportBanks& banks, zor::ReportStream& out);
+  // `expert`: at the expert's level, with what an ordinary report leaves out.
+  void (*writeReport)(const char* record, ReportBanks& banks, bool expert, zor::ReportStream& out);
   Absence absence = Absence::kFault;
   // The cells of the blank's identity and times from its companion row (empty for none), for a
   // table with those columns; nullptr for a table without them.

@@ -114,13 +114,13 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kRatedName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
+void WriteReport(const char* record, ReportBanks& banks, bool expert, zor::ReportStream& out) {
   const zor::LearyScores scores = zor::ScoreLearyRecord(record);
   zor::CommentLines lines;
   if (banks[0].file) {
-    zor::AddLearyComments(scores.pointOctant, banks[0], true, lines);
+    zor::AddLearyComments(scores.pointOctant, banks[0], expert, lines);
   }
-  zor::WriteLearyReport(out, scores, lines, true);
+  zor::WriteLearyReport(out, scores, lines, expert);
 }
 
 PdfFacts PdfFactsOf(const char* record) {

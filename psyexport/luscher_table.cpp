@@ -113,14 +113,14 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kFullName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
+void WriteReport(const char* record, ReportBanks& banks, bool expert, zor::ReportStream& out) {
   zor::LuscherBlank blank;
   zor::RecordToBlank(record, blank);
   zor::CommentLines lines;
   if (banks[0].file) {
-    zor::AddLuscherComments(blank, banks[0], true, lines);
+    zor::AddLuscherComments(blank, banks[0], expert, lines);
   }
-  zor::WriteLuscherReport(out, blank, lines, true);
+  zor::WriteLuscherReport(out, blank, lines, expert);
 }
 
 PdfFacts PdfFactsOf(const char* record) {

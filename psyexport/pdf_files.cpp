@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/records/companion_read.h"
 #include "core/reports/pdf_names.h"
 #include "pdf/report_pdf.h"
 #include "platform/base/cp866.h"
@@ -55,25 +56,39 @@ PdfRun ReadPdfSettings(const std::string& folder) {
   return run;
 }
 
-std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
-                    PdfRun& run) {
-  return out + "/pdf/" +
-         core::PdfFileName(test.reportName(record), test.table.name, test.pdfFacts(record).day,
-                           run.taken);
+PdfFacts PdfFactsOf(const TestExport& test, const char* record, std::string_view companion) {
+  PdfFacts facts = test.pdfFacts(record);
+  if (facts.day.empty() && !companion.empty()) {
+    const std::string_view started = core::CellsOf(companion).started;
+    if (core::StoredTimeOf(started))
+      facts.day = started.substr(0, std::string_view("YYYY-MM-DD").size());
+  }
+  return facts;
 }
 
-bool WritePdfFile(const TestExport& test, const char* record, ReportBanks& banks, const PdfRun& run,
+std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
+                    std::string_view companion, PdfRun& run) {
+  return out + "/pdf/" +
+         core::PdfFileName(test.reportName(record), test.table.name,
+                           PdfFactsOf(test, record, companion).day, run.taken);
+}
+
+std::optional<pdf::PdfReport> PdfReportOf(const TestExport& test, const char* record,
+                                          std::string_view companion, ReportBanks& banks,
+                                          const PdfRun& run) {
+  std::optional<std::string> report = ReportText(test, record, banks, run.expert);
+  if (!report) return std::nullopt;
+  PdfFacts facts = PdfFactsOf(test, record, companion);
+  return pdf::PdfReport{{run.organisation, run.psychologist, test.reportName(record), "",
+                         std::move(facts.test), std::move(facts.day)},
+                        facts.chart,
+                        std::move(*report)};
+}
+
+bool WritePdfFile(std::span<const pdf::PdfReport> reports, const std::string& title,
                   const std::string& path, std::string& error) {
-  const std::optional<std::string> report = ReportText(test, record, banks);
-  if (!report) {
-    error += std::strerror(errno);
-    return false;
-  }
-  const PdfFacts facts = test.pdfFacts(record);
-  const pdf::PdfHeading heading{run.organisation, run.psychologist, test.reportName(record), "",
-                                facts.test,       facts.day};
   std::string bytes;
-  if (!pdf::MakeReportPdf(heading, facts.chart, *report, bytes)) {
+  if (!pdf::MakeReportsPdf(reports, title, bytes)) {
     error += "Cairo не построил PDF";
     return false;
   }

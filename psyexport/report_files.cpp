@@ -14,7 +14,7 @@
 namespace psyexport {
 
 std::optional<std::string> ReportText(const TestExport& test, const char* record,
-                                      ReportBanks& banks) {
+                                      ReportBanks& banks, bool expert) {
   char* bytes = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&bytes, &size);
@@ -23,7 +23,7 @@ std::optional<std::string> ReportText(const TestExport& test, const char* record
   }
   zor::ReportStream out{memory, false};
   zor::BeginReport(out);
-  test.writeReport(record, banks, out);
+  test.writeReport(record, banks, expert, out);
   zor::WriteFormFeed(out);
   std::fclose(memory);
   std::string text(bytes, size);
@@ -38,9 +38,9 @@ std::string ReportPath(const std::string& out, const std::string& test, std::uin
   return out + "/reports/" + file + ".txt";
 }
 
-bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks,
+bool WriteReportFile(const TestExport& test, const char* record, ReportBanks& banks, bool expert,
                      const std::string& path, std::string& error) {
-  std::optional<std::string> report = ReportText(test, record, banks);
+  std::optional<std::string> report = ReportText(test, record, banks, expert);
   if (!report) {
     error += std::strerror(errno);
     return false;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/reports/kmt_report.h"
 #include "core/sittings/kmt_results.h"
+#include "psyexport/pdf_facts.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/text_fields.h"
 
@@ -63,11 +65,35 @@ void FillRow(const char* record, std::uint32_t, RowTexts& texts, Row& row) {
   row.Number(static_cast<std::int32_t>(band - kmt::kResultBands.data()) + 1);
 }
 
+constexpr std::size_t kFillDateAt = 1 + kmt::kResultFields[0].length + kmt::kResultFields[1].length;
+
+kmt::StoredResult ResultOf(const char* record) {
+  kmt::StoredResult result;
+  kmt::DecodeResultRecord({record, kmt::kResultLayout.recordLength}, result);
+  return result;
+}
+
+std::string ReportName(const char* record) {
+  return TextOf(ResultOf(record).fullName);
+}
+
+void WriteReport(const char* record, ReportBanks&, bool, zor::ReportStream& out) {
+  const kmt::StoredResult result = ResultOf(record);
+  kmt::WriteKmtReport(
+      out, {result.fullName, result.birthDate, result.fillDate, kmt::ScoreOf(result.answers)});
+}
+
+PdfFacts PdfFactsOf(const char* record) {
+  const kmt::StoredResult result = ResultOf(record);
+  return {"Тест на коммуникабельность", PdfDay(record + kFillDateAt),
+          pdf::KmtChart{kmt::ScoreOf(result.answers)}};
+}
+
 }  // namespace
 
 TestExport KmtSummaryExport(const std::string& database) {
-  return {Columns(), database, kmt::kResultLayout, {}, nullptr, CheckRecord, FillRow,
-          nullptr,   nullptr,  Absence::kNote};
+  return {Columns(),  database,    kmt::kResultLayout, {},      nullptr,   CheckRecord, FillRow,
+          ReportName, WriteReport, Absence::kNote,     nullptr, PdfFactsOf};
 }
 
 }  // namespace psyexport

@@ -1,5 +1,5 @@
-// The self-test's results kmttest.dbf as a table for the summary alone: the export's tables
-// stay the four they are.
+// The self-test's results kmttest.dbf as a table for the summary and the PDF reports alone:
+// the export's tables stay the four they are.
 #pragma once
 
 #include <string>

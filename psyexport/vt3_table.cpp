@@ -9,7 +9,9 @@
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "core/records/vt3_run.h"
+#include "core/reports/vt3_report.h"
 #include "core/scoring/vt3_scoring.h"
+#include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "psyexport/blank_columns.h"
 #include "psyexport/export_tables.h"
@@ -124,11 +126,35 @@ void FillBlank(const char* record, std::string_view companion, RowTexts& texts, 
   }
 }
 
+std::string ReportName(const char* record) {
+  vt3::TestRun run;
+  vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  const vt3::RespondentData& r = run.respondent;
+  return TextOf(r.surname + " " + r.firstName + " " + r.patronymic);
+}
+
+// Dated as vt3 dates it: when it is written.
+void WriteReport(const char* record, ReportBanks&, bool, zor::ReportStream& out) {
+  vt3::TestRun run;
+  vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  vt3::WriteVt3Report(out, run, pc::Now());
+}
+
+// The day is the companion row's: the table keeps none.
+PdfFacts PdfFactsOf(const char* record) {
+  vt3::TestRun run;
+  vt3::DecodeResultRecord({record, vt3::kResultRecordLength}, run);
+  const vt3::EysenckScores& s = run.scores;
+  const pdf::Vt3Chart chart{s.extraversion, s.neuroticism, s.lie,
+                            vt3::LevelOf(vt3::Scale::kLie, s.lie, run.respondent.respondentSex)};
+  return {"Тест Айзенка", {}, chart};
+}
+
 }  // namespace
 
 TestExport Vt3Export(const std::string& database, Absence absence) {
-  return {Columns(), database, vt3::kResultLayout, {}, CheckFile, CheckRecord, FillRow, nullptr,
-          nullptr,   absence,  FillBlank};
+  return {Columns(), database,   vt3::kResultLayout, {},      CheckFile, CheckRecord,
+          FillRow,   ReportName, WriteReport,        absence, FillBlank, PdfFactsOf};
 }
 
 }  // namespace psyexport

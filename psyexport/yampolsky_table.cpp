@@ -95,15 +95,15 @@ std::string ReportName(const char* record) {
   return TextOf({record + r::kFullName, zor::kNameWidth});
 }
 
-void WriteReport(const char* record, ReportBanks& banks, zor::ReportStream& out) {
+void WriteReport(const char* record, ReportBanks& banks, bool expert, zor::ReportStream& out) {
   zor::YampolskyBlank blank;
   zor::RecordToBlank(record, blank);
   const zor::YampolskyResult result = zor::ComputeYampolskyResult(blank);
   zor::CommentLines lines;
   if (banks[0].file && banks[1].file) {
-    zor::AddYampolskyComments(result, banks[0], banks[1], true, lines);
+    zor::AddYampolskyComments(result, banks[0], banks[1], expert, lines);
   }
-  zor::WriteYampolskyReport(out, blank, result, lines, true);
+  zor::WriteYampolskyReport(out, blank, result, lines, expert);
 }
 
 PdfFacts PdfFactsOf(const char* record) {

@@ -215,17 +215,31 @@ void FindReports(const std::string& folder, const ErasedPerson& person,
   }
   for (const fs::path& path : SubfolderFiles(folder, "reports")) {
     const std::optional<std::string> bytes = ReadFile(path.string());
-    if (path.extension() == ".txt" && bytes && ZorReportOf(pc::ToCp866(*bytes), person)) {
+    if (path.extension() == ".txt" && bytes &&
+        (ZorReportOf(pc::ToCp866(*bytes), person) || Vt3ReportOf(pc::ToCp866(*bytes), person))) {
       found.push_back({path.string(), FoundKind::kReport, 0});
     }
   }
 }
 
-// "name.pdf" or "name-N.pdf" of one of the names.
-bool PdfOf(const std::string& file, const std::vector<std::string>& pdfs) {
+// "-YYYY-MM-DD" at the start of the text.
+bool DayAhead(std::string_view text) {
+  constexpr std::string_view kForm = "-0000-00-00";
+  if (text.size() < kForm.size()) return false;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    if ((kForm[i] == '-') != (text[i] == '-') ||
+        (kForm[i] == '0' && (text[i] < '0' || text[i] > '9')))
+      return false;
+  }
+  return true;
+}
+
+// "name.pdf" or "name-N.pdf" of one of the names; for an undated name a day may come between.
+bool PdfOf(const std::string& file, const std::vector<std::string>& pdfs, bool undated) {
   for (const std::string& name : pdfs) {
     if (!file.starts_with(name) || !file.ends_with(".pdf")) continue;
-    const std::string_view rest = std::string_view(file).substr(name.size());
+    std::string_view rest = std::string_view(file).substr(name.size());
+    if (undated && DayAhead(rest)) rest.remove_prefix(std::string_view("-YYYY-MM-DD").size());
     const std::string_view number = rest.substr(0, rest.size() - 4);
     if (number.empty() || (number.size() > 1 && number[0] == '-' &&
                            number.find_first_not_of("0123456789", 1) == std::string_view::npos)) {
@@ -235,10 +249,12 @@ bool PdfOf(const std::string& file, const std::vector<std::string>& pdfs) {
   return false;
 }
 
-void FindPdfs(const std::string& folder, const std::vector<std::string>& pdfs,
-              std::vector<FoundFile>& found) {
+void FindPdfs(const std::string& folder, const FileClues& clues, std::vector<FoundFile>& found) {
   for (const fs::path& path : SubfolderFiles(folder, "pdf")) {
-    if (PdfOf(path.filename().string(), pdfs)) found.push_back({path.string(), FoundKind::kPdf, 0});
+    const std::string name = path.filename().string();
+    if (PdfOf(name, clues.pdfs, false) || PdfOf(name, clues.undated, true)) {
+      found.push_back({path.string(), FoundKind::kPdf, 0});
+    }
   }
 }
 
@@ -362,7 +378,7 @@ std::vector<FoundFile> FindPersonFiles(const std::string& folder, const std::str
   FindJournals(vt3Dir, "vt3", false, person, found);
   FindSittingJournals(folder, person, found);
   FindReports(folder, person, found);
-  FindPdfs(folder, clues.pdfs, found);
+  FindPdfs(folder, clues, found);
   FindVt3Reports(folder, person, found);
   FindExports(folder, person, clues.exports, found);
   if (!clues.exports.empty()) FindSummaries(folder, found);

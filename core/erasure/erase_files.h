@@ -31,6 +31,7 @@ struct FoundFile {
 // What tells the person's files that the tables no longer show once their records are gone.
 struct FileClues {
   std::vector<std::string> pdfs;     // the names of their PDF reports, without ".pdf"
+  std::vector<std::string> undated;  // those of results that keep no day: any day may follow
   std::vector<std::string> exports;  // the exported tables that held their blanks ("leary")
 };
 

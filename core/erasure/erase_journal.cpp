@@ -14,6 +14,7 @@ namespace {
 constexpr char kMagic[] = "PSYEXPORT-ERASE 1";
 constexpr char kTable[] = "table ";
 constexpr char kPdf[] = "pdf ";
+constexpr char kUndated[] = "undated-pdf ";
 constexpr char kAudited[] = "audited";
 
 }  // namespace
@@ -37,10 +38,11 @@ std::optional<ErasureJournal> ReadErasureJournal(const std::string& folder) {
           : std::nullopt;
   if (!person) return std::nullopt;
   person->respondentId = id;
-  ErasureJournal journal{*person, vt3Dir, {}, {}, false};
+  ErasureJournal journal{*person, vt3Dir, {}, {}, {}, false};
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with(kTable)) journal.tables.push_back(line.substr(sizeof kTable - 1));
     if (line.starts_with(kPdf)) journal.pdfs.push_back(line.substr(sizeof kPdf - 1));
+    if (line.starts_with(kUndated)) journal.undated.push_back(line.substr(sizeof kUndated - 1));
     if (line == kAudited) journal.audited = true;
   }
   return journal;
@@ -55,6 +57,7 @@ bool WriteErasureJournal(const std::string& folder, const ErasureJournal& journa
        << journal.vt3Dir << '\n';
   for (const std::string& table : journal.tables) text << kTable << table << '\n';
   for (const std::string& pdf : journal.pdfs) text << kPdf << pdf << '\n';
+  for (const std::string& pdf : journal.undated) text << kUndated << pdf << '\n';
   if (journal.audited) text << kAudited << '\n';
   const std::string bytes = text.str();
   core::FileReplacement file;

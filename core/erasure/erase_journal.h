@@ -26,6 +26,7 @@ struct ErasureJournal {
   std::string vt3Dir;
   std::vector<std::string> tables;
   std::vector<std::string> pdfs;
+  std::vector<std::string> undated;  // the PDF names any day may follow (FileClues)
   bool audited = false;
 };
 

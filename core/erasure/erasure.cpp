@@ -13,8 +13,11 @@
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "core/records/respondents.h"
+#include "core/records/vt3_results.h"
 #include "core/reports/pdf_names.h"
 #include "core/settings/settings.h"
+#include "core/sittings/kmt_results.h"
+#include "core/text/fields.h"
 #include "platform/base/cp866.h"
 
 namespace core {
@@ -86,20 +89,51 @@ ReportFields ReportFieldsOf(PersonTable table) {
   }
 }
 
-// The name, without ".pdf", that psyexport gives the PDF report of a zor record.
-void AddPdfName(const TableOf& table, std::string_view record, std::vector<std::string>& pdfs) {
-  const ReportFields at = ReportFieldsOf(table.table);
-  const std::string name = pc::ToUtf8(record.substr(at.name, zor::kNameWidth));
-  const std::string_view date = record.substr(at.day, 8);
+// The test's part of its PDF names, as psyexport names its tables.
+std::string_view PdfTestName(const TableOf& table) {
+  return table.table == PersonTable::kKmt ? "kmt" : table.exported;
+}
+
+// A stored date YYYYMMDD as YYYY-MM-DD; empty for a blank one.
+std::string DayOf(std::string_view date) {
+  if (date.size() < 8 || date[0] == ' ') return {};
+  return std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" +
+         std::string(date.substr(6, 2));
+}
+
+// The name its report gives and the day a record was filled in, as psyexport names its PDF:
+// vt3's results keep no day.
+struct NamedDay {
+  std::string nameUtf8;
   std::string day;
-  if (date[0] != ' ') {
-    day = std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" +
-          std::string(date.substr(6, 2));
+};
+
+NamedDay NamedDayOf(const TableOf& table, std::string_view record) {
+  if (table.table == PersonTable::kVt3) {
+    vt3::TestRun run;
+    vt3::DecodeResultRecord(record.substr(0, vt3::kResultRecordLength), run);
+    const vt3::RespondentData& r = run.respondent;
+    const std::string full = r.surname + " " + r.firstName + " " + r.patronymic;
+    return {pc::ToUtf8(zor::TrimBlanks(full)), {}};
   }
+  if (table.table == PersonTable::kKmt) {
+    kmt::StoredResult result;
+    kmt::DecodeResultRecord(record.substr(0, kmt::kResultLayout.recordLength), result);
+    return {pc::ToUtf8(zor::TrimBlanks(result.fullName)), DayOf(result.fillDate)};
+  }
+  const ReportFields at = ReportFieldsOf(table.table);
+  return {pc::ToUtf8(record.substr(at.name, zor::kNameWidth)), DayOf(record.substr(at.day, 8))};
+}
+
+// The name, without ".pdf", that psyexport gives the PDF report of a record; one without a day
+// goes to the undated names, which any day may follow.
+void AddPdfName(const TableOf& table, std::string_view record, FileClues& clues) {
+  const NamedDay named = NamedDayOf(table, record);
   std::set<std::string> taken;
-  std::string stem = PdfFileName(name, table.exported, day, taken);
+  std::string stem = PdfFileName(named.nameUtf8, PdfTestName(table), named.day, taken);
   stem.resize(stem.size() - std::string_view(".pdf").size());
-  if (std::find(pdfs.begin(), pdfs.end(), stem) == pdfs.end()) pdfs.push_back(std::move(stem));
+  std::vector<std::string>& names = named.day.empty() ? clues.undated : clues.pdfs;
+  if (std::find(names.begin(), names.end(), stem) == names.end()) names.push_back(std::move(stem));
 }
 
 // Whether the file lies in the folder, links resolved: nothing is removed outside it.
@@ -197,7 +231,7 @@ bool CarryTables(const std::string& folder, const ErasureJournal& journal,
 // Removes what it finds of the journal's person; true when nothing was left.
 bool Carry(const std::string& folder, ErasureJournal& journal, const ErasureVoice& voice) {
   bool whole = CarryTables(folder, journal, voice);
-  FileClues clues{journal.pdfs, {}};
+  FileClues clues{journal.pdfs, journal.undated, {}};
   for (const TableOf& table : kTables) {
     if (table.exported != nullptr && std::find(journal.tables.begin(), journal.tables.end(),
                                                table.file) != journal.tables.end()) {
@@ -249,7 +283,7 @@ ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
       continue;
     }
     const auto each = [&table, &found](std::string_view record) {
-      if (table.place == Place::kZor) AddPdfName(table, record, found.clues.pdfs);
+      if (table.table != PersonTable::kRegister) AddPdfName(table, record, found.clues);
     };
     if (!CountErased(path, LayoutOf(table.table), RecordsOf(table.table, person), count, each)) {
       Tell(voice, "не прочесть " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
@@ -261,6 +295,8 @@ ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
   for (const FoundTable& table : found.tables) {
     if (table.exported != nullptr) found.clues.exports.emplace_back(table.exported);
   }
+  // A sitting's PDF is named by the register's name, of any day.
+  found.clues.undated.push_back(PersonPart(person.nameUtf8) + "-" + std::string(kSittingPdfTest));
   found.files = FindPersonFiles(folder, vt3Dir, person, found.clues);
   return found;
 }
@@ -280,7 +316,7 @@ std::vector<std::string> FoundLines(const ErasureFind& found) {
 
 bool EraseFound(const ErasedPerson& person, const ErasureFind& found, const std::string& folder,
                 const std::string& vt3Dir, const ErasureVoice& voice) {
-  ErasureJournal journal{person, vt3Dir, {}, found.clues.pdfs, false};
+  ErasureJournal journal{person, vt3Dir, {}, found.clues.pdfs, found.clues.undated, false};
   for (const FoundTable& table : found.tables) journal.tables.emplace_back(table.file);
   Stage(ErasureStage::kJournal);
   if (!WriteErasureJournal(folder, journal)) {

@@ -7,6 +7,9 @@
 
 namespace core {
 
+// What a sitting's PDF names in place of a test.
+inline constexpr std::string_view kSittingPdfTest = "сеанс";
+
 // At most this many bytes of the surname go into a name.
 inline constexpr std::size_t kSurnameBytes = 64;
 

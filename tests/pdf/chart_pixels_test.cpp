@@ -108,4 +108,31 @@ TEST(ChartPixels, Vt3PointInEachTemperament) {
   }
 }
 
+TEST(ChartPixels, KmtScoreInItsBand) {
+  SKIP_WITHOUT("pdftoppm");
+  struct Case {
+    int score, band;  // the band in the order of the self-test's table
+  };
+  // Both ends of every band.
+  constexpr Case kCases[] = {{0, 5},  {5, 5},  {6, 4},  {13, 4}, {14, 3}, {18, 3},
+                             {19, 2}, {24, 2}, {25, 1}, {29, 1}, {30, 0}, {32, 0}};
+  for (const Case& c : kCases) {
+    const pdf::KmtChart chart{c.score};
+    const Drawn drawn(chart);
+    const pdf::Box box = pdf::FirstChartBox(chart);
+    const pdf::Colour point = drawn.At(pdf::KmtSpot(box, c.score));
+    EXPECT_TRUE(Near(point, pdf::kPointColour)) << c.score << ": " << Show(point);
+    const pdf::Box own = pdf::KmtBand(box, c.band);
+    // The point stands over its own band, and only that band is in colour.
+    EXPECT_TRUE(pdf::KmtSpot(box, c.score).x > own.x &&
+                pdf::KmtSpot(box, c.score).x < own.x + own.w)
+        << c.score;
+    for (int band = 0; band < 6; ++band) {
+      const pdf::Box b = pdf::KmtBand(box, band);
+      EXPECT_EQ(Near(drawn.At({b.x + b.w / 2, b.y + b.h / 2}), pdf::kBandColour), band == c.band)
+          << c.score << " band " << band;
+    }
+  }
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ inline void Reports(const std::string& folder) {
       export_fixture::Yampolsky(kName, "15.04.10", "10.12.26", 'w', 7));
   psyexport::ReportBanks banks;
   const psyexport::TestExport test = psyexport::YampolskyExport(folder + "/tyatest.dbf", folder);
-  const std::optional<std::string> report = psyexport::ReportText(test, tya.data(), banks);
+  const std::optional<std::string> report = psyexport::ReportText(test, tya.data(), banks, true);
   ASSERT_TRUE(report);
   testsupport::WriteFile(folder + "/tyaprn.txt", *report);
   int failure = 0;

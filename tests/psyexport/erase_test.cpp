@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/erasure/erase_files.h"
+#include "core/erasure/erase_person.h"
 #include "core/journal/audit_log.h"
 #include "core/records/companion_items.h"
 #include "core/records/companions.h"
@@ -397,6 +400,48 @@ TEST_F(ErasureTest, KilledAtEveryStepTheNextRunEndsTheSame) {
   }
   // Every table's pack, its backups and every file: a good many places to stop.
   EXPECT_GT(stops, 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The PDFs known by their names: a dated one with or without the number of a second, and an
+// undated one (vt3's, a sitting's) with any day between, never another person's or a name
+// that only begins as hers.
+TEST(ErasurePdfs, KnownByTheirNames) {
+  testsupport::TempFolder folder("erase-pdfs-");
+  std::filesystem::create_directories(folder.Prefix() + "pdf");
+  struct Case {
+    const char* file;
+    bool hers;
+  };
+  constexpr Case kCases[] = {
+      {"Ёжикова_А_С-yampolsky-2025-12-29.pdf", true},
+      {"Ёжикова_А_С-yampolsky-2025-12-29-2.pdf", true},
+      {"Ёжикова_А_С-yampolsky-2025-12-30.pdf", false},
+      {"Ёжикова_А_С-сеанс-2026-03-04.pdf", true},
+      {"Ёжикова_А_С-сеанс-2026-03-04-3.pdf", true},
+      {"Ёжикова_А_С-сеанс.pdf", true},
+      {"Ёжикова_А_С-сеанс-2026-03.pdf", false},
+      {"Ёжикова_А_С-сеанс-2026-03-04-x.pdf", false},
+      {"Ёжикова_А_Св-сеанс-2026-03-04.pdf", false},
+      {"Ежов_А_С-сеанс-2026-03-04.pdf", false},
+  };
+  for (const Case& c : kCases) std::ofstream(folder.Prefix() + "pdf/" + c.file) << "%PDF";
+  std::string error;
+  const std::optional<core::ErasedPerson> person =
+      core::PersonOf("Ёжикова Алёна Сергеевна", "1990-01-01", error);
+  ASSERT_TRUE(person) << error;
+  const core::FileClues clues{{"Ёжикова_А_С-yampolsky-2025-12-29"}, {"Ёжикова_А_С-сеанс"}, {}};
+  std::set<std::string> found;
+  for (const core::FoundFile& file :
+       core::FindPersonFiles(folder.path.string(), folder.path.string(), *person, clues)) {
+    if (file.kind == core::FoundKind::kPdf) {
+      found.insert(std::filesystem::path(file.path).filename().string());
+    }
+  }
+  for (const Case& c : kCases) EXPECT_EQ(found.count(c.file), c.hers ? 1U : 0U) << c.file;
 }
 
 }  // namespace

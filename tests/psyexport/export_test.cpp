@@ -67,6 +67,7 @@ class ExportTest : public ::testing::Test {
     psyexport::ExportOptions options;
     options.out = "out";
     options.reports = reports;
+    options.level = psyexport::ReportLevel::kExpert;
     return psyexport::RunExport(options);
   }
 

@@ -46,6 +46,11 @@ TEST(CommandLine, OptionsAndTheFolder) {
   EXPECT_EQ(defaults.out, ".");
   EXPECT_EQ(defaults.folder, ".");
   EXPECT_EQ(std::get<ExportOptions>(Parse({"--format=sav"})).csv, false);
+  EXPECT_EQ(defaults.level, psyexport::ReportLevel::kOfFolder);
+  EXPECT_EQ(std::get<ExportOptions>(Parse({"--level", "ordinary"})).level,
+            psyexport::ReportLevel::kOrdinary);
+  EXPECT_EQ(std::get<ExportOptions>(Parse({"--level=expert"})).level,
+            psyexport::ReportLevel::kExpert);
   EXPECT_EQ(std::get<ExportOptions>(Parse({"--", "--reports"})).folder, "--reports");
   EXPECT_EQ(std::get<Request>(Parse({"f", "--help"})), Request::kHelp);
   EXPECT_EQ(std::get<Request>(Parse({"--version"})), Request::kVersion);
@@ -53,8 +58,10 @@ TEST(CommandLine, OptionsAndTheFolder) {
 
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--format"}, {"--format", "xls"}, {"--out"},         {"--out="}, {"--vt3-dir", ""},
-      {"a", "b"},   {"-x", "--bogus"},   {"--reports=yes"}, {""},
+      {"--format"},      {"--format", "xls"},   {"--out"},
+      {"--out="},        {"--vt3-dir", ""},     {"a", "b"},
+      {"-x", "--bogus"}, {"--reports=yes"},     {""},
+      {"--level"},       {"--level", "Expert"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(c))) << c[0];

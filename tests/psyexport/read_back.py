@@ -50,7 +50,9 @@ def expected_from_reports(reports):
     """What the reports print: per test and record number, column -> value."""
     expected = {"yampolsky": {}, "leary": {}, "luscher": {}}
     for path in sorted(glob.glob(os.path.join(reports, "*.txt"))):
-        test, rec = re.match(r"([a-z]+)-(\d+)", os.path.basename(path)).groups()
+        test, rec = re.match(r"([a-z0-9]+)-(\d+)", os.path.basename(path)).groups()
+        if test not in expected:  # vt3's and the self-test's reports print no scale table
+            continue
         text = open(path, encoding="utf-8", newline="").read()
         values = expected[test].setdefault(int(rec), {})
         for line in text.split("\r\n"):
@@ -172,7 +174,7 @@ def export(folder, out):
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
         shutil.copy(bank, folder)
     result = subprocess.run([PSYEXPORT, "--format", "all" if TOOL == "dta" else "both",
-                             "--reports", "--out", out, folder],
+                             "--reports", "--level", "expert", "--out", out, folder],
                             capture_output=True, text=True)
     check(result.returncode == 0, f"psyexport ended with {result.returncode}: {result.stderr}")
 

@@ -11,12 +11,12 @@
 #include "core/files/file_modes.h"
 #include "core/files/file_replace.h"
 #include "core/records/respondents.h"
+#include "core/reports/vt3_report.h"
 #include "core/text/job_title.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "platform/machine/platform.h"
 #include "vt3/flow/result_audit.h"
-#include "vt3/flow/results_map.h"
 #include "vt3/windows/io_error.h"
 #include "vt3/windows/pointer.h"
 #include "vt3/windows/popup_window.h"
@@ -24,16 +24,6 @@
 namespace vt3 {
 
 namespace {
-
-constexpr std::string_view kMonths[] = {
-    " января   "_cp, " февраля  "_cp, " марта    "_cp, " апреля   "_cp,
-    " мая      "_cp, " июня     "_cp, " июля     "_cp, " августа  "_cp,
-    " сентября "_cp, " октября  "_cp, " ноября   "_cp, " декабря  "_cp,
-};
-constexpr std::string_view kWeekdays[] = {
-    "   Воскресенье "_cp, "   Понедельник "_cp, "   Вторник     "_cp, "   Среда       "_cp,
-    "   Четверг     "_cp, "   Пятница     "_cp, "   Суббота     "_cp,
-};
 
 constexpr std::string_view kPrinterName = "PRN";
 
@@ -133,34 +123,11 @@ std::optional<std::string> AskFileName(bool escGivesUp) {
 }  // namespace
 
 std::string FormatDateTime() {
-  const pc::DateTime now = pc::Now();
-  char day[8], year[8], time[16];
-  std::snprintf(day, sizeof day, "%2d", now.day);
-  std::snprintf(year, sizeof year, "%4d", now.year);
-  std::snprintf(time, sizeof time, "%2d:%2d:%2d", now.hour, now.minute, now.second);
-  std::string text = day;
-  text += kMonths[now.month - 1];
-  text += year;
-  text += " г. "_cp;
-  text += kWeekdays[now.weekday];
-  text += time;
-  return text.substr(0, 50);
+  return FormatDateTime(pc::Now());
 }
 
 void WriteReport(TextOutput& out, const TestRun& run) {
-  const RespondentData& r = run.respondent;
-  Put(out, "    " + FormatDateTime() + std::string("  методика ТЕСТ АЙЗЕНКА "_cp));
-  LineEnd(out);
-  LineEnd(out);
-  Put(out, "        " + r.surname + " " + r.firstName + " " + r.patronymic);
-  LineEnd(out);
-  Put(out, std::string("        Место работы, учебы :"_cp) + r.workplace);
-  LineEnd(out);
-  char year[8];
-  std::snprintf(year, sizeof year, "%4d", r.birthYear + 1900);
-  Put(out, std::string("        Год рождения : "_cp) + year);
-  for (int i = 0; i < 4; ++i) LineEnd(out);
-  DrawEysenckMap(out, run.scores, r.respondentSex);
+  Put(out, Vt3ReportText(run, pc::Now()));
 }
 
 std::string AskOutputFile() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/scoring/vt3_scoring.h"
+#include "core/reports/vt3_report.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "vt3/flow/questionnaire.h"
@@ -16,121 +16,7 @@ namespace vt3 {
 
 namespace {
 
-constexpr int kGridRows = 23;
-constexpr int kGridColumns = 70;
-constexpr int kAxis = 12;  // both axes cross at x = 12, y = 12
 constexpr int kLightGrey = 7, kWhite = 15, kYellow = 14;
-
-struct Placement {
-  int row, column;
-  std::string_view text;
-};
-
-constexpr std::string_view kAxisRow = "■─────■─────■─────■─────■"_cp;
-constexpr std::string_view kShortRule = "───────────"_cp;
-constexpr std::string_view kLongRule = "────────────"_cp;
-
-constexpr Placement kMapTexts[] = {
-    {1, 28, "НЕСТАБИЛЬНОСТЬ"_cp},
-    {2, 28, "───────────────"_cp},
-    {3, 22, "УГРЮМЫЙ"_cp},
-    {3, 41, "ОБИДЧИВЫЙ"_cp},
-    {4, 18, "ТРЕВОЖНЫЙ"_cp},
-    {4, 43, "НЕСПОКОЙНЫЙ"_cp},
-    {5, 14, "РИГИДНЫЙ"_cp},
-    {5, 47, "АГРЕССИВНЫЙ"_cp},
-    {6, 12, "ТРЕЗВЫЙ"_cp},
-    {6, 34, "■"_cp},
-    {6, 50, "ВОЗБУДИМЫЙ"_cp},
-    {7, 4, "ПЕССИМИСТИЧНЫЙ"_cp},
-    {7, 34, "│"_cp},
-    {7, 51, "ПЕРЕМЕНЧИВЫЙ"_cp},
-    {8, 8, "ЗАМКНУТЫЙ"_cp},
-    {8, 34, "│"_cp},
-    {8, 52, "ИМПУЛЬСИВНЫЙ"_cp},
-    {9, 3, "НЕОБЩИТЕЛЬНЫЙ"_cp},
-    {9, 34, "■"_cp},
-    {9, 53, "ОПТИМИСТИЧНЫЙ"_cp},
-    {10, 11, "ТИХИЙ"_cp},
-    {10, 34, "│"_cp},
-    {10, 53, "АКТИВНЫЙ"_cp},
-    {11, 5, kShortRule},
-    {11, 34, "│"_cp},
-    {11, 53, kLongRule},
-    {12, 1, "◄───ИНТРОВЕРСИЯ"_cp},
-    {12, 22, kAxisRow},
-    {12, 53, "ЭКСТРАВЕРСИЯ───►"_cp},
-    {13, 5, kShortRule},
-    {13, 34, "│"_cp},
-    {13, 53, kLongRule},
-    {14, 7, "ПАССИВНЫЙ"_cp},
-    {14, 34, "│"_cp},
-    {14, 53, "ОБЩИТЕЛЬНЫЙ"_cp},
-    {15, 6, "ОСТОРОЖНЫЙ"_cp},
-    {15, 34, "■"_cp},
-    {15, 53, "ОТКРЫТЫЙ"_cp},
-    {16, 3, "РАССУДИТЕЛЬНЫЙ"_cp},
-    {16, 34, "│"_cp},
-    {16, 52, "РАЗГОВОРЧИВЫЙ"_cp},
-    {17, 12, "МИРНЫЙ"_cp},
-    {17, 34, "│"_cp},
-    {17, 51, "ДОСТУПНЫЙ"_cp},
-    {18, 9, "СДЕРЖАННЫЙ"_cp},
-    {18, 34, "■"_cp},
-    {18, 50, "БЕСПЕЧНЫЙ"_cp},
-    {19, 14, "НАДЕЖНЫЙ"_cp},
-    {19, 47, "ЖИВОЙ"_cp},
-    {20, 19, "РОВНЫЙ"_cp},
-    {20, 44, "БЕЗЗАБОТНЫЙ"_cp},
-    {21, 20, "СПОКОЙНЫЙ"_cp},
-    {21, 40, "ЛИДЕР"_cp},
-    {22, 28, "────────────"_cp},
-    {23, 28, "СТАБИЛЬНОСТЬ"_cp},
-};
-
-using Grid = std::array<std::array<char, kGridColumns>, kGridRows>;
-
-constexpr Grid BuildGrid() {
-  Grid grid{};
-  for (auto& row : grid) row.fill(' ');
-  for (const Placement& p : kMapTexts) {
-    for (std::size_t i = 0; i < p.text.size(); ++i) {
-      grid[static_cast<std::size_t>(p.row - 1)][static_cast<std::size_t>(p.column - 1) + i] =
-          p.text[i];
-    }
-  }
-  return grid;
-}
-
-constexpr Grid kGrid = BuildGrid();
-
-bool Between(int v, int a, int b) {
-  return (v >= a && v <= b) || (v >= b && v <= a);
-}
-
-void PutChar(TextOutput& out, char ch) {
-  Put(out, std::string_view(&ch, 1));
-}
-
-// "Е = 13(средний)": the label, the unrounded score in 3 characters and its level word.
-void AppendIndicator(std::string& line, std::string_view label, Scale scale, int score,
-                     std::uint8_t sex, bool compact) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%3d", score);
-  std::string_view word = LevelWord(LevelOf(scale, score, sex));
-  if (compact && word.ends_with(' ')) word.remove_suffix(1);
-  line.append(label).append(number).append(word);
-}
-
-// The "Показатели" line; the compact form drops the blanks that only pad it, so that it
-// fits the 79 columns a screen row can take without scrolling.
-std::string IndicatorLine(const EysenckScores& scores, std::uint8_t sex, bool compact) {
-  std::string line(compact ? "Показатели: "_cp : "       Показатели : "_cp);
-  AppendIndicator(line, "Е ="_cp, Scale::kExtraversion, scores.extraversion, sex, compact);
-  AppendIndicator(line, ", Н ="_cp, Scale::kNeuroticism, scores.neuroticism, sex, compact);
-  AppendIndicator(line, ", Д ="_cp, Scale::kLie, scores.lie, sex, compact);
-  return line;
-}
 
 constexpr std::size_t kScreenLineLimit = 79;
 
@@ -170,30 +56,15 @@ constexpr int kCrossLine = 11;
 }  // namespace
 
 void DrawEysenckMap(TextOutput& out, const EysenckScores& scores, std::uint8_t sex) {
-  const int e = 2 * ((scores.extraversion + 1) / 2);
-  const int n = scores.neuroticism;
   Put(out, "   КАРТА АЙЗЕНКА"_cp);
   LineEnd(out);
-  for (int r = 1; r <= kGridRows; ++r) {
+  for (int r = 1; r <= kMapRows; ++r) {
     Put(out, "     ");
     Colour(out, kLightGrey);
-    const int y = 36 - 2 * r;
-    for (int c = 1; c <= kGridColumns; ++c) {
-      const int x = c - 22;
-      const char g = kGrid[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-      char ch = g;
-      bool mark = false;
-      if (g != ' ' && e != kAxis && n != kAxis) {
-        ch = g;
-      } else if (y == n) {
-        mark = Between(x, kAxis, e);
-        if (mark) ch = static_cast<char>("∙"_cp[0]);
-      } else if (x == e) {
-        mark = Between(y, kAxis, n);
-        if (mark) ch = ':';
-      }
-      Colour(out, mark ? kWhite : kLightGrey);
-      PutChar(out, ch);
+    for (int c = 1; c <= kMapColumns; ++c) {
+      const MapCell cell = MapCellAt(scores, r, c);
+      Colour(out, cell.mark ? kWhite : kLightGrey);
+      Put(out, std::string_view(&cell.ch, 1));
     }
     LineEnd(out);
   }

@@ -1,0 +1,83 @@
+#include "psyexport/pdf_sittings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "core/records/companion_read.h"
+#include "core/reports/pdf_names.h"
+#include "platform/base/clock.h"
+#include "psyexport/text_fields.h"
+
+namespace psyexport {
+
+namespace {
+
+std::string DayOf(std::int64_t stored) {
+  const pc::DateTime t = pc::LocalDateTime(stored);
+  char day[16];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return day;
+}
+
+// The respondent's name as the register holds it (UTF-8); empty for one it does not.
+std::string RegisterName(const RespondentLinks& links, const std::string& id) {
+  for (const core::Respondent& r : links.reg.respondents) {
+    if (r.id == id) return TextOf(r.surname + " " + r.name + " " + r.patronymic);
+  }
+  return {};
+}
+
+}  // namespace
+
+SittingReports SittingReportsOf(const RespondentLinks& links) {
+  SittingReports sittings{&links, {}, {}};
+  for (std::size_t i = 0; i < links.sittings.size(); ++i) {
+    sittings.rowOf.emplace(links.sittings[i].blank, i);
+  }
+  sittings.reports.resize(links.sittings.size());
+  return sittings;
+}
+
+std::optional<std::size_t> SittingRowOf(const SittingReports& sittings,
+                                        std::string_view companion) {
+  if (companion.empty() || sittings.rowOf.empty()) return std::nullopt;
+  const auto found = sittings.rowOf.find(std::string(core::CellsOf(companion).id));
+  if (found == sittings.rowOf.end()) return std::nullopt;
+  return found->second;
+}
+
+void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run,
+                      PdfWriters& writers) {
+  const std::vector<core::SittingRow>& rows = sittings.links->sittings;
+  // The sittings in the order their first rows come, each one's rows by step.
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<std::size_t>> rowsOf;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!sittings.reports[i]) continue;
+    std::vector<std::size_t>& of = rowsOf[rows[i].sitting];
+    if (of.empty()) order.push_back(rows[i].sitting);
+    of.push_back(i);
+  }
+  for (const std::string& sitting : order) {
+    std::vector<std::size_t>& of = rowsOf[sitting];
+    std::stable_sort(of.begin(), of.end(),
+                     [&rows](std::size_t a, std::size_t b) { return rows[a].step < rows[b].step; });
+    std::vector<pdf::PdfReport> reports;
+    reports.reserve(of.size());
+    for (std::size_t i : of) {
+      reports.push_back(*sittings.reports[i]);
+      // The heading names the respondent's group as the register keeps it.
+      const auto link = sittings.links->byBlank.find(rows[i].blank);
+      if (link != sittings.links->byBlank.end()) reports.back().heading.group = link->second.group;
+    }
+    std::string person = RegisterName(*sittings.links, rows[of.front()].respondent);
+    if (person.empty()) person = reports.front().heading.respondent;
+    const std::string path =
+        out + "/pdf/" +
+        core::PdfFileName(person, core::kSittingPdfTest, DayOf(rows[of.front()].stored), run.taken);
+    QueuePdf(writers, {std::move(reports), person + " · сеанс тестирования", path, 0});
+  }
+}
+
+}  // namespace psyexport
