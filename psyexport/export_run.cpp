@@ -28,6 +28,7 @@
 #include "psyexport/export_tables.h"
 #include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
+#include "psyexport/item_labels.h"
 #include "psyexport/items_table.h"
 #include "psyexport/long_scores.h"
 #include "psyexport/messages.h"
@@ -632,6 +633,21 @@ struct Export {
   }
 };
 
+// The question texts as the labels of the answer columns; a bank that is not there leaves
+// the labels numbered, and is told.
+void LabelItems(TestExport& test) {
+  const QuestionBank bank = QuestionBankOf(test.table.name, test.banks[0]);
+  if (bank.path.empty()) {
+    return;
+  }
+  if (const auto texts = ReadQuestionTexts(bank)) {
+    LabelAnswers(test.table, *texts);
+  } else {
+    Tell("нет банка вопросов " + bank.path + "; у ответов " + test.table.name +
+         " метки с номерами вопросов");
+  }
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& options) {
@@ -665,6 +681,7 @@ int RunExport(const ExportOptions& options) {
     if (options.numericAnswers) {
       UseAnswerCodes(test.table);
     }
+    LabelItems(test);
     if (options.key.empty()) {
       run.Table(test, nullptr);
       continue;
