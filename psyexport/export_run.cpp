@@ -24,6 +24,7 @@
 #include "core/settings/settings.h"
 #include "core/text/fields.h"
 #include "psyexport/answer_codes.h"
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/filters.h"
@@ -431,17 +432,29 @@ struct Export {
            Put(out.longCodebookFile, Codebook(table), out.longFailed);
   }
 
+  // The files beside a codebook written, each whole or not at all.
+  void WriteBeside(const psyexport::Table& table) {
+    for (const BesideFile& beside : BesideCodebook(table)) {
+      OutputFile file;
+      bool failed = false;
+      if (Create(file, table.name + beside.suffix) && Put(file, beside.text, failed)) {
+        Commit(file);
+      }
+    }
+  }
+
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
     if (options.stream != nullptr) {
       options.stream->end(test.table, !csvFailed);
       return;
     }
     if (options.csv && !csvFailed && Commit(out.csvFile) &&
-        Put(out.codebookFile, Codebook(test.table), csvFailed)) {
-      Commit(out.codebookFile);
+        Put(out.codebookFile, Codebook(test.table), csvFailed) && Commit(out.codebookFile)) {
+      WriteBeside(test.table);
     }
-    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile)) {
-      Commit(out.longCodebookFile);
+    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile) &&
+        Commit(out.longCodebookFile)) {
+      WriteBeside(LongScoresOf(test.table)->table);
     }
     if (options.sav && out.sav) {
       if (out.savError.empty()) {

@@ -13,6 +13,7 @@
 
 #include "core/records/item_read.h"
 #include "psyexport/answer_codes.h"
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -211,8 +212,13 @@ struct ItemsRun {
     while (!pending.empty()) {
       writeOldest();
     }
-    if (read && !failed && Done(csv) && Put(codebook, Codebook(table), failed)) {
-      Done(codebook);
+    if (read && !failed && Done(csv) && Put(codebook, Codebook(table), failed) && Done(codebook)) {
+      for (const BesideFile& beside : BesideCodebook(table)) {
+        OutputFile file;
+        if (Create(file, beside.suffix) && Put(file, beside.text, failed)) {
+          Done(file);
+        }
+      }
     }
   }
 
