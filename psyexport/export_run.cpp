@@ -31,6 +31,7 @@
 #include "psyexport/folder_tests.h"
 #include "psyexport/item_labels.h"
 #include "psyexport/items_table.h"
+#include "psyexport/load_scripts.h"
 #include "psyexport/long_scores.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -249,6 +250,7 @@ struct Export {
   const RespondentLinks* links = nullptr;  // for tables with the respondent's columns
   std::uint64_t kept = 0;                  // of the table's live records so far
   std::uint64_t all = 0;
+  std::vector<psyexport::Table> written;  // whose CSV and codebook were written whole
 
   RowChoice ChoiceOf(const TestExport& test, const Pseudonyms* pseudonyms) const {
     const bool files = options.longScores && options.csv && options.stream == nullptr;
@@ -434,10 +436,26 @@ struct Export {
 
   // The files beside a codebook written, each whole or not at all.
   void WriteBeside(const psyexport::Table& table) {
+    written.push_back(table);
     for (const BesideFile& beside : BesideCodebook(table)) {
       OutputFile file;
       bool failed = false;
       if (Create(file, table.name + beside.suffix) && Put(file, beside.text, failed)) {
+        Commit(file);
+      }
+    }
+  }
+
+  // The scripts that read the tables written, when any were.
+  void WriteLoadScripts() {
+    if (written.empty()) {
+      return;
+    }
+    for (const auto& [name, text] :
+         {std::pair{"load.R", LoadR(written)}, std::pair{"load.sps", LoadSps(written)}}) {
+      OutputFile file;
+      bool failed = false;
+      if (Create(file, name) && Put(file, text, failed)) {
         Commit(file);
       }
     }
@@ -640,7 +658,7 @@ struct Export {
     // After the table's blocks are gone, whose room the items table's pieces take.
     core::CloseCompanionReader(reader);
     if (begun) {
-      skipped = !ExportItems(test, options, itemIds) || skipped;
+      skipped = !ExportItems(test, options, itemIds, &written) || skipped;
     }
     zor::DbfClose(table);
   }
@@ -681,7 +699,8 @@ int RunExport(const ExportOptions& options) {
   const RespondentLinks links = ReadRespondentLinks(folder);
   const RespondentLinks* linked = options.stream == nullptr ? &links : nullptr;
   Export run{
-      options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0};
+      options, links.skipped, options.pdf ? ReadPdfSettings(folder) : PdfRun{}, {}, nullptr, 0, 0,
+      {}};
   const std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   for (TestExport test : tests) {
     if (!KeepsTable(options.filter, test.table.name)) {
@@ -702,6 +721,7 @@ int RunExport(const ExportOptions& options) {
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
   }
+  run.WriteLoadScripts();
   // The register's own tables are the people's names and birth dates: never pseudonymised.
   if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {
     run.skipped = true;

@@ -115,6 +115,7 @@ struct ItemsRun {
   bool unreadable = false;
   long rows = 0;
   bool codes = false;  // the answers as 1 and 0
+  bool whole = false;  // the CSV and its codebook written
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -219,6 +220,7 @@ struct ItemsRun {
           Done(file);
         }
       }
+      whole = true;
     }
   }
 
@@ -372,7 +374,8 @@ void FillItemRow(const char* row, Row& out, bool codes) {
   number(cells.paused);
 }
 
-bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids) {
+bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids,
+                 std::vector<Table>* written) {
   const std::string path = core::CompanionItemsPath(test.database);
   if (!options.items || !std::filesystem::exists(path)) {
     return true;
@@ -393,6 +396,9 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
                codes};
   if (options.csv) {
     run.Csv();
+  }
+  if (run.whole && written != nullptr) {
+    written->push_back(run.table);
   }
   if (options.sav && !run.unreadable) {
     run.Sav();
