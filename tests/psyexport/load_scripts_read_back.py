@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from reading_back import finish
+from reading_back import finish, read_csv
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 STAGE = os.environ["WORKDIR_STAGE"]
@@ -41,11 +41,6 @@ failures = []
 def check(ok, what):
     if not ok:
         failures.append(what)
-
-
-def read_csv(path):
-    with open(path, encoding="utf-8", newline="") as f:
-        return list(csv.DictReader(f))
 
 
 def export(folder, out):
@@ -180,7 +175,6 @@ def check_pspp(out, work):
     got = [r for r in csv.reader(io.StringIO(text)) if r and r[0].isdigit()]
     want = [[r["rec"], r["birth"].replace("-", "/") or ".", r["started"]] for r in rows]
     got = [[r[0], r[1], pspp_time(r[2]) if r[2] != "." else ""] for r in got]
-    want = [[w[0], w[1], w[2]] for w in want]
     check(got == want, f"pspp yampolsky: listed {got}, the CSV {want}")
 
 
