@@ -721,11 +721,12 @@ int RunExport(const ExportOptions& options) {
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
   }
-  run.WriteLoadScripts();
   // The register's own tables are the people's names and birth dates: never pseudonymised.
-  if (linked != nullptr && options.key.empty() && !ExportRespondentTables(options, links, tests)) {
+  if (linked != nullptr && options.key.empty() &&
+      !ExportRespondentTables(options, links, tests, &run.written)) {
     run.skipped = true;
   }
+  run.WriteLoadScripts();
   return run.skipped ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -36,7 +37,15 @@ bool WriteCsv(const std::string& stem, const HeldTable& held) {
   for (const Row& row : held.rows) {
     AppendRow(csv, layout, row);
   }
-  return WriteWhole(stem + ".csv", csv) && WriteWhole(stem + ".codebook.csv", Codebook(held.table));
+  if (!WriteWhole(stem + ".csv", csv) ||
+      !WriteWhole(stem + ".codebook.csv", Codebook(held.table))) {
+    return false;
+  }
+  bool whole = true;
+  for (const BesideFile& beside : BesideCodebook(held.table)) {
+    whole = WriteWhole(stem + beside.suffix, beside.text) && whole;
+  }
+  return whole;
 }
 
 bool WriteSav(const std::string& stem, const HeldTable& held) {
@@ -65,9 +74,13 @@ bool WriteSav(const std::string& stem, const HeldTable& held) {
 
 }  // namespace
 
-bool WriteHeldTable(const ExportOptions& options, const HeldTable& held) {
+bool WriteHeldTable(const ExportOptions& options, const HeldTable& held,
+                    std::vector<Table>* written) {
   const std::string stem = options.out + "/" + held.table.name;
   const bool csv = !options.csv || WriteCsv(stem, held);
+  if (options.csv && csv && written != nullptr) {
+    written->push_back(held.table);
+  }
   const bool sav = !options.sav || WriteSav(stem, held);
   return csv && sav;
 }

@@ -58,16 +58,16 @@ HeldTable RespondentsTable(const core::Register& reg) {
 }
 
 bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks& links,
-                            const std::vector<TestExport>& tests) {
+                            const std::vector<TestExport>& tests, std::vector<Table>* written) {
   if (links.reg.result != core::RegisterRead::kRead) {
     return true;
   }
-  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg));
+  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg), written);
   std::vector<TestExport> all = tests;
   all.push_back(KmtSummaryExport(options.folder + "/" + kmt::kResultsFileName));
   HeldTable wide;
   const bool whole = WideTable(links, all, wide);
-  return WriteHeldTable(options, wide) && respondents && whole;
+  return WriteHeldTable(options, wide, written) && respondents && whole;
 }
 
 }  // namespace psyexport

@@ -28,7 +28,7 @@ if shutil.which(NEEDS[TOOL]) is None:
     sys.exit(77)
 
 TABLES = ["yampolsky", "leary", "luscher", "vt3", "yampolsky_items", "leary_items",
-          "luscher_items", "vt3_items"]
+          "luscher_items", "vt3_items", "respondents", "respondents_wide"]
 # Columns of each kind, as the readers must type them.
 DATES = {"yampolsky": ["birth", "filled"], "vt3": ["test_date"]}
 TIMES = {"yampolsky": ["started", "finished"], "vt3": ["started", "finished"]}
