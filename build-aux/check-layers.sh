@@ -6,7 +6,7 @@ cd "${1:-$(dirname "$0")/..}" || exit 2
 
 # The layers bottom to top; a folder of a stack may include the folders before it.
 platform_stack=(platform/base platform/machine)
-core_stack=(core/text core/files core/settings core/dbf core/records core/journal core/store core/banks core/scoring core/reports core/sittings)
+core_stack=(core/text core/files core/settings core/dbf core/records core/journal core/store core/banks core/scoring core/reports core/sittings core/erasure)
 core_below=(platform/base "${core_stack[@]}")
 machine_below=(platform/base platform/machine "${core_stack[@]}")
 

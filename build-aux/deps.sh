@@ -15,6 +15,8 @@ optional=(tmux python3 python3-dbfread python3-dbf dbview libc-bin groff-base ma
   r-base-core r-cran-haven pspp libreoffice-calc-nogui cups cups-bsd postgresql)
 # The readers of the PDF reports (text, fonts, pixels).
 optional+=(poppler-utils)
+# A PDF queue for the spooler's test.
+optional+=(printer-driver-cups-pdf)
 checkers=(clang-format clang-tidy)
 fuzzing=(clang libclang-rt-14-dev)
 # What cannot be done without: the build, and with --check or --fuzz the tools they name.

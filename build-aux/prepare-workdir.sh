@@ -36,7 +36,9 @@ personal=$(printf '%04o' $((personal & ~$(umask))))
 ( cd "$stage" && find . -type f -print0 ) | while IFS= read -r -d '' f; do
   if [ ! -e "$dest/$f" ]; then
     mkdir -p "$dest/$(dirname "$f")"
-    cp -p "$stage/$f" "$dest/$f"
+    # Modes and times, not the owner: run by root, -p would give the files the template's
+    # group instead of the shared folder's.
+    cp --preserve=mode,timestamps "$stage/$f" "$dest/$f"
     case "$f" in
       *.dbf | *.DBF) chmod "$personal" "$dest/$f" ;;
     esac

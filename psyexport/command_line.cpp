@@ -56,16 +56,18 @@ std::optional<std::optional<UsageError>> TakeValued(int argc, char** argv, int& 
   std::string value;
   bool missing = false;
   if (TakeValue(argc, argv, i, arg, "--group", value, missing)) {
-    if (missing || zor::TrimBlanks(value).empty()) {
+    if (missing || !AddGroup(options.filter, value)) {
       return UsageError{"ключ --group ждёт название группы"};
     }
-    options.group = value;
+    options.group += (options.group.empty() ? "" : ", ") + std::string(zor::TrimBlanks(value));
   } else if (TakeValue(argc, argv, i, arg, "--format", value, missing)) {
-    if (missing || (value != "csv" && value != "sav" && value != "both")) {
-      return UsageError{"ключ --format ждёт csv, sav или both"};
+    if (missing ||
+        (value != "csv" && value != "sav" && value != "dta" && value != "both" && value != "all")) {
+      return UsageError{"ключ --format ждёт csv, sav, dta, both или all"};
     }
-    options.csv = value != "sav";
-    options.sav = value != "csv";
+    options.csv = value == "csv" || value == "both" || value == "all";
+    options.sav = value == "sav" || value == "both" || value == "all";
+    options.dta = value == "dta" || value == "all";
     p.filesNamed = true;
   } else if (TakeValue(argc, argv, i, arg, "--out", value, missing) ||
              TakeValue(argc, argv, i, arg, "--vt3-dir", value, missing)) {
@@ -120,6 +122,10 @@ bool TakeFilter(int argc, char** argv, int& i, std::string_view arg, ExportOptio
     if (day == 0) {
       error = std::string("ключ ") + (from ? "--from" : "--until") + " ждёт дату ГГГГ-ММ-ДД";
     }
+  } else if (TakeValue(argc, argv, i, arg, "--respondent", value, missing)) {
+    if (missing || !AddRespondents(options.filter, value)) {
+      error = "ключ --respondent ждёт идентификатор респондента из реестра";
+    }
   } else if (TakeValue(argc, argv, i, arg, "--name", value, missing)) {
     if (missing || zor::TrimBlanks(value).empty()) {
       error = "ключ --name ждёт начало фамилии";
@@ -138,10 +144,11 @@ std::string FilterMismatch(const ExportOptions& options) {
   if (filter.from != 0 && filter.until != 0 && filter.from > filter.until) {
     return "дата --from позже даты --until";
   }
-  if ((Filters(filter) || options.numericAnswers || options.longScores) &&
-      (options.summary || !options.to.empty())) {
-    return "ключи --test, --from, --until, --name, --numeric-answers и --long-scores — не "
-           "вместе с --summary и --to";
+  if (Filters(filter) && !options.to.empty()) {
+    return "ключи --test, --from, --until, --name, --group и --respondent — не вместе с --to";
+  }
+  if ((options.numericAnswers || options.longScores) && (options.summary || !options.to.empty())) {
+    return "ключи --numeric-answers и --long-scores — не вместе с --summary и --to";
   }
   return {};
 }
@@ -151,9 +158,6 @@ std::optional<UsageError> CheckTogether(const Parsing& p) {
   const ExportOptions& options = p.options;
   if (options.folder.empty()) {
     return UsageError{"пустое имя папки"};
-  }
-  if (!options.group.empty() && !options.summary) {
-    return UsageError{"ключ --group только вместе с --summary"};
   }
   if (std::string mismatch = FilterMismatch(options); !mismatch.empty()) {
     return UsageError{mismatch};
@@ -235,8 +239,12 @@ const char* HelpText() {
          "бланков из сеансов есть respondent_id и group, а рядом пишутся таблицы\n"
          "respondents (реестр) и respondents_wide (по строке на респондента с главными\n"
          "баллами последнего бланка каждого теста).\n"
+         "Рядом пишется export.json: версия, время (UTC), отбор, ключи и каждая таблица\n"
+         "с её файлами, числом строк и столбцами (имя, тип, метка, метки значений).\n"
          "\n"
-         "  --format csv|sav|both  что писать (по умолчанию both)\n"
+         "  --format csv|sav|dta|both|all\n"
+         "                         что писать: CSV, SPSS .sav, Stata .dta (формат 118,\n"
+         "                         UTF-8), both — CSV и .sav (по умолчанию), all — все три\n"
          "  --reports              и полный отчёт каждого бланка в reports/\n"
          "  --pdf                  и отчёт каждого бланка с графиком в PDF в pdf/\n"
          "  --no-items             без таблиц ответов <тест>_items\n"
@@ -249,6 +257,11 @@ const char* HelpText() {
          "  --name НАЧАЛО          только фамилии с этого начала (регистр и ё/е не важны);\n"
          "                         отбор касается и отчётов, и таблиц ответов, а в stderr\n"
          "                         пишется, сколько строк каждой таблицы осталось\n"
+         "  --group НАЗВАНИЕ       только бланки сеансов респондентов этой группы реестра\n"
+         "                         (регистр и ё/е не важны; ключ можно повторять)\n"
+         "  --respondent ID[,ID]   только бланки сеансов этих респондентов реестра; и\n"
+         "                         таблицы respondents и respondents_wide — только о тех,\n"
+         "                         кого оставляют --group, --respondent и --name\n"
          "  --numeric-answers      ответы числами: 1 — да (+), 0 — нет (-), пусто — без\n"
          "                         ответа\n"
          "  --long-scores          и рядом с yampolsky, leary и vt3 <тест>_scores_long.csv:\n"
@@ -261,8 +274,9 @@ const char* HelpText() {
          "  --out КАТАЛОГ          куда писать (по умолчанию текущий каталог)\n"
          "  --vt3-dir КАТАЛОГ      где Vt3.dbf (по умолчанию ПАПКА)\n"
          "  --summary              вместо таблиц сводку по респондентам в summary/:\n"
-         "                         книгу .xlsx и PDF со средним профилем группы\n"
-         "  --group НАЗВАНИЕ       сводку только по этой группе реестра\n"
+         "                         книгу .xlsx и PDF со средним профилем группы; --group\n"
+         "                         и --respondent выбирают в ней людей реестра (по имени\n"
+         "                         и дню рождения), --test, --from, --until и --name — бланки\n"
          "  --to СТРОКА            не писать файлы, а загрузить папку на сервер PostgreSQL:\n"
          "                         СТРОКА подключения как у libpq (postgresql://… или\n"
          "                         ключ=значение; пароль — в ~/.pgpass или файле служб)\n"

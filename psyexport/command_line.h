@@ -1,6 +1,7 @@
 // The command line of psyexport:
-//   psyexport [--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group NAME]]
-//             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--numeric-answers]
+//   psyexport [--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary]
+//             [--test NAME[,NAME]] [--from DAY] [--until DAY] [--name PREFIX] [--group NAME]
+//             [--respondent ID[,ID]] [--numeric-answers]
 //             [--long-scores]
 //             [--pseudonymise KEYFILE] [--out DIR] [--vt3-dir DIR] [FOLDER]
 //   psyexport --to CONNINFO [--schema NAME] [--folder-name NAME] [--vt3-dir DIR] [FOLDER]
@@ -14,8 +15,9 @@
 namespace psyexport {
 
 inline constexpr char kUsage[] =
-    "[--format csv|sav|both] [--reports] [--pdf] [--no-items] [--summary [--group НАЗВАНИЕ]] "
-    "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--numeric-answers] "
+    "[--format csv|sav|dta|both|all] [--reports] [--pdf] [--no-items] [--summary] "
+    "[--test ТЕСТ[,ТЕСТ]] [--from ДАТА] [--until ДАТА] [--name НАЧАЛО] [--group НАЗВАНИЕ] "
+    "[--respondent ID[,ID]] [--numeric-answers] "
     "[--long-scores] "
     "[--pseudonymise ФАЙЛ] [--out КАТАЛОГ] [--vt3-dir КАТАЛОГ] [ПАПКА]\n"
     "       psyexport --to СТРОКА [--schema ИМЯ] [--folder-name ИМЯ] [--vt3-dir КАТАЛОГ] [ПАПКА]";

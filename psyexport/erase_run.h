@@ -5,6 +5,8 @@
 // finished first by the next one.
 #pragma once
 
+#include "core/erasure/erasure.h"
+
 namespace psyexport {
 
 // Whether the arguments ask for an erasure.
@@ -14,8 +16,7 @@ bool AsksErase(int argc, char** argv);
 int RunErase(int argc, char** argv);
 
 // The stages of an erasure, so that a test can stop at each.
-enum class ErasureStage { kJournal, kTable, kFile, kAudit, kRetire };
-// Called before each stage (nullptr: nothing).
-void SetErasureStageHook(void (*hook)(ErasureStage stage));
+using core::ErasureStage;
+using core::SetErasureStageHook;
 
 }  // namespace psyexport

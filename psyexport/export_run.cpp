@@ -26,6 +26,7 @@
 #include "psyexport/answer_codes.h"
 #include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
@@ -42,6 +43,7 @@
 #include "psyexport/respondent_tables.h"
 #include "psyexport/row_key.h"
 #include "psyexport/sav_writer.h"
+#include "psyexport/stata_limits.h"
 
 namespace psyexport {
 
@@ -92,11 +94,11 @@ RecordState StateOf(const TestExport& test, const char* record, std::string& why
 
 // Everything that one table writes, each under its temporary name until all is done.
 struct TableOutputs {
-  OutputFile csvFile, codebookFile, savFile;
-  SavWriter sav;
-  std::string savError;
+  OutputFile csvFile, codebookFile;
+  std::deque<StatOutput> stats;           // a deque, as an output file never moves
   OutputFile longFile, longCodebookFile;  // of the scores' long table, where it is written
   bool longFailed = false;
+  std::uint64_t longRows = 0;
 };
 
 // A run of records read together and turned into rows on a thread of its own; their lines of
@@ -285,6 +287,16 @@ struct Export {
     return false;
   }
 
+  // Commits the file and adds its name to those written.
+  bool Committed(OutputFile& file, std::vector<std::string>& files) {
+    std::string name = std::filesystem::path(file.path).filename().string();
+    if (!Commit(file)) {
+      return false;
+    }
+    files.push_back(std::move(name));
+    return true;
+  }
+
   // Opens the database; a missing or foreign one is told and left out.
   bool Open(const TestExport& test, zor::DbfTable& table) {
     const std::string& path = test.database;
@@ -373,6 +385,9 @@ struct Export {
           const std::string_view companion =
               reader != nullptr ? core::CompanionRowOf(*reader, i) : std::string_view();
           test.fillBlank(r, companion, texts, row);
+          if (choice.links != nullptr) {
+            AddRespondentCells(row, *choice.links, companion);
+          }
         }
         if (!KeepsRow(*choice.filter, choice.cells, row)) {
           return;
@@ -410,13 +425,15 @@ struct Export {
         return false;
       }
     }
-    if (options.sav) {
-      if (!Create(out.savFile, name + ".sav")) {
+    for (const StatFormat format : StatFormatsOf(options)) {
+      StatOutput& stat = out.stats.emplace_back();
+      stat.format = format;
+      if (!Create(stat.file, name + std::string(ExtensionOf(format)))) {
         return false;
       }
-      out.sav = BeginSav(out.savFile.file, test.table, rows, out.savError);
-      if (!out.sav) {
-        Skip("не записать " + out.savFile.path + ": " + out.savError);
+      stat.writer = BeginSav(stat.file.file, test.table, rows, stat.error, format);
+      if (!stat.writer) {
+        Skip("не записать " + stat.file.path + ": " + stat.error);
         return false;
       }
     }
@@ -435,13 +452,13 @@ struct Export {
   }
 
   // The files beside a codebook written, each whole or not at all.
-  void WriteBeside(const psyexport::Table& table) {
+  void WriteBeside(const psyexport::Table& table, std::vector<std::string>& files) {
     written.push_back(table);
     for (const BesideFile& beside : BesideCodebook(table)) {
       OutputFile file;
       bool failed = false;
       if (Create(file, table.name + beside.suffix) && Put(file, beside.text, failed)) {
-        Commit(file);
+        Committed(file, files);
       }
     }
   }
@@ -466,23 +483,29 @@ struct Export {
       options.stream->end(test.table, !csvFailed);
       return;
     }
-    if (options.csv && !csvFailed && Commit(out.csvFile) &&
-        Put(out.codebookFile, Codebook(test.table), csvFailed) && Commit(out.codebookFile)) {
-      WriteBeside(test.table);
+    std::vector<std::string> files;
+    if (options.csv && !csvFailed && Committed(out.csvFile, files) &&
+        Put(out.codebookFile, Codebook(test.table), csvFailed) &&
+        Committed(out.codebookFile, files)) {
+      WriteBeside(test.table, files);
     }
-    if (out.longFile.file != nullptr && !out.longFailed && Commit(out.longFile) &&
-        Commit(out.longCodebookFile)) {
-      WriteBeside(LongScoresOf(test.table)->table);
-    }
-    if (options.sav && out.sav) {
-      if (out.savError.empty()) {
-        EndSav(*out.sav, out.savError);
+    for (StatOutput& stat : out.stats) {
+      if (stat.error.empty()) {
+        EndSav(*stat.writer, stat.error);
       }
-      if (out.savError.empty()) {
-        Commit(out.savFile);
+      if (stat.error.empty()) {
+        Committed(stat.file, files);
       } else {
-        Skip("не записать " + out.savFile.path + ": " + out.savError);
+        Skip("не записать " + stat.file.path + ": " + stat.error);
       }
+    }
+    NoteTable(options, test.table, kept, std::move(files));
+    std::vector<std::string> longFiles;
+    if (out.longFile.file != nullptr && !out.longFailed && Committed(out.longFile, longFiles)) {
+      if (Committed(out.longCodebookFile, longFiles)) {
+        WriteBeside(LongScoresOf(test.table)->table, longFiles);
+      }
+      NoteTable(options, LongScoresOf(test.table)->table, out.longRows, std::move(longFiles));
     }
   }
 
@@ -513,14 +536,18 @@ struct Export {
     }
     if (out.longFile.file != nullptr) {
       Put(out.longFile, block.longCsv, out.longFailed);
+      out.longRows +=
+          static_cast<std::uint64_t>(std::count(block.longCsv.begin(), block.longCsv.end(), '\n'));
     }
     for (std::size_t k = 0; k < block.live.size(); ++k) {
       const std::size_t companion = block.live[k] * kCompanionRow;
       if (options.items && options.stream == nullptr && block.companions[companion] != '\0') {
         itemIds.append(block.companions, companion + 1, core::kItemIdLength);
       }
-      if (out.sav && out.savError.empty()) {
-        WriteSavRow(*out.sav, block.rows[k], out.savError);
+      for (StatOutput& stat : out.stats) {
+        if (stat.error.empty()) {
+          WriteSavRow(*stat.writer, block.rows[k], stat.error);
+        }
       }
       if (banks != nullptr) {
         const char* record =
@@ -596,9 +623,9 @@ struct Export {
     const bool blanks = OpenBlanks(test, table, reader);
     const RowChoice choice = ChoiceOf(test, pseudonyms);
     kept = all = 0;
+    const bool stats = options.sav || options.dta;
     const long rows =
-        options.sav ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable)
-                    : 0;
+        stats ? CountRows(test, table, records, blanks ? &reader : nullptr, choice, readable) : 0;
     TableOutputs out;
     bool csvFailed = false;
     const bool reports = options.reports && test.writeReport != nullptr;
@@ -609,7 +636,7 @@ struct Export {
     const bool begun = BeginOutputs(test, choice, out, rows, csvFailed);
     if (begun) {
       const CsvLayout layout = LayoutOf(test.table);
-      const bool keepRows = options.sav || reports || pdfs;
+      const bool keepRows = stats || reports || pdfs;
       const std::uint32_t perBlock = keepRows ? kRowsPerBlock : kCsvRecordsPerBlock;
       std::deque<std::future<Block>> pending;
       std::vector<Block> spare;  // written, their room kept for the blocks to come
@@ -681,7 +708,13 @@ void LabelItems(TestExport& test) {
 
 }  // namespace
 
-int RunExport(const ExportOptions& options) {
+int RunExport(const ExportOptions& given) {
+  // The tables written are noted for export.json, where files are written.
+  ExportLog log;
+  ExportOptions options = given;
+  if (options.stream == nullptr && options.log == nullptr) {
+    options.log = &log;
+  }
   // A folder that is not there is told once, not by every table it would have held.
   const std::string& folder = options.folder;
   if (!std::filesystem::is_directory(folder)) {
@@ -714,6 +747,9 @@ int RunExport(const ExportOptions& options) {
       UseAnswerCodes(test.table);
     }
     LabelItems(test);
+    if (options.dta) {
+      NoteStataLimits(test.table);
+    }
     if (options.key.empty()) {
       run.Table(test, nullptr);
       continue;
@@ -727,6 +763,9 @@ int RunExport(const ExportOptions& options) {
     run.skipped = true;
   }
   run.WriteLoadScripts();
+  if (options.log == &log && !WriteExportJson(options, log)) {
+    run.skipped = true;
+  }
   return run.skipped ? 1 : 0;
 }
 

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "psyexport/filters.h"
+#include "psyexport/sav_writer.h"
 #include "psyexport/table.h"
 
 namespace psyexport {
@@ -23,17 +25,20 @@ struct RowStream {
   std::function<bool(const Table& items, const std::string& path)> items;
 };
 
+struct ExportLog;  // export_json.h
+
 struct ExportOptions {
   bool csv = true;
   bool sav = true;
+  bool dta = false;  // Stata files beside the SPSS ones
   bool reports = false;
-  bool pdf = false;                   // a PDF report of every blank in pdf/
-  bool items = true;                  // the long tables of the answers' times, where there are any
-  std::string out = ".";              // where the files go
-  std::string folder = ".";           // the working folder
-  std::string vt3Dir;                 // where Vt3.dbf is; the working folder when empty
-  bool summary = false;               // the class summary instead of the tables
-  std::string group;                  // the register's group the summary is of; everyone when empty
+  bool pdf = false;          // a PDF report of every blank in pdf/
+  bool items = true;         // the long tables of the answers' times, where there are any
+  std::string out = ".";     // where the files go
+  std::string folder = ".";  // the working folder
+  std::string vt3Dir;        // where Vt3.dbf is; the working folder when empty
+  bool summary = false;      // the class summary instead of the tables
+  std::string group;         // the groups of --group as typed, joined by ", ": the summary's name
   const RowStream* stream = nullptr;  // the rows go there and no file is written
   // The server that gathers folders (--to), its schema and the folder's name there.
   std::string to;
@@ -45,7 +50,20 @@ struct ExportOptions {
   RowFilter filter;             // the blanks kept; every one when it filters nothing
   bool numericAnswers = false;  // the answers as 1 and 0 instead of "+" and "-"
   bool longScores = false;      // and the scores' long tables <test>_scores_long.csv
+  ExportLog* log = nullptr;     // where the tables written are noted; nowhere when nullptr
 };
+
+// The statistics files the options ask for, in the order they are written.
+inline std::vector<StatFormat> StatFormatsOf(const ExportOptions& options) {
+  std::vector<StatFormat> formats;
+  if (options.sav) {
+    formats.push_back(StatFormat::kSav);
+  }
+  if (options.dta) {
+    formats.push_back(StatFormat::kDta);
+  }
+  return formats;
+}
 
 // Writes the tables (and the reports); returns 0 when nothing was left out, 1 when a
 // database, a record, a text bank or an output file was (each told on standard error).

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/text/fields.h"
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
@@ -12,17 +13,19 @@ namespace psyexport {
 namespace {
 
 // Each table's test date and the text its surname begins: zor's blanks are dated by their
-// fill-in, vt3's results by the day their test began; Leary's blank is of who filled it in.
+// fill-in, vt3's results by the day their test began; Leary's blank is of who filled it in;
+// kmt's results (of the summary) by their test's day.
 struct FilterColumns {
   std::string_view table;
   std::string_view date;
   std::string_view name;
 };
-constexpr std::array<FilterColumns, 4> kFilterColumns = {{
+constexpr std::array<FilterColumns, 5> kFilterColumns = {{
     {"yampolsky", "filled", "name"},
     {"leary", "filled", "rater"},
     {"luscher", "filled", "name"},
     {"vt3", "test_date", "surname"},
+    {"kmt", "filled", "name"},
 }};
 
 bool IsLeap(int year) {
@@ -34,6 +37,36 @@ int DaysIn(int year, int month) {
   return month == 2 && IsLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
+std::string GroupKey(std::string_view cp866) {
+  return zor::FoldText(zor::TrimBlanks(cp866));
+}
+
+// Whether a value is one of those wanted; any is when none are.
+bool Among(const std::vector<std::string>& wanted, std::string_view value) {
+  return wanted.empty() || std::find(wanted.begin(), wanted.end(), value) != wanted.end();
+}
+
+void AddOnce(std::vector<std::string>& list, std::string_view value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) {
+    list.emplace_back(value);
+  }
+}
+
+// Calls `each` with every part of "a,b" until one is refused; false then.
+template <typename Each>
+bool EachOfList(std::string_view list, Each each) {
+  while (true) {
+    const std::size_t comma = list.find(',');
+    if (!each(list.substr(0, comma))) {
+      return false;
+    }
+    if (comma == std::string_view::npos) {
+      return true;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
 int Digits(std::string_view text) {
   int value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -43,24 +76,18 @@ int Digits(std::string_view text) {
 }  // namespace
 
 bool Filters(const RowFilter& filter) {
-  return !filter.tests.empty() || filter.from != 0 || filter.until != 0 || !filter.prefix.empty();
+  return !filter.tests.empty() || filter.from != 0 || filter.until != 0 || !filter.prefix.empty() ||
+         FiltersPeople(filter);
 }
 
 bool AddTests(RowFilter& filter, std::string_view list) {
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view name = list.substr(0, comma);
+  return EachOfList(list, [&](std::string_view name) {
     if (std::find(std::begin(kTestNames), std::end(kTestNames), name) == std::end(kTestNames)) {
       return false;
     }
-    if (std::find(filter.tests.begin(), filter.tests.end(), name) == filter.tests.end()) {
-      filter.tests.emplace_back(name);
-    }
-    if (comma == std::string_view::npos) {
-      return true;
-    }
-    list.remove_prefix(comma + 1);
-  }
+    AddOnce(filter.tests, name);
+    return true;
+  });
 }
 
 std::int32_t ParseDay(std::string_view text) {
@@ -80,6 +107,38 @@ void SetPrefix(RowFilter& filter, std::string_view utf8) {
   filter.prefix = zor::FoldText(pc::ToCp866(utf8));
 }
 
+bool AddGroup(RowFilter& filter, std::string_view utf8) {
+  const std::string key = GroupKey(pc::ToCp866(utf8));
+  if (key.empty()) {
+    return false;
+  }
+  AddOnce(filter.groups, key);
+  return true;
+}
+
+bool AddRespondents(RowFilter& filter, std::string_view list) {
+  return EachOfList(list, [&](std::string_view id) {
+    if (id.empty() || id.find_first_of(" \t") != std::string_view::npos) {
+      return false;
+    }
+    AddOnce(filter.respondents, id);
+    return true;
+  });
+}
+
+bool FiltersPeople(const RowFilter& filter) {
+  return !filter.groups.empty() || !filter.respondents.empty();
+}
+
+bool KeepsPerson(const RowFilter& filter, std::string_view id, std::string_view groupCp866) {
+  return Among(filter.respondents, id) && Among(filter.groups, GroupKey(groupCp866));
+}
+
+bool KeepsRespondent(const RowFilter& filter, const core::Respondent& respondent) {
+  return KeepsPerson(filter, respondent.id, respondent.group) &&
+         zor::FoldText(respondent.surname).starts_with(filter.prefix);
+}
+
 bool KeepsTable(const RowFilter& filter, std::string_view table) {
   return filter.tests.empty() ||
          std::find(filter.tests.begin(), filter.tests.end(), table) != filter.tests.end();
@@ -87,6 +146,15 @@ bool KeepsTable(const RowFilter& filter, std::string_view table) {
 
 FilterCells FilterCellsOf(const Table& table) {
   FilterCells cells;
+  int people = 0;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const std::string& name = table.columns[i].name;
+    if (name == "respondent_id" || name == "group") {
+      (name == "group" ? cells.group : cells.respondent) = i;
+      ++people;
+    }
+  }
+  cells.people = people == 2;
   const auto* columns = std::find_if(kFilterColumns.begin(), kFilterColumns.end(),
                                      [&](const FilterColumns& c) { return c.table == table.name; });
   if (columns == kFilterColumns.end()) {
@@ -107,6 +175,11 @@ FilterCells FilterCellsOf(const Table& table) {
 }
 
 bool KeepsRow(const RowFilter& filter, const FilterCells& cells, const Row& row) {
+  if (FiltersPeople(filter) && (!cells.people || row.cells[cells.respondent].text.empty() ||
+                                !KeepsPerson(filter, row.cells[cells.respondent].text,
+                                             pc::ToCp866(row.cells[cells.group].text)))) {
+    return false;
+  }
   if (!cells.found) {
     return true;
   }

@@ -15,10 +15,12 @@
 #include "psyexport/answer_codes.h"
 #include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pseudonyms.h"
 #include "psyexport/sav_writer.h"
+#include "psyexport/stata_limits.h"
 
 namespace psyexport {
 
@@ -114,8 +116,9 @@ struct ItemsRun {
   bool skipped = false;
   bool unreadable = false;
   long rows = 0;
-  bool codes = false;  // the answers as 1 and 0
-  bool whole = false;  // the CSV and its codebook written
+  bool codes = false;                // the answers as 1 and 0
+  bool whole = false;                // the CSV and its codebook written
+  std::vector<std::string> files{};  // the names of those written
 
   void Skip(const std::string& text) {
     Tell(text);
@@ -132,7 +135,9 @@ struct ItemsRun {
   }
 
   bool Done(OutputFile& file) {
+    std::string written = std::filesystem::path(file.path).filename().string();
     if (CommitOutput(file)) {
+      files.push_back(std::move(written));
       return true;
     }
     Skip("не записать " + file.path + ": " + std::strerror(errno));
@@ -224,8 +229,9 @@ struct ItemsRun {
     }
   }
 
-  // The SPSS file, whose count of rows comes first: from the CSV's, or from a read of its own.
-  void Sav() {
+  // The statistics files, whose count of rows comes first: from the CSV's, or from a read of
+  // their own. Every format asked for is written from one read.
+  void Stats() {
     if (!options.csv) {
       const core::ItemSink count{[&](std::string& taken) {
                                    rows += static_cast<long>(taken.size() / core::kItemRowLength);
@@ -235,19 +241,21 @@ struct ItemsRun {
         return;
       }
     }
-    OutputFile file;
-    SavWriter sav;
-    std::string error;
+    std::deque<StatOutput> stats;
     bool failed = false;
-    const auto fail = [&] {
+    const auto fail = [&](const StatOutput& stat) {
       failed = true;
-      Skip("не записать " + file.path + ": " + error);
+      Skip("не записать " + stat.file.path + ": " + stat.error);
     };
     const auto begin = [&] {
-      sav.reset();
-      failed = !Create(file, ".sav");
-      if (!failed && !(sav = BeginSav(file.file, table, rows, error))) {
-        fail();
+      stats.clear();
+      for (const StatFormat format : StatFormatsOf(options)) {
+        StatOutput& stat = stats.emplace_back();
+        stat.format = format;
+        failed = failed || !Create(stat.file, std::string(ExtensionOf(format)));
+        if (!failed && !(stat.writer = BeginSav(stat.file.file, table, rows, stat.error, format))) {
+          fail(stat);
+        }
       }
     };
     begin();
@@ -257,20 +265,27 @@ struct ItemsRun {
                                 for (std::size_t at = 0; at < taken.size() && !failed;
                                      at += core::kItemRowLength) {
                                   FillItemRow(taken.data() + at, row, codes);
-                                  if (!WriteSavRow(*sav, row, error)) {
-                                    fail();
+                                  for (StatOutput& stat : stats) {
+                                    if (!failed && !WriteSavRow(*stat.writer, row, stat.error)) {
+                                      fail(stat);
+                                    }
                                   }
                                 }
                               },
-                              [&] { begin(); }};
+                              [&] {
+                                failed = false;
+                                begin();
+                              }};
     const bool read = !failed && Read(sink);
     if (!read || failed) {  // a failure while reading has been told
       return;
     }
-    if (EndSav(*sav, error)) {
-      Done(file);
-    } else {
-      fail();
+    for (StatOutput& stat : stats) {
+      if (EndSav(*stat.writer, stat.error)) {
+        Done(stat.file);
+      } else {
+        fail(stat);
+      }
     }
   }
 };
@@ -392,6 +407,9 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   if (codes) {
     UseItemAnswerCodes(table);
   }
+  if (options.dta) {
+    NoteStataLimits(table);
+  }
   ItemsRun run{options, std::move(table), path, ids, test.table.name + "_items", false, false, 0,
                codes};
   if (options.csv) {
@@ -400,9 +418,10 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
   if (run.whole && written != nullptr) {
     written->push_back(run.table);
   }
-  if (options.sav && !run.unreadable) {
-    run.Sav();
+  if ((options.sav || options.dta) && !run.unreadable) {
+    run.Stats();
   }
+  NoteTable(options, run.table, static_cast<std::uint64_t>(run.rows), std::move(run.files));
   return !run.skipped;
 }
 

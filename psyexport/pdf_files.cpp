@@ -8,10 +8,10 @@
 #include <fstream>
 #include <optional>
 
+#include "core/reports/pdf_names.h"
 #include "pdf/report_pdf.h"
 #include "platform/base/cp866.h"
 #include "psyexport/output_file.h"
-#include "psyexport/pdf_names.h"
 #include "psyexport/report_files.h"
 
 namespace psyexport {
@@ -58,8 +58,8 @@ PdfRun ReadPdfSettings(const std::string& folder) {
 std::string PdfPath(const std::string& out, const TestExport& test, const char* record,
                     PdfRun& run) {
   return out + "/pdf/" +
-         PdfFileName(test.reportName(record), test.table.name, test.pdfFacts(record).day,
-                     run.taken);
+         core::PdfFileName(test.reportName(record), test.table.name, test.pdfFacts(record).day,
+                           run.taken);
 }
 
 bool WritePdfFile(const TestExport& test, const char* record, ReportBanks& banks, const PdfRun& run,

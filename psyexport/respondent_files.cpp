@@ -5,9 +5,11 @@
 
 #include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
+#include "psyexport/export_json.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/sav_writer.h"
+#include "psyexport/stata_limits.h"
 
 namespace psyexport {
 
@@ -30,33 +32,27 @@ bool WriteWhole(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-bool WriteCsv(const std::string& stem, const HeldTable& held) {
+// The codebook is of `noted`, the held table's columns with what the Stata file changes.
+bool WriteCsv(const std::string& stem, const HeldTable& held, const Table& noted) {
   std::string csv;
   AppendHeader(csv, held.table);
   const CsvLayout layout = LayoutOf(held.table);
   for (const Row& row : held.rows) {
     AppendRow(csv, layout, row);
   }
-  if (!WriteWhole(stem + ".csv", csv) ||
-      !WriteWhole(stem + ".codebook.csv", Codebook(held.table))) {
-    return false;
-  }
-  bool whole = true;
-  for (const BesideFile& beside : BesideCodebook(held.table)) {
-    whole = WriteWhole(stem + beside.suffix, beside.text) && whole;
-  }
-  return whole;
+  return WriteWhole(stem + ".csv", csv) && WriteWhole(stem + ".codebook.csv", Codebook(noted));
 }
 
-bool WriteSav(const std::string& stem, const HeldTable& held) {
+bool WriteStat(const std::string& stem, const HeldTable& held, StatFormat format) {
   OutputFile file;
-  const std::string path = stem + ".sav";
+  const std::string path = stem + std::string(ExtensionOf(format));
   if (!CreateOutput(file, path)) {
     Tell("не создать " + path + ": " + std::strerror(errno));
     return false;
   }
   std::string error;
-  SavWriter sav = BeginSav(file.file, held.table, static_cast<long>(held.rows.size()), error);
+  SavWriter sav =
+      BeginSav(file.file, held.table, static_cast<long>(held.rows.size()), error, format);
   if (!sav) {
     return Failed(file, error);
   }
@@ -77,12 +73,37 @@ bool WriteSav(const std::string& stem, const HeldTable& held) {
 bool WriteHeldTable(const ExportOptions& options, const HeldTable& held,
                     std::vector<Table>* written) {
   const std::string stem = options.out + "/" + held.table.name;
-  const bool csv = !options.csv || WriteCsv(stem, held);
-  if (options.csv && csv && written != nullptr) {
-    written->push_back(held.table);
+  bool whole = true;
+  std::vector<std::string> files;
+  if (options.csv) {
+    Table noted = held.table;
+    if (options.dta) {
+      NoteStataLimits(noted);
+    }
+    whole = WriteCsv(stem, held, noted);
+    if (whole) {
+      files = {held.table.name + ".csv", held.table.name + ".codebook.csv"};
+      for (const BesideFile& beside : BesideCodebook(noted)) {
+        if (WriteWhole(stem + beside.suffix, beside.text)) {
+          files.push_back(held.table.name + beside.suffix);
+        } else {
+          whole = false;
+        }
+      }
+      if (written != nullptr) {
+        written->push_back(held.table);
+      }
+    }
   }
-  const bool sav = !options.sav || WriteSav(stem, held);
-  return csv && sav;
+  for (const StatFormat format : StatFormatsOf(options)) {
+    if (WriteStat(stem, held, format)) {
+      files.push_back(held.table.name + std::string(ExtensionOf(format)));
+    } else {
+      whole = false;
+    }
+  }
+  NoteTable(options, held.table, held.rows.size(), std::move(files));
+  return whole;
 }
 
 }  // namespace psyexport

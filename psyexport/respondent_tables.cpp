@@ -1,9 +1,14 @@
 #include "psyexport/respondent_tables.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/sittings/kmt_results.h"
+#include "psyexport/filters.h"
+#include "psyexport/messages.h"
 #include "psyexport/record_checks.h"
 #include "psyexport/respondent_wide.h"
 #include "psyexport/summary_kmt.h"
@@ -19,6 +24,16 @@ void AddDateText(Row& row, const std::string& date) {
   } else {
     row.Missing();
   }
+}
+
+bool WriteRegisterTables(const ExportOptions& options, const RespondentLinks& links,
+                         const std::vector<TestExport>& tests, std::vector<Table>* written) {
+  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg), written);
+  std::vector<TestExport> all = tests;
+  all.push_back(KmtSummaryExport(options.folder + "/" + kmt::kResultsFileName));
+  HeldTable wide;
+  const bool whole = WideTable(links, all, wide);
+  return WriteHeldTable(options, wide, written) && respondents && whole;
 }
 
 }  // namespace
@@ -62,12 +77,36 @@ bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks&
   if (links.reg.result != core::RegisterRead::kRead) {
     return true;
   }
-  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg), written);
-  std::vector<TestExport> all = tests;
-  all.push_back(KmtSummaryExport(options.folder + "/" + kmt::kResultsFileName));
-  HeldTable wide;
-  const bool whole = WideTable(links, all, wide);
-  return WriteHeldTable(options, wide, written) && respondents && whole;
+  const bool filtered = FiltersPeople(options.filter) || !options.filter.prefix.empty();
+  if (!filtered) {
+    return WriteRegisterTables(options, links, tests, written);
+  }
+  RespondentLinks kept;
+  kept.reg.result = links.reg.result;
+  for (const core::Respondent& r : links.reg.respondents) {
+    if (KeepsRespondent(options.filter, r)) {
+      kept.reg.respondents.push_back(r);
+    }
+  }
+  std::unordered_set<std::string_view> keptIds;
+  for (const core::Respondent& r : kept.reg.respondents) {
+    keptIds.insert(r.id);
+  }
+  std::unordered_set<std::string_view> sat;
+  for (const core::SittingRow& row : links.sittings) {
+    sat.insert(row.respondent);
+    if (keptIds.contains(row.respondent)) {
+      kept.sittings.push_back(row);
+    }
+  }
+  Tell(KeptLine("respondents", kept.reg.respondents.size(), links.reg.respondents.size()));
+  const auto satOf = [&](const core::Register& reg) {
+    return std::count_if(reg.respondents.begin(), reg.respondents.end(),
+                         [&](const core::Respondent& r) { return sat.contains(r.id); });
+  };
+  Tell(KeptLine("respondents_wide", static_cast<std::uint64_t>(satOf(kept.reg)),
+                static_cast<std::uint64_t>(satOf(links.reg))));
+  return WriteRegisterTables(options, kept, tests, written);
 }
 
 }  // namespace psyexport

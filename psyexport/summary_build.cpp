@@ -42,6 +42,7 @@ struct TestPart {
 
 struct Gather {
   const Members& members;
+  const RowFilter& blanks;
   Summary& summary;
   std::vector<Person> people;
   std::unordered_map<std::string, std::size_t> byKey;      // name and birth date
@@ -234,6 +235,7 @@ void ReadTest(Gather& g, const TestExport& test, TestPart& part) {
   std::vector<char> block(kRecordsPerRead * length);
   Row row(test.table.columns.size());
   RowTexts texts;
+  const FilterCells cells = FilterCellsOf(test.table);
   for (std::uint32_t done = 0; done < records;) {
     const std::uint32_t got =
         zor::DbfReadRecords(table, block.data(), done, std::min(kRecordsPerRead, records - done));
@@ -255,7 +257,7 @@ void ReadTest(Gather& g, const TestExport& test, TestPart& part) {
         test.fillBlank(record, blanks ? core::CompanionRowOf(reader, done + i) : std::string_view(),
                        texts, row);
       }
-      TakeRow(g, part, figures, test.table, row);
+      if (KeepsRow(g.blanks, cells, row)) TakeRow(g, part, figures, test.table, row);
     }
     done += got;
     if (got == 0) break;
@@ -348,9 +350,10 @@ std::string PersonKey(std::string_view fullNameUtf8, std::string_view birth) {
   return key + "|" + std::string(birth);
 }
 
-Summary BuildSummary(const std::vector<TestExport>& tests, const Members& members) {
+Summary BuildSummary(const std::vector<TestExport>& tests, const Members& members,
+                     const RowFilter& blanks) {
   Summary summary;
-  Gather g{members, summary, {}, {}, {}};
+  Gather g{members, blanks, summary, {}, {}, {}};
   std::vector<TestPart> parts;
   for (const TestExport& test : tests) {
     const SummaryTest* spec = SummaryTestOf(test.table.name);

@@ -12,16 +12,15 @@
 #include <system_error>
 
 #include "core/records/respondents.h"
+#include "core/reports/pdf_names.h"
 #include "core/sittings/kmt_results.h"
-#include "core/text/fields.h"
-#include "core/text/letter_case.h"
 #include "pdf/summary_pdf.h"
 #include "platform/base/cp866.h"
+#include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
 #include "psyexport/pdf_files.h"
-#include "psyexport/pdf_names.h"
 #include "psyexport/summary_kmt.h"
 #include "psyexport/summary_sheets.h"
 #include "psyexport/summary_xlsx.h"
@@ -34,8 +33,10 @@ namespace {
 constexpr double kNameShare = 0.28;
 constexpr double kBirthShare = 0.11;
 
-// The register's entries of the group, compared as the register compares names.
-bool ReadMembers(const std::string& folder, const std::string& group, Members& members) {
+// The register's entries the filter's groups and respondents keep, compared as the register
+// compares names.
+bool ReadMembers(const std::string& folder, const RowFilter& people, const std::string& chosen,
+                 Members& members) {
   const std::string path = folder + "/" + core::kRegisterFileName;
   const core::Register reg = core::ReadRegister(path, nullptr);
   if (reg.result != core::RegisterRead::kRead) {
@@ -44,9 +45,8 @@ bool ReadMembers(const std::string& folder, const std::string& group, Members& m
     return false;
   }
   members.everyone = false;
-  const std::string wanted = zor::FoldText(zor::TrimBlanks(pc::ToCp866(group)));
   for (const core::Respondent& r : reg.respondents) {
-    if (zor::FoldText(zor::TrimBlanks(r.group)) != wanted) continue;
+    if (!KeepsPerson(people, r.id, r.group)) continue;
     const std::string name = pc::ToUtf8(r.surname + " " + r.name + " " + r.patronymic);
     members.keys.push_back(PersonKey(name, r.birth));
     members.yearKeys.push_back(PersonKey(name, r.birth.substr(0, 4)));
@@ -54,7 +54,7 @@ bool ReadMembers(const std::string& folder, const std::string& group, Members& m
   std::sort(members.keys.begin(), members.keys.end());
   std::sort(members.yearKeys.begin(), members.yearKeys.end());
   if (members.keys.empty()) {
-    Tell("в реестре " + path + " нет группы «" + group + "»; сводка не составлена");
+    Tell("в реестре " + path + " нет " + chosen + "; сводка не составлена");
     return false;
   }
   return true;
@@ -144,8 +144,17 @@ int RunSummary(const ExportOptions& options) {
     Tell("нет папки " + folder + "; сводка не составлена");
     return 1;
   }
+  // The groups and respondents choose the register's people, the rest of the filter blanks.
+  RowFilter people = options.filter;
+  if (people.groups.empty() && !options.group.empty()) AddGroup(people, options.group);
+  RowFilter blanks = options.filter;
+  blanks.groups.clear();
+  blanks.respondents.clear();
+  const std::string chosen = !options.group.empty() ? "группы «" + options.group + "»"
+                             : FiltersPeople(people) ? std::string("таких респондентов")
+                                                     : std::string();
   Members members;
-  if (!options.group.empty() && !ReadMembers(folder, options.group, members)) return 1;
+  if (FiltersPeople(people) && !ReadMembers(folder, people, chosen, members)) return 1;
   const std::string dir = options.out + "/summary";
   std::error_code fault;
   std::filesystem::create_directories(dir, fault);
@@ -156,12 +165,18 @@ int RunSummary(const ExportOptions& options) {
   }
   std::vector<TestExport> tests = FolderTests(folder, options.vt3Dir);
   tests.push_back(KmtSummaryExport(folder + "/" + kmt::kResultsFileName));
-  const Summary summary = BuildSummary(tests, members);
+  std::erase_if(tests, [&](const TestExport& t) { return !KeepsTable(blanks, t.table.name); });
+  const Summary summary = BuildSummary(tests, members, blanks);
   const std::string today = core::TodayAsDbfDate();
   const std::string date = today.substr(0, 4) + "-" + today.substr(4, 2) + "-" + today.substr(6, 2);
-  const std::string stem =
-      dir + "/" + (options.group.empty() ? "все" : WordsPart(options.group)) + "-" + date;
-  const std::string group = options.group.empty() ? "все респонденты" : options.group;
+  const std::string stem = dir + "/" +
+                           (!options.group.empty()  ? core::WordsPart(options.group)
+                            : FiltersPeople(people) ? std::string("выбранные")
+                                                    : std::string("все")) +
+                           "-" + date;
+  const std::string group = !options.group.empty() ? options.group
+                            : FiltersPeople(people) ? std::string("выбранные респонденты")
+                                                    : std::string("все респонденты");
   // The PDF is drawn while the workbook is written, each by its own library.
   std::future<std::string> pdfBytes = std::async(
       std::launch::async, PdfBytes, PagesOf(summary, ReadPdfSettings(folder), group, date));

@@ -8,6 +8,7 @@
 
 #include "core/scoring/yampolsky_tables.h"
 #include "psyexport/export_tables.h"
+#include "psyexport/filters.h"
 
 namespace psyexport {
 
@@ -46,7 +47,9 @@ struct Members {
 // with ё as е, and the birth date YYYYMMDD (or the year alone, as vt3 keeps it).
 std::string PersonKey(std::string_view fullNameUtf8, std::string_view birth);
 
-// The summary of the tests' databases; of each test every respondent's latest live blank.
-Summary BuildSummary(const std::vector<TestExport>& tests, const Members& members);
+// The summary of the tests' databases; of each test every respondent's latest live blank of
+// those `blanks` keeps by their own cells (its groups and respondents are the members').
+Summary BuildSummary(const std::vector<TestExport>& tests, const Members& members,
+                     const RowFilter& blanks = {});
 
 }  // namespace psyexport

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/records/companions.h"
-#include "core/sittings/sitting_table.h"
 #include "platform/base/cp866.h"
 #include "psysession/respondent_form.h"
 #include "psysession/sitting/stored_blank.h"
@@ -37,20 +36,21 @@ std::string TestLine(const core::SittingRow& row) {
 
 }  // namespace
 
-std::vector<std::string> TakenTestLines(std::string_view respondentId) {
-  const core::SittingRows rows = core::ReadSittingRows(
+TakenTests TakenTestsOf(std::string_view respondentId) {
+  core::SittingRows read = core::ReadSittingRows(
       core::kSittingsFileName, core::SittingsOf::kRespondent, respondentId, nullptr);
-  if (rows.result == core::SittingsRead::kBusy || rows.result == core::SittingsRead::kFailed) {
-    return {std::string("Таблица сеансов sittings.dbf сейчас не читается."_cp)};
+  if (read.result == core::SittingsRead::kBusy || read.result == core::SittingsRead::kFailed) {
+    return {{std::string("Таблица сеансов sittings.dbf сейчас не читается."_cp)}, {}};
   }
-  if (rows.rows.empty()) {
-    return {std::string("Пройденных тестов нет."_cp)};
+  if (read.rows.empty()) {
+    return {{std::string("Пройденных тестов нет."_cp)}, {}};
   }
-  std::vector<std::string> lines;
-  for (const core::SittingRow& row : rows.rows) {
-    lines.push_back(TestLine(row));
+  TakenTests taken;
+  for (const core::SittingRow& row : read.rows) {
+    taken.lines.push_back(TestLine(row));
   }
-  return lines;
+  taken.rows = std::move(read.rows);
+  return taken;
 }
 
 }  // namespace psysession

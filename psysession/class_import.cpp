@@ -7,12 +7,12 @@
 #include "core/records/respondent_import.h"
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
+#include "psysession/lines_window.h"
 #include "psysession/register_access.h"
 #include "psysession/register_texts.h"
 #include "zor/ui/line_editor.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
-#include "zor/ui/text_viewer.h"
 
 namespace psysession {
 
@@ -52,20 +52,9 @@ std::string AskFileName() {
 // Shows the refused lines until Esc or Enter.
 void ShowRefusals(const core::ClassListImport& import) {
   std::vector<std::string> lines;
-  int widest = 0;
-  for (const core::RefusedLine& refused : import.refused) {
-    lines.push_back(RefusalText(refused));
-    widest = std::max(widest, static_cast<int>(lines.back().size()));
-  }
-  const std::string title =
-      std::string(" Отказано строк: "_cp) + std::to_string(import.refused.size()) + " ";
-  constexpr pc::KeyCode kExits[] = {pc::key::kEsc, pc::key::kEnter, 0};
-  zor::SavedRect saved = zor::SaveRect(2, 0, 22, 79);
-  zor::SavedRect hint = zor::SaveHintLine();
-  zor::ShowHint(zor::Hint::kViewer);
-  zor::ViewText(3, 4, 20, 75, lines, widest, title, kExits);
-  zor::RestoreHintLine(std::move(hint));
-  zor::RestoreRect(std::move(saved), 2, 0, 22, 79);
+  for (const core::RefusedLine& refused : import.refused) lines.push_back(RefusalText(refused));
+  ShowLines(lines,
+            std::string(" Отказано строк: "_cp) + std::to_string(import.refused.size()) + " ");
 }
 
 // Adds the rows the user agrees to; true when any was added.

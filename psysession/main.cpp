@@ -1,3 +1,6 @@
+#include <cstdlib>
+
+#include "core/journal/audit_log.h"
 #include "platform/terminal/terminal.h"
 #include "psysession/session_menu.h"
 
@@ -16,6 +19,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::atexit([] { core::TellAuditFailures("psysession"); });
   const pc::ProgramTexts texts{"psysession", "[--screen-reader] | --help | --version", kHelp, {}};
   return pc::RunProgram(argc, argv, texts, psysession::PsySessionMain);
 }

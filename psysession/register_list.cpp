@@ -322,9 +322,13 @@ bool Step(RegisterScreen& s, KeyCode key) {
       }
       if (s.choosing) {
         zor::PlaySignal(zor::Signal::kChirp);
-      } else if (!s.shown.empty() && ShowCard(s.Current()) == pc::key::F(4) &&
-                 !RefuseIfReadOnly(s)) {
-        Correct(s);
+      } else if (!s.shown.empty()) {
+        const KeyCode left = ShowCard(s.Current());
+        if (left == pc::key::F(4) && !RefuseIfReadOnly(s)) {
+          Correct(s);
+        } else if (left == pc::key::F(8)) {
+          Load(s);
+        }
       }
       return true;
     case pc::key::F(1):

@@ -1,12 +1,16 @@
 #include "psysession/respondent_card.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/cp866.h"
 #include "psysession/card_tests.h"
+#include "psysession/erase_screen.h"
 #include "psysession/respondent_form.h"
+#include "psysession/sitting/result_delete.h"
+#include "zor/ui/message_box.h"
 
 namespace psysession {
 
@@ -22,24 +26,70 @@ constexpr int kLabelCol = 8;
 constexpr int kValueCol = 24;
 constexpr int kTestsTop = 12;
 constexpr int kTestRows = 7;
+constexpr int kAskRow = 14;
 
 struct CardLine {
   std::string_view label;
   std::string value;
 };
 
-// The tests taken from the `first`-th on, with marks where the list goes on beyond the rows.
-void DrawTests(const std::vector<std::string>& tests, std::size_t first) {
+// The tests taken as the card shows them: the rows from `first` on, the one under the cursor
+// marked.
+struct CardTests {
+  TakenTests taken;
+  std::size_t first = 0;
+  std::size_t cursor = 0;
+};
+
+void DrawTests(const CardTests& t) {
+  const std::vector<std::string>& lines = t.taken.lines;
   zor::PutText(kTestsTop, kLabelCol, kRight - kLabelCol, scheme.viewerTitle,
-               first > 0 ? "Пройденные тесты (выше ещё):"_cp : "Пройденные тесты:"_cp);
+               t.first > 0 ? "Пройденные тесты (выше ещё):"_cp : "Пройденные тесты:"_cp);
   for (int k = 0; k < kTestRows; ++k) {
-    const std::size_t i = first + static_cast<std::size_t>(k);
-    zor::PutText(kTestsTop + 1 + k, kLabelCol, kRight - kLabelCol, scheme.viewerText,
-                 i < tests.size() ? tests[i] : std::string());
+    const std::size_t i = t.first + static_cast<std::size_t>(k);
+    const bool marked = i == t.cursor && i < t.taken.rows.size();
+    zor::PutText(kTestsTop + 1 + k, kLabelCol, kRight - kLabelCol,
+                 marked ? scheme.listCursor : scheme.viewerText,
+                 i < lines.size() ? lines[i] : std::string());
   }
-  const bool more = first + kTestRows < tests.size();
+  const bool more = t.first + kTestRows < lines.size();
   zor::PutText(kTestsTop + 1 + kTestRows, kLabelCol, kRight - kLabelCol, scheme.viewerText,
                more ? "ниже ещё, <Вниз>"_cp : ""_cp);
+}
+
+// The cursor one line on (`down`) or back, the rows following it; false at either end.
+bool MoveCursor(CardTests& t, bool down) {
+  const std::size_t count = t.taken.rows.size();
+  if (down ? t.cursor + 1 >= count : t.cursor == 0) {
+    return false;
+  }
+  t.cursor = down ? t.cursor + 1 : t.cursor - 1;
+  if (t.cursor < t.first) {
+    t.first = t.cursor;
+  } else if (t.cursor >= t.first + kTestRows) {
+    t.first = t.cursor + 1 - kTestRows;
+  }
+  return true;
+}
+
+// The result under the cursor deleted once the user confirms it, and the list read again.
+void DeleteAtCursor(CardTests& t, const std::string& respondentId) {
+  if (t.cursor >= t.taken.rows.size()) {
+    zor::PlaySignal(zor::Signal::kChirp);
+    return;
+  }
+  const core::SittingRow row = t.taken.rows[t.cursor];
+  if (zor::AskKey(kAskRow, "Будет удален результат теста (+/-) ?"_cp, "+-", '-',
+                  t.taken.lines[t.cursor]) != '+') {
+    return;
+  }
+  if (sitting::DeleteStoredResult(row.test, row.blank) == sitting::DeleteEnd::kAbsent) {
+    zor::ShowMessage(kAskRow, "Этот результат уже удален на другой станции."_cp);
+  }
+  t.taken = TakenTestsOf(respondentId);
+  const std::size_t count = t.taken.rows.size();
+  t.cursor = count == 0 ? 0 : std::min(t.cursor, count - 1);
+  t.first = std::min(t.first, t.cursor);
 }
 
 void DrawCard(const core::Respondent& r) {
@@ -64,7 +114,7 @@ void DrawCard(const core::Respondent& r) {
     ++row;
   }
   zor::PutText(kBottom - 1, kLabelCol, 0, scheme.viewerTitle,
-               "<F4>-исправить   <Вверх>/<Вниз>-тесты   <Enter> или <Esc>-вернуться"_cp);
+               "<F4>-исправить <Del>-удалить тест <F8>-удалить всё <Esc>-выход"_cp);
   pc::SetFocus(kTop + 1, kValueCol);
 }
 
@@ -75,19 +125,19 @@ zor::KeyCode ShowCard(const core::Respondent& r) {
   zor::SavedRect hint = zor::SaveHintLine();
   zor::ShowHint(zor::Hint::kNone);
   DrawCard(r);
-  const std::vector<std::string> tests = TakenTestLines(r.id);
-  std::size_t first = 0;
-  DrawTests(tests, first);
+  CardTests tests{TakenTestsOf(r.id)};
+  DrawTests(tests);
   zor::KeyCode key = pc::WaitKey();
   while (key != pc::key::kEsc && key != pc::key::kEnter && key != pc::key::F(4)) {
-    if (key == pc::key::kDown && first + kTestRows < tests.size()) {
-      ++first;
-    } else if (key == pc::key::kUp && first > 0) {
-      --first;
-    } else {
+    if (key == pc::key::kDel) {
+      DeleteAtCursor(tests, r.id);
+    } else if (key == pc::key::F(8) && EraseRespondent(r)) {
+      break;
+    } else if ((key != pc::key::kDown && key != pc::key::kUp) ||
+               !MoveCursor(tests, key == pc::key::kDown)) {
       zor::PlaySignal(zor::Signal::kChirp);
     }
-    DrawTests(tests, first);
+    DrawTests(tests);
     key = pc::WaitKey();
   }
   zor::RestoreHintLine(std::move(hint));

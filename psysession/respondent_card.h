@@ -6,8 +6,8 @@
 
 namespace psysession {
 
-// Shows the card until Esc, Enter or F4 (correct), which it returns; the screen under it comes
-// back.
+// Shows the card until Esc, Enter or F4 (correct), which it returns, or until F8 has erased
+// the respondent, when it returns F8; the screen under it comes back.
 zor::KeyCode ShowCard(const core::Respondent& r);
 
 }  // namespace psysession

@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "platform/base/cp866.h"
 #include "psysession/register_list.h"
+#include "psysession/sitting/result_delete.h"
 #include "psysession/sitting/sitting.h"
 #include "psysession/testing_run.h"
 #include "zor/settings/settings.h"
@@ -70,6 +71,7 @@ int PsySessionMain() {
   ApplySettings();
   zor::SetCursorShape(pc::CursorShape::kHidden);
   DrawMainScreen();
+  sitting::FinishDeletions();
   sitting::OfferInterruptedSittings();
   TestingRun testing;
   zor::MenuItem items[kItemCount];

@@ -7,7 +7,7 @@
 #include "core/sittings/batteries.h"
 #include "platform/base/cp866.h"
 #include "psysession/register_list.h"
-#include "psysession/respondent_lock.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/sitting.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
@@ -85,26 +85,6 @@ std::optional<core::Battery> ChooseBattery(TestingRun& run) {
   return list.batteries[static_cast<std::size_t>(chosen)];
 }
 
-// Holds the respondent for this station; another station's sitting, or a failure, is told.
-bool HoldRespondent(const core::Respondent& who, RespondentLock& lock) {
-  switch (LockRespondent(who.id, lock)) {
-    case RespondentLockResult::kHeld:
-      return true;
-    case RespondentLockResult::kBusy:
-      zor::ShowMessage(
-          kMessageRow, "Этого испытуемого сейчас тестируют на другой станции."_cp,
-          lock.holder.empty() ? std::string() : std::string("Станция: "_cp) + lock.holder);
-      return false;
-    case RespondentLockResult::kFailed:
-      break;
-  }
-  zor::ShowMessage(kMessageRow, "Не удаётся занять испытуемого для тестирования:"_cp,
-                   RespondentLockName(who.id).empty()
-                       ? std::string("его код в регистре испорчен."_cp)
-                       : std::string("файл блокировки в рабочей папке недоступен."_cp));
-  return false;
-}
-
 }  // namespace
 
 void RunTesting(TestingRun& run) {
@@ -112,14 +92,14 @@ void RunTesting(TestingRun& run) {
   if (!who) {
     return;
   }
-  RespondentLock lock;
-  if (!HoldRespondent(*who, lock)) {
+  sitting::RespondentLock lock;
+  if (!sitting::HoldRespondent(*who, lock)) {
     return;
   }
   if (const std::optional<core::Battery> battery = ChooseBattery(run)) {
     sitting::RunSitting(*who, *battery);
   }
-  ReleaseRespondent(lock);
+  sitting::ReleaseRespondent(lock);
 }
 
 }  // namespace psysession

@@ -1,10 +1,16 @@
 #include "core/reports/report_stream.h"
 
-#include <algorithm>
+#include <array>
+
+#include "core/text/fields.h"
+#include "core/text/job_title.h"
 
 namespace zor {
 
 namespace {
+
+// The tests in the titles of print jobs, in the order of TestKind.
+constexpr std::array<std::string_view, 3> kJobTestNames = {"yampolsky", "leary", "luscher"};
 
 // Reset, then a left margin of five columns.
 constexpr std::string_view kPrinterSetUp = "\x1b@\x1bl\x05";
@@ -18,11 +24,10 @@ void Write(ReportStream& out, std::string_view bytes) {
 
 }  // namespace
 
-std::string ReportTitle(std::string_view test, const char* name) {
-  std::string_view shown = name;
-  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
-  shown = shown.substr(0, shown.find_last_not_of(' ') + 1);
-  return "zor: " + std::string(test) + ": " + std::string(shown);
+std::string ReportTitle(TestKind test, const char* name, const char* fillDate) {
+  char date[8];
+  TextDateToDbf(fillDate, date);
+  return JobTitle(name, kJobTestNames[static_cast<int>(test)], std::string_view(date, sizeof date));
 }
 
 void BeginReport(ReportStream& out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/records/test_kind.h"
 #include "core/reports/comment_lines.h"
 #include "platform/base/cp866.h"
 
@@ -25,9 +26,9 @@ inline constexpr std::string_view kTextPageContinued =
 // A text page takes this many comment lines before the next one begins.
 inline constexpr int kCommentLinesPerPage = 51;
 
-// The title of a printed report: the program, the test and the respondent's name (a
-// zero-terminated field of a blank).
-std::string ReportTitle(std::string_view test, const char* name);
+// The job title of a printed report: the respondent's name and the fill-in date (zero-terminated
+// fields of a blank, DD.MM.YY) around the test's name (JobTitle).
+std::string ReportTitle(TestKind test, const char* name, const char* fillDate);
 
 // A line by a printf format (CP866 format and texts: one byte, one character).
 template <typename... Args>

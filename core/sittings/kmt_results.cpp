@@ -126,13 +126,14 @@ RecordFault DecodeResultRecord(std::string_view record, StoredResult& result) {
 
 ResultAppendOutcome AppendResult(const std::string& path, const StoredResult& result,
                                  const core::BlankCompanion& companion,
-                                 bool (*waitOn)(const zor::DbfTable& table)) {
+                                 bool (*waitOn)(const zor::DbfTable& table),
+                                 core::Journal* journal) {
   const std::string record = EncodeResultRecord(result);
   // The store's own hold nests in this one, so a new table and its first record are one change.
   return zor::AppendToTable(
       path, kResultLayout, zor::DbfHeadBytes(kResultFields, {}, zor::DbfFieldOffsets::kWritten),
       waitOn, [&](zor::DbfTable& table) {
-        return zor::StoreBlank(nullptr, table, record, companion) == zor::StoreResult::kStored;
+        return zor::StoreBlank(journal, table, record, companion) == zor::StoreResult::kStored;
       });
 }
 

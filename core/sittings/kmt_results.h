@@ -21,6 +21,7 @@
 #include "core/dbf/dbf_fields.h"
 #include "core/dbf/dbf_table.h"
 #include "core/dbf/table_append.h"
+#include "core/journal/run_journal.h"
 #include "core/records/companions.h"
 #include "core/scoring/kmt_scoring.h"
 #include "core/scoring/kmt_texts.h"
@@ -73,9 +74,11 @@ using ResultAppendOutcome = zor::TableAppendOutcome;
 // Appends the result to the table `path` with its companion rows, as zor stores a blank: under
 // an exclusive lock held for the append only (`waitOn` is asked when another station holds it
 // for long), the record synced before the rows. A missing or empty file is made a table; a
-// file of another record length is a read fault with errno 0 and is left as it is.
+// file of another record length is a read fault with errno 0 and is left as it is. A journal
+// (kmt_store_journal.h) takes the store first and is retired once it is done.
 ResultAppendOutcome AppendResult(const std::string& path, const StoredResult& result,
                                  const core::BlankCompanion& companion,
-                                 bool (*waitOn)(const zor::DbfTable& table));
+                                 bool (*waitOn)(const zor::DbfTable& table),
+                                 core::Journal* journal = nullptr);
 
 }  // namespace kmt

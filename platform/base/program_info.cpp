@@ -31,6 +31,10 @@ bool TakeOption(int& argc, char** argv, std::string_view option) {
   return found;
 }
 
+std::string_view SuiteVersion() {
+  return PSY_VERSION;
+}
+
 std::string VersionText(std::string_view program) {
   // The version of the whole suite, from the build.
   return std::string(program) + " " PSY_VERSION +

@@ -26,6 +26,8 @@ bool TakeOption(int& argc, char** argv, std::string_view option);
 
 // The lines of --version: the name, the version and the licence (UTF-8).
 std::string VersionText(std::string_view program);
+// The version of the suite alone.
+std::string_view SuiteVersion();
 
 struct ProgramTexts {
   std::string_view name;

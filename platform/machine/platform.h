@@ -165,9 +165,9 @@ bool PrinterReady();
 // Why the printer was not ready, or why the last report did not reach it, as the printer
 // says it: one line in CP866, control codes as blanks; empty when it gave no reason.
 std::string PrinterTrouble();
-// A stream for one report, in CP866, and the job's title (CP866: the program, the test and
-// the respondent); ClosePrinter sends it to the printer and reports whether the job was
-// accepted.
+// A stream for one report, in CP866, and the job's title (CP866; the programs give the
+// respondent, the test and the date in Latin letters); ClosePrinter sends it to the printer
+// and reports whether the job was accepted.
 std::FILE* OpenPrinter(std::string_view title);
 bool ClosePrinter(std::FILE* printer);
 

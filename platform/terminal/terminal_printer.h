@@ -49,7 +49,7 @@ std::string FirstWord(std::string_view command);
 bool FoundOnPath(const std::string& program, const char* path);
 
 // The backend's printer: whether the target can take a report now, and sending one titled
-// `title` (UTF-8: the program, the test and the respondent).
+// `title` (UTF-8: the respondent, the test and the date).
 PrinterAnswer PrinterReady(const PrinterTarget& target);
 PrinterAnswer Print(const PrinterTarget& target, std::string_view cp866, std::string_view title);
 

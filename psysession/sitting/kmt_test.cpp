@@ -4,7 +4,9 @@
 
 #include "core/records/companions.h"
 #include "core/sittings/kmt_results.h"
+#include "core/sittings/kmt_store_journal.h"
 #include "core/sittings/sitting_journal.h"
+#include "core/store/blank_store.h"
 #include "kmt/self_test.h"
 #include "platform/base/clock.h"
 #include "platform/machine/console.h"
@@ -65,9 +67,27 @@ RunEnd RunKmtTest(const core::Respondent& who, const TestRun& run, std::size_t p
                                        given.pauses,
                                        0,
                                        core::ItemRowsOf(given.times)};
+  core::Journal journal;
+  // Without its journal the result is stored all the same, as a blank is.
+  const bool journaled = kmt::BeginStoreJournal(run.journalStem, journal);
   const kmt::ResultAppendOutcome outcome =
-      kmt::AppendResult(kmt::kResultsFileName, result, companion, zor::AskWaitOnDatabase);
-  return outcome.result == zor::TableAppend::kStored ? RunEnd::kStored : RunEnd::kNotStored;
+      kmt::AppendResult(kmt::kResultsFileName, result, companion, zor::AskWaitOnDatabase,
+                        journaled ? &journal : nullptr);
+  if (outcome.result == zor::TableAppend::kStored) {
+    return RunEnd::kStored;
+  }
+  // The sitting gives the test up: no later start is to store it.
+  core::RetireJournal(journal);
+  return RunEnd::kNotStored;
+}
+
+RunEnd FinishKmtStore(zor::FoundJournal& found) {
+  if (zor::FinishStore(found.journal, found.run, kmt::kResultsFileName, kmt::kResultLayout) ==
+      zor::StoreResult::kStored) {
+    return RunEnd::kStored;
+  }
+  core::RetireJournal(found.journal);
+  return RunEnd::kNotStored;
 }
 
 }  // namespace sitting

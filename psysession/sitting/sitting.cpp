@@ -7,11 +7,14 @@
 #include "core/journal/journal.h"
 #include "core/journal/vt3_journal.h"
 #include "core/records/companions.h"
+#include "core/sittings/kmt_store_journal.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/sittings/sitting_table.h"
 #include "platform/base/clock.h"
 #include "platform/base/cp866.h"
 #include "psysession/sitting/kmt_test.h"
+#include "psysession/sitting/respondent_lock.h"
+#include "psysession/sitting/sitting_audit.h"
 #include "psysession/sitting/sitting_screens.h"
 #include "psysession/sitting/stored_blank.h"
 #include "psysession/sitting/vt3_test.h"
@@ -80,6 +83,10 @@ RunEnd RunTestAt(Sitting& s, std::size_t place, bool begunBefore) {
       return RunVt3Test(who, run, found ? &*found : nullptr);
     }
     case core::SittingTest::kKmt: {
+      if (auto found =
+              TakeTestJournal<zor::ReplayedRun>(run.journalStem, kmt::ReplayStoreJournal)) {
+        return FinishKmtStore(*found);
+      }
       if (stored()) {
         return RunEnd::kStored;
       }
@@ -127,7 +134,7 @@ std::vector<SummaryLine> SummaryOf(const Sitting& s) {
 }
 
 // From the first test not stored (or given up) on.
-SittingEnd GoOn(Sitting& s) {
+SittingEnd GiveTests(Sitting& s) {
   const std::size_t count = s.state.tests.size();
   for (std::size_t i = 0; i < count; ++i) {
     core::TestState& state = s.state.states[i];
@@ -164,6 +171,13 @@ SittingEnd GoOn(Sitting& s) {
   core::RetireJournal(*s.journal);
   ShowSittingEnd(SummaryOf(s));
   return SittingEnd::kFinished;
+}
+
+SittingEnd GoOn(Sitting& s) {
+  AuditSitting(core::AuditEvent::kSittingBegun, s.state.start);
+  const SittingEnd end = GiveTests(s);
+  AuditSitting(core::AuditEvent::kSittingFinished, s.state.start);
+  return end;
 }
 
 SittingEnd TakeUp(core::FoundSitting& found) {
@@ -214,11 +228,17 @@ void OfferInterruptedSittings() {
   for (core::FoundSitting& f : core::TakeInterruptedSittings()) {
     if (f.check == core::JournalCheck::kUnknown) {
       core::SetJournalAside(f.journal, pc::CalendarSeconds());
-    } else if (zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
+      continue;
+    }
+    // Taken up, the sitting holds its respondent as a new one does.
+    RespondentLock lock;
+    if (HoldRespondent(f.run.start.who, lock) &&
+        zor::AskKey(10, kAskGoOn, "+-", '+', OfferText(f.run)) == '+') {
       TakeUp(f);
     } else {
       core::CloseJournal(f.journal);
     }
+    ReleaseRespondent(lock);
   }
 }
 

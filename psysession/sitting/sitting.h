@@ -16,10 +16,12 @@ enum class SittingEnd {
 
 // Gives the battery to the respondent. An unfinished sitting of the same respondent is offered
 // first, and goes on instead when the psychologist takes it up.
+// The caller holds the respondent (HoldRespondent).
 SittingEnd RunSitting(const core::Respondent& who, const core::Battery& battery);
 
 // Each unfinished sitting of the working folder that no other station holds, offered in turn
-// and taken up again on "+"; a journal that cannot be read is set aside.
+// and taken up again on "+", its respondent held meanwhile; one whose respondent another
+// station is testing is told and kept. A journal that cannot be read is set aside.
 void OfferInterruptedSittings();
 
 }  // namespace sitting

@@ -20,30 +20,6 @@ namespace sitting {
 
 namespace {
 
-struct Database {
-  std::string path;
-  zor::DbfLayout layout;
-};
-
-Database DatabaseOf(core::SittingTest test) {
-  switch (test) {
-    case core::SittingTest::kYampolsky:
-      return {zor::BlankDatabasePath(zor::TestKind::kYampolsky),
-              zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout};
-    case core::SittingTest::kLeary:
-      return {zor::BlankDatabasePath(zor::TestKind::kLeary),
-              zor::BlankDatabaseOf(zor::TestKind::kLeary).layout};
-    case core::SittingTest::kLuscher:
-      return {zor::BlankDatabasePath(zor::TestKind::kLuscher),
-              zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout};
-    case core::SittingTest::kVt3:
-      return {vt3::kResultsFileName, vt3::kResultLayout};
-    case core::SittingTest::kKmt:
-      break;
-  }
-  return {kmt::kResultsFileName, kmt::kResultLayout};
-}
-
 std::string Format(const char* format, int a, int b = 0, int c = 0) {
   char text[80];
   std::snprintf(text, sizeof text, format, a, b, c);
@@ -63,8 +39,27 @@ std::string YampolskyFigures(const std::string& record) {
 
 }  // namespace
 
+ResultDatabase DatabaseOf(core::SittingTest test) {
+  switch (test) {
+    case core::SittingTest::kYampolsky:
+      return {zor::BlankDatabasePath(zor::TestKind::kYampolsky),
+              zor::BlankDatabaseOf(zor::TestKind::kYampolsky).layout};
+    case core::SittingTest::kLeary:
+      return {zor::BlankDatabasePath(zor::TestKind::kLeary),
+              zor::BlankDatabaseOf(zor::TestKind::kLeary).layout};
+    case core::SittingTest::kLuscher:
+      return {zor::BlankDatabasePath(zor::TestKind::kLuscher),
+              zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout};
+    case core::SittingTest::kVt3:
+      return {vt3::kResultsFileName, vt3::kResultLayout};
+    case core::SittingTest::kKmt:
+      break;
+  }
+  return {kmt::kResultsFileName, kmt::kResultLayout};
+}
+
 std::optional<std::string> StoredRecord(core::SittingTest test, std::string_view id) {
-  const Database db = DatabaseOf(test);
+  const ResultDatabase db = DatabaseOf(test);
   zor::DbfTable table;
   if (zor::DbfOpen(db.path, db.layout, zor::DbfAccess::kRead, table) != zor::DbfOpenResult::kOk) {
     return std::nullopt;

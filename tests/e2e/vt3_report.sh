@@ -42,8 +42,12 @@ tmux_wait_for "Укажите имя файла для вывода (PRN)"
 vt3_field "отчет.txt"
 tmux_wait_for "<*>    Вывод результатов на печать"
 report="$work/отчет.txt"
-[ -s "$report" ] || e2e_fail "no report file named отчет.txt"
-cmp -s "$report" "$data/vt3.dat" || e2e_fail "the archive does not hold the same report"
+# The menu stays under the name's window: the archive is copied after the report is written.
+start=$SECONDS
+until [ -s "$report" ] && cmp -s "$report" "$data/vt3.dat"; do
+  ((SECONDS - start >= E2E_TIMEOUT)) && e2e_fail "the archive does not hold the same report"
+  sleep 0.05
+done
 text=$(iconv -f CP866 -t UTF-8 "$report") || e2e_fail "the report is not CP866"
 [[ $text == *"       Показатели : Е = 15(выше среднего) , Н = 14(выше среднего) , Д =  3(выше среднего) "* ]] ||
   e2e_fail "the report does not keep the full indicator line"

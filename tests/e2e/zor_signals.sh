@@ -14,10 +14,15 @@ shell_pid=$(_tmux display-message -p -t e2e '#{pane_pid}')
 # stty runs as soon as zor has ended, before the interactive shell can mend the modes.
 for sig in TERM INT HUP QUIT SEGV ABRT; do
   tmux_run "clear; bash --norc --noprofile -c 'ulimit -c 0; \"$bin\"; s=\$?; stty -a >\"$dir/modes\"; exit \$s'"
+  # The last round's screen is still there until the shell's clear: zor is found first.
+  start=$SECONDS zor_pid=
+  while [ -z "$zor_pid" ]; do
+    ((SECONDS - start >= E2E_TIMEOUT)) && e2e_fail "zor's process was not found"
+    wrapper_pid=$(pgrep -P "$shell_pid" | head -1)
+    zor_pid=$(pgrep -P "${wrapper_pid:-0}" | head -1)
+    sleep 0.05
+  done
   tmux_wait_for "Нажмите любую клавишу!"
-  wrapper_pid=$(pgrep -P "$shell_pid" | head -1)
-  zor_pid=$(pgrep -P "${wrapper_pid:-0}" | head -1)
-  [ -n "$zor_pid" ] || e2e_fail "zor's process was not found"
   kill -s "$sig" "$zor_pid"
   tmux_wait_prompt
   tmux_capture | grep -qF "Нажмите любую клавишу!" || e2e_fail "the last screen was not left"

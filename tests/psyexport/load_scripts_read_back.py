@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from reading_back import finish, read_csv
+from reading_back import checker, finish, read_csv
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 STAGE = os.environ["WORKDIR_STAGE"]
@@ -36,11 +36,7 @@ TEXTS = {"yampolsky": ["name", "sex", "blank_id", "q001"], "luscher": ["cards", 
          "vt3_items": ["blank_id", "answer"]}
 
 failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
+check = checker(failures)
 
 
 def export(folder, out):

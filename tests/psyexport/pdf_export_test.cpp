@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banked_folder.h"
+#include "core/reports/pdf_names.h"
 #include "export_fixture.h"
 #include "leary_fixture.h"
 #include "luscher_fixture.h"
@@ -17,7 +18,6 @@
 #include "platform/headless/headless.h"
 #include "psyexport/export_run.h"
 #include "psyexport/pdf_files.h"
-#include "psyexport/pdf_names.h"
 #include "screen_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -149,11 +149,11 @@ TEST(PdfNames, HardNamesGiveSafeDistinctNames) {
       {"- -- Петров", "Петров-leary-2025-03-14.pdf"},
       {"\"/\\.", "без_имени-leary-2025-03-14.pdf"},
       {"", "без_имени-leary-2025-03-14-2.pdf"},
-      {forty + " Анна", forty.substr(0, psyexport::kSurnameBytes) + "_А-leary-2025-03-14.pdf"},
+      {forty + " Анна", forty.substr(0, core::kSurnameBytes) + "_А-leary-2025-03-14.pdf"},
   };
   std::set<std::string> taken;
   for (const Case& c : kCases) {
-    const std::string name = psyexport::PdfFileName(c.fullName, "leary", "2025-03-14", taken);
+    const std::string name = core::PdfFileName(c.fullName, "leary", "2025-03-14", taken);
     EXPECT_EQ(name, c.file) << c.fullName;
     EXPECT_EQ(name.find('/'), std::string::npos);
     EXPECT_NE(name[0], '.');
@@ -161,7 +161,7 @@ TEST(PdfNames, HardNamesGiveSafeDistinctNames) {
     for (char b : name) EXPECT_FALSE(pc::IsControlCode(static_cast<unsigned char>(b))) << name;
   }
   EXPECT_EQ(taken.size(), std::size(kCases));
-  EXPECT_EQ(psyexport::PdfFileName("Ким", "vt3", "", taken), "Ким-vt3.pdf");
+  EXPECT_EQ(core::PdfFileName("Ким", "vt3", "", taken), "Ким-vt3.pdf");
 }
 
 TEST(PdfSettings, HeadingFromTheWorkingFolder) {

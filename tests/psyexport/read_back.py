@@ -6,7 +6,8 @@ and a sittings table is exported with its reports; the numbers each reader finds
 the reports print, and the register's tables those of their CSV.
 Usage: read_back.py TOOL PSYEXPORT MAKE_FIXTURE
   TOOL: python (the csv module), r (read.csv and haven::read_sav), pspp (GET FILE,
-  DISPLAY DICTIONARY, DESCRIPTIVES) or libreoffice (--convert-to of the CSV).
+  DISPLAY DICTIONARY, DESCRIPTIVES), libreoffice (--convert-to of the CSV) or dta (the Stata
+  files of an export with --format all, by haven::read_dta, against the CSV and the .sav).
 WORKDIR_STAGE holds the shipped comment banks. Exits 77 when the tool is missing.
 """
 import csv
@@ -25,7 +26,8 @@ from reading_back import finish, pspp_list
 
 TOOL, PSYEXPORT, MAKE_FIXTURE = sys.argv[1:4]
 STAGE = os.environ["WORKDIR_STAGE"]
-NEEDS = {"python": None, "r": "Rscript", "pspp": "pspp", "libreoffice": "soffice"}
+NEEDS = {"python": None, "r": "Rscript", "pspp": "pspp", "libreoffice": "soffice",
+         "dta": "Rscript"}
 if NEEDS[TOOL] and shutil.which(NEEDS[TOOL]) is None:
     print(f"skipped: {NEEDS[TOOL]} is not installed (Debian: r-base-core and r-cran-haven, "
           "pspp, libreoffice-calc-nogui)")
@@ -169,7 +171,8 @@ def export(folder, out):
     subprocess.run([MAKE_FIXTURE, folder, "register"], check=True)
     for bank in glob.glob(os.path.join(STAGE, "*.mbt")):
         shutil.copy(bank, folder)
-    result = subprocess.run([PSYEXPORT, "--format", "both", "--reports", "--out", out, folder],
+    result = subprocess.run([PSYEXPORT, "--format", "all" if TOOL == "dta" else "both",
+                             "--reports", "--out", out, folder],
                             capture_output=True, text=True)
     check(result.returncode == 0, f"psyexport ended with {result.returncode}: {result.stderr}")
 
@@ -307,7 +310,7 @@ def check_python(out, work, expected, csv_rows):
               f"codebook of {table} names its columns in order")
 
 
-R_SCRIPT = r"""
+R_PRELUDE = r"""
 args <- commandArgs(trailingOnly = TRUE)
 suppressMessages(library(haven))
 # The values of a read_sav as the CSV writes them: times and dates as ISO texts.
@@ -315,6 +318,10 @@ plain <- function(s) as.data.frame(lapply(s, function(v) {
   if (inherits(v, "POSIXct")) format(v, "%Y-%m-%dT%H:%M:%S", tz = "UTC")
   else if (inherits(v, "Date")) format(v) else as.vector(v)
 }), stringsAsFactors = FALSE)
+"""
+
+
+R_SCRIPT = R_PRELUDE + r"""
 for (test in c("yampolsky", "leary", "luscher", "vt3")) {
   d <- read.csv(file.path(args[1], paste0(test, ".csv")), encoding = "UTF-8",
                 colClasses = "character")
@@ -411,11 +418,7 @@ def check_long(test, rows, wide, reader):
 def check_numeric_r(work, csv_rows):
     numeric = os.path.join(work, "numeric")
     export_numeric(os.path.join(work, "folder"), numeric)
-    script = os.path.join(work, "numeric.R")
-    open(script, "w", encoding="utf-8").write(R_NUMERIC)
-    result = subprocess.run(["Rscript", script, numeric, work], capture_output=True, text=True,
-                            env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
-    check(result.returncode == 0, f"Rscript numeric: {result.stderr}")
+    run_r(work, "numeric.R", R_NUMERIC, numeric)
     for test in ("yampolsky", "leary"):
         classes = open(os.path.join(work, f"{test}.numeric.classes.r"), encoding="utf-8").read()
         check(classes.split("\n")[:4] == ["haven_labelled", "double", "да 1", "нет 0"],
@@ -429,15 +432,21 @@ def check_numeric_r(work, csv_rows):
         check_long(test, read_csv(os.path.join(work, f"{test}.long.r")), csv_rows[test], "R")
 
 
-def check_r(out, work, expected, csv_rows):
-    script = os.path.join(work, "read.R")
-    open(script, "w", encoding="utf-8").write(R_SCRIPT)
+def run_r(work, name, text, out):
+    """Runs the R script `text` on the files of `out`, its own written into `work`; a missing
+    haven skips the test."""
+    script = os.path.join(work, name)
+    open(script, "w", encoding="utf-8").write(text)
     result = subprocess.run(["Rscript", script, out, work], capture_output=True, text=True,
                             env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
     if "there is no package called" in result.stderr:
         print("skipped: haven is not installed (Debian: r-cran-haven)")
         sys.exit(77)
-    check(result.returncode == 0, f"Rscript: {result.stderr}")
+    check(result.returncode == 0, f"Rscript {name}: {result.stderr}")
+
+
+def check_r(out, work, expected, csv_rows):
+    run_r(work, "read.R", R_SCRIPT, out)
     for test in NAMES:
         for source in ("csv", "sav"):
             rows = read_csv(os.path.join(work, f"{test}.{source}.r"))
@@ -598,6 +607,65 @@ def check_pspp(out, work, expected, csv_rows):
     # The report's numbers were the CSV's (python test); the PSPP means are those of the rows.
     compare("yampolsky", csv_rows["yampolsky"], expected, "csv for pspp", number)
     check_numeric_pspp(work, csv_rows)
+
+
+R_DTA = R_PRELUDE + r"""
+# Each variable's name, class, label and value labels, one a line.
+described <- function(s) vapply(names(s), function(n) {
+  v <- s[[n]]
+  l <- attr(v, "label"); if (is.null(l)) l <- ""
+  codes <- attr(v, "labels")
+  paste(n, class(v)[1], l, paste(codes, names(codes), sep = "=", collapse = "|"), sep = "\t")
+}, "")
+for (file in list.files(args[1], pattern = "[.]dta$")) {
+  table <- sub("[.]dta$", "", file)
+  s <- read_dta(file.path(args[1], file))
+  write.csv(plain(s), file.path(args[2], paste0(table, ".dta.r")), row.names = FALSE,
+            fileEncoding = "UTF-8", na = "")
+  writeLines(described(s), file.path(args[2], paste0(table, ".dta.meta")), useBytes = TRUE)
+  writeLines(described(read_sav(file.path(args[1], paste0(table, ".sav")))),
+             file.path(args[2], paste0(table, ".sav.meta")), useBytes = TRUE)
+}
+"""
+
+
+def read_meta(path):
+    """A table's variables as R describes them: name to (class, label, value labels)."""
+    with open(path, encoding="utf-8") as f:
+        return {n: (c, l, v) for n, c, l, v in (line.rstrip("\n").split("\t") for line in f)}
+
+
+def check_dta(out, work, expected, csv_rows):
+    """Every table with a .sav has a .dta: its values those of the CSV, its labels those of
+    the codebook, the value labels of its numbers those of the .sav."""
+    run_r(work, "read_dta.R", R_DTA, out)
+    sav = sorted(f[:-4] for f in os.listdir(out) if f.endswith(".sav"))
+    dta = sorted(f[:-4] for f in os.listdir(out) if f.endswith(".dta"))
+    check(dta == sav and len(dta) == 10, f"the .dta files {dta}, the .sav files {sav}")
+    for table in dta:
+        rows = read_csv(os.path.join(out, table + ".csv"))
+        compare_register(table, read_csv(os.path.join(work, table + ".dta.r")), {table: rows},
+                         "R read_dta")
+        book = {b["variable"]: b for b in read_csv(os.path.join(out, table + ".codebook.csv"))}
+        meta = read_meta(os.path.join(work, table + ".dta.meta"))
+        sav_meta = read_meta(os.path.join(work, table + ".sav.meta"))
+        check(list(meta) == list(book), f"R read_dta {table}: the names {list(meta)}")
+        for name, (kind, label, values) in meta.items():
+            check(label == book[name]["label"][:80], f"R read_dta {table} {name}: label {label!r}")
+            numeric = kind != "character"
+            want = sav_meta[name][2] if numeric else ""
+            # Stata keeps a set's labels in the order of their values.
+            check(sorted(values.split("|")) == sorted(want.split("|")),
+                  f"R read_dta {table} {name}: value labels {values!r}, the .sav {want!r}")
+            check(numeric or not sav_meta[name][2] or
+                  "в .dta без меток значений" in book[name]["codes"],
+                  f"codebook of {table}: {name}'s value labels not told as left out")
+    classes = {n: c for n, (c, _, _) in read_meta(os.path.join(work, "yampolsky.dta.meta")).items()}
+    check((classes["birth"], classes["started"], classes["q001"]) ==
+          ("Date", "POSIXct", "character"), f"R read_dta yampolsky: types {classes}")
+    levels = read_meta(os.path.join(work, "vt3.dta.meta"))["e_level"]
+    check(levels[0] == "haven_labelled" and "3=средний" in levels[2],
+          f"R read_dta vt3 e_level: {levels}")
 
 
 def convert_by_libreoffice(out, work, table):

@@ -23,6 +23,14 @@ def read_csv(path):
         return list(csv.DictReader(f))
 
 
+def checker(failures):
+    """A check that keeps the text of each failure in `failures`."""
+    def check(ok, what):
+        if not ok:
+            failures.append(what)
+    return check
+
+
 def finish(tool, failures):
     """Each failure told, and the script's status."""
     for f in failures:

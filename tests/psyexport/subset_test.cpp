@@ -10,6 +10,7 @@
 
 #include "banked_folder.h"
 #include "export_fixture.h"
+#include "parse_args.h"
 #include "psyexport/command_line.h"
 #include "psyexport/export_run.h"
 #include "tests/support/files.h"
@@ -42,13 +43,7 @@ std::vector<int> Records(const std::string& path) {
   return records;
 }
 
-auto Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "psyexport");
-  std::vector<char*> argv;
-  argv.reserve(args.size());
-  for (std::string& a : args) argv.push_back(a.data());
-  return psyexport::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using parse_args::Parse;
 
 psyexport::ExportOptions Parsed(const std::vector<std::string>& args) {
   auto parsed = Parse(args);
@@ -141,7 +136,7 @@ TEST(SubsetOptions, ValuesThatAreNoFilterAreRefused) {
                                              {"--until", "2026-1-01"},
                                              {"--from", "2026-12-14", "--until", "2026-12-13"},
                                              {"--name", " "},
-                                             {"--name", "Ким", "--summary"},
+                                             {"--name", "Ким", "--to", "dbname=x"},
                                              {"--numeric-answers", "--to", "dbname=x"},
                                              {"--long-scores", "--summary"}}) {
     EXPECT_TRUE(std::holds_alternative<psyexport::UsageError>(Parse(args)))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records/respondents.h"
+#include "core/reports/pdf_names.h"
 #include "core/reports/yampolsky_report.h"
 #include "core/scoring/yampolsky_scoring.h"
 #include "core/sittings/kmt_results.h"
@@ -16,7 +17,6 @@
 #include "pdf/summary_pdf.h"
 #include "pdf_tools.h"
 #include "platform/base/cp866.h"
-#include "psyexport/pdf_names.h"
 #include "psyexport/summary_figures.h"
 #include "psyexport/summary_kmt.h"
 #include "psyexport/summary_run.h"
@@ -225,10 +225,10 @@ TEST(SummaryNames, GroupNamesAreSafeWords) {
       {".", "без_имени"},
       {"-", "без_имени"},
       {"10-Б класс", "10-Б_класс"},
-      {forty, forty.substr(0, psyexport::kSurnameBytes)},  // 80 bytes cut to a surname's 64
+      {forty, forty.substr(0, core::kSurnameBytes)},  // 80 bytes cut to a surname's 64
   };
   for (const auto& [group, part] : cases) {
-    EXPECT_EQ(psyexport::WordsPart(group), part) << group;
+    EXPECT_EQ(core::WordsPart(group), part) << group;
   }
 }
 

@@ -1,10 +1,6 @@
 #include "psysession/testing_run.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -13,9 +9,10 @@
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/sitting_table.h"
 #include "psysession/register_list.h"
-#include "psysession/respondent_lock.h"
 #include "psysession/session_menu.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "session_fixture.h"
+#include "tests/psysession/respondent_holder.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -75,10 +72,9 @@ TEST_F(Testing, TheMenuLeadsThroughTheChoicesToASitting) {
   EXPECT_EQ(SittingRowsOf(IdOf("Петров")), 1u);
   EXPECT_EQ(SittingRowsOf(IdOf("Иванов")), 0u);
   EXPECT_EQ(testsupport::ReadFile(kmt::kResultsFileName).empty(), false);
-  psysession::RespondentLock lock;
-  EXPECT_EQ(psysession::LockRespondent(IdOf("Петров"), lock),
-            psysession::RespondentLockResult::kHeld);
-  psysession::ReleaseRespondent(lock);
+  sitting::RespondentLock lock;
+  EXPECT_EQ(sitting::LockRespondent(IdOf("Петров"), lock), sitting::RespondentLockResult::kHeld);
+  sitting::ReleaseRespondent(lock);
 }
 
 // A faulty battery is named by its line and not offered; the same faults are told once.
@@ -132,22 +128,8 @@ TEST_F(Testing, WithoutABatteryToGiveNoSittingBegins) {
 TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   testsupport::WriteFile(core::kBatteriesFileName, kKmtOnly);
   const std::string id = IdOf("Иванов");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    psysession::RespondentLock lock;
-    const char held =
-        psysession::LockRespondent(id, lock) == psysession::RespondentLockResult::kHeld;
-    [[maybe_unused]] const ssize_t wrote = write(ready[1], &held, 1);
-    pause();
-    _exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 1);
+  sessiontest::RespondentHolder holder(id);
+  ASSERT_TRUE(holder.held);
 
   psysession::TestingRun run;
   Run(headless::Script().Keys({kEnter, kEnter}), [&run] { psysession::RunTesting(run); });
@@ -161,14 +143,10 @@ TEST_F(Testing, ARespondentHeldByAnotherStationIsTold) {
   Run(other, [&run] { psysession::RunTesting(run); });
   EXPECT_EQ(SittingRowsOf(IdOf("Петров")), 1u);
 
-  kill(holder, SIGKILL);
-  int status = 0;
-  waitpid(holder, &status, 0);
-  psysession::RespondentLock lock;
-  EXPECT_EQ(psysession::LockRespondent(id, lock), psysession::RespondentLockResult::kHeld);
-  psysession::ReleaseRespondent(lock);
-  close(ready[0]);
-  close(ready[1]);
+  holder.Kill();
+  sitting::RespondentLock lock;
+  EXPECT_EQ(sitting::LockRespondent(id, lock), sitting::RespondentLockResult::kHeld);
+  sitting::ReleaseRespondent(lock);
 }
 
 // The card lists the test taken with its date and figures; a result its database no longer
@@ -210,12 +188,12 @@ TEST_F(Testing, TheCardListsTheTestsTaken) {
 }
 
 TEST(RespondentLockName, TakesOnlyAnIdentifiersText) {
-  EXPECT_EQ(psysession::RespondentLockName("6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e"),
+  EXPECT_EQ(sitting::RespondentLockName("6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e"),
             "sitting-6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9e.lock");
   for (std::string_view bad :
        {"6b7c8d9e-0f1a-4b2c-9d3e-4f5a6b7c8d9", "../../../../tmp/x/abcdefghijklmn",
         "6b7c8d9e-0f1a-4b2c-9d3e/4f5a6b7c8d9e", ""}) {
-    EXPECT_EQ(psysession::RespondentLockName(bad), "") << bad;
+    EXPECT_EQ(sitting::RespondentLockName(bad), "") << bad;
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(ReportTest, EmptyNameGoesToThePrinterAndEachPrintGrowsTheArchive) {
   vt3::PrintResults(dir.Prefix(), SampleRun());
   EXPECT_EQ(headless::Printed(), once + once);
   EXPECT_EQ(testsupport::ReadFile(dir.folder.path / "vt3.dat"), once + once);
-  const std::string title = "vt3: ТЕСТ АЙЗЕНКА: ИВАНОВ ПЕТР СЕРГЕЕВИЧ";
+  const std::string title = "Ivanov_P_S-eysenck-2026-12-13";
   EXPECT_EQ(headless::PrintTitles(), (std::vector<std::string>{title, title}));
   EXPECT_FALSE(std::filesystem::exists(dir.folder.path / "prn"));
 }

@@ -10,6 +10,8 @@
 
 #include "core/files/file_modes.h"
 #include "core/files/file_replace.h"
+#include "core/records/respondents.h"
+#include "core/text/job_title.h"
 #include "platform/base/cp866.h"
 #include "platform/machine/console.h"
 #include "platform/machine/platform.h"
@@ -54,9 +56,10 @@ struct ReportFailure {
   IoOperation op;
 };
 
-// The job's title: the program, the test and the respondent.
+// The job's title: the respondent, the test and the day of the report.
 std::string JobTitle(const RespondentData& r) {
-  return std::string("vt3: ТЕСТ АЙЗЕНКА: "_cp) + r.surname + " " + r.firstName + " " + r.patronymic;
+  return zor::JobTitle(r.surname + " " + r.firstName + " " + r.patronymic, "eysenck",
+                       core::TodayAsDbfDate());
 }
 
 std::optional<ReportFailure> TryReportToPrinter(const TestRun& run) {

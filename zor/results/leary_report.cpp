@@ -5,7 +5,6 @@
 
 #include "core/reports/comment_lines.h"
 #include "core/reports/leary_report.h"
-#include "platform/base/cp866.h"
 #include "zor/results/leary_results.h"
 #include "zor/results/report_output.h"
 #include "zor/results/results_window.h"
@@ -13,8 +12,8 @@
 namespace zor {
 
 void PrintLearyReport(const LearyScores& scores) {
-  std::optional<ReportOutput> out =
-      OpenReportOutput("lyrprn.txt", ReportTitle("Тест ЛИРИ"_cp, scores.ratedName));
+  std::optional<ReportOutput> out = OpenReportOutput(
+      "lyrprn.txt", ReportTitle(TestKind::kLeary, scores.ratedName, scores.fillDate));
   if (!out) {
     return;
   }

@@ -54,8 +54,8 @@ int BuildLuscherComments(const LuscherBlank& blank, CommentLines& lines) {
 }
 
 void PrintLuscherReport(const LuscherBlank& blank) {
-  std::optional<ReportOutput> out =
-      OpenReportOutput("lusprn.txt", ReportTitle("Тест ЛЮШЕРА"_cp, blank.fullName));
+  std::optional<ReportOutput> out = OpenReportOutput(
+      "lusprn.txt", ReportTitle(TestKind::kLuscher, blank.fullName, blank.fillDate));
   if (!out) {
     return;
   }

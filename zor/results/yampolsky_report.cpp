@@ -35,8 +35,8 @@ int BuildYampolskyComments(const YampolskyResult& result, CommentLines& lines) {
 }
 
 void PrintYampolskyReport(const YampolskyBlank& blank, const YampolskyResult& result) {
-  std::optional<ReportOutput> out =
-      OpenReportOutput("tyaprn.txt", ReportTitle("Тест ЯМПОЛЬСКОГО"_cp, blank.fullName));
+  std::optional<ReportOutput> out = OpenReportOutput(
+      "tyaprn.txt", ReportTitle(TestKind::kYampolsky, blank.fullName, blank.fillDate));
   if (!out) {
     return;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dbf/dbf_table.h"
+#include "core/journal/audit_log.h"
 #include "core/records/blank_database.h"
 #include "core/records/blank_fields.h"
 #include "core/records/companions.h"
@@ -19,11 +20,14 @@
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/sittings/sitting_table.h"
+#include "core/store/blank_store.h"
 #include "platform/base/cp866.h"
 #include "platform/headless/headless.h"
+#include "psysession/sitting/respondent_lock.h"
 #include "psysession/sitting/stored_blank.h"
 #include "screen_fixture.h"
 #include "sitting_fixture.h"
+#include "tests/psysession/respondent_holder.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "vt3/flow/program.h"
@@ -281,6 +285,32 @@ TEST_F(Sitting, KilledInsideTheThirdTestItGoesOnWhereItStopped) {
   EXPECT_EQ(cards[0].substr(zor::luscher_record::kCardOrder, 8), "01234567");
 }
 
+// The log's sitting events alternate begun and finished, each naming the battery and the ids;
+// no line names the respondent, and the chain is whole.
+void ExpectSittingEvents(std::size_t count, const std::string& battery, const std::string& ids) {
+  const std::string log = testsupport::ReadFile(core::kAuditLogName);
+  EXPECT_EQ(log.find(pc::ToUtf8(Ivanov().surname)), std::string::npos) << log;
+  EXPECT_EQ(log.find(Ivanov().surname), std::string::npos) << log;
+  std::vector<std::vector<std::string>> events;
+  for (std::size_t at = 0, end = 0; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::vector<std::string> fields;
+    const std::string line = log.substr(at, end - at);
+    for (std::size_t f = 0, tab = 0; tab != std::string::npos; f = tab + 1) {
+      tab = line.find('\t', f);
+      fields.push_back(line.substr(f, tab == std::string::npos ? tab : tab - f));
+    }
+    ASSERT_EQ(fields.size(), 8u) << line;
+    if (fields[3] == "psysession") events.push_back(fields);
+  }
+  ASSERT_EQ(events.size(), count) << log;
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(events[i][4], i % 2 == 0 ? "sitting-begun" : "sitting-finished");
+    EXPECT_EQ(events[i][5], battery);
+    EXPECT_EQ(events[i][6], ids);
+  }
+  EXPECT_EQ(core::CheckAudit("").breaks, std::vector<std::size_t>{});
+}
+
 core::Battery SelfTestThenVt3() {
   return {std::string("Коротко"_cp),
           {{core::SittingTest::kKmt, false}, {core::SittingTest::kVt3, false}},
@@ -317,6 +347,8 @@ TEST_F(Sitting, StoppedAtThePauseItGoesOnWithTheNextTest) {
   EXPECT_EQ(rows.rows[0].sitting, rows.rows[1].sitting);
   EXPECT_EQ(rows.rows[1].test, core::SittingTest::kVt3);
   EXPECT_EQ(rows.rows[1].step, 2);
+  // Begun and finished once at each start, under the sitting's and respondent's identifiers.
+  ExpectSittingEvents(4, pc::ToUtf8("Коротко"_cp), rows.rows[0].sitting + "/" + Ivanov().id);
 }
 
 // Stopped after the self-test's result was stored and before the sitting's journal knew: taken
@@ -347,6 +379,98 @@ TEST_F(Sitting, ATestStoredJustBeforeTheStopIsNotAskedAgain) {
   ASSERT_EQ(rows.rows.size(), 1u);
   EXPECT_EQ(rows.rows[0].blank, blank);
   EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 0u);
+}
+
+// A sitting left at the pause is taken up only by a station that can hold its respondent: while
+// another process holds him, the offer is not made and the journal stays; once that process is
+// gone, the sitting goes on under this station's lock.
+TEST_F(Sitting, ASittingTakenUpHoldsItsRespondent) {
+  core::SittingStart start{
+      core::NewBlankId(), Ivanov(), std::string("Один"_cp), {{core::SittingTest::kKmt, false}}};
+  core::Journal journal;
+  ASSERT_TRUE(core::BeginSittingJournal(start, journal));
+  core::CloseJournal(journal);
+  const std::string lockFile = sitting::RespondentLockName(Ivanov().id);
+  sessiontest::RespondentHolder holder(Ivanov().id);
+  ASSERT_TRUE(holder.held);
+  testsupport::WriteFile(lockFile, "");  // the holder's name is written again by the next lock
+
+  Start(headless::Script().Key(kEnter));
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_TRUE(zortest::Seen("Этого испытуемого сейчас тестируют на другой станции."));
+  EXPECT_FALSE(zortest::Seen("Продолжить прерванное тестирование"));
+  std::vector<core::FoundSitting> kept = core::TakeInterruptedSittings();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].run.start.id, start.id);
+  core::CloseJournal(kept[0].journal);
+
+  holder.Kill();
+  headless::Script keys;
+  keys.Text("+");
+  SelfTest(keys);
+  keys.Key(kEnter);
+  Start(keys);
+  sitting::OfferInterruptedSittings();
+  EXPECT_TRUE(headless::ScriptDone()) << headless::ScreenText();
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u);
+  EXPECT_EQ(testsupport::ReadFile(lockFile), core::StationName());
+  EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u);
+}
+
+core::Battery SelfTestOnly() {
+  return {std::string("Общение"_cp), {{core::SittingTest::kKmt, false}}, 1};
+}
+
+// Killed inside the self-test's store, before kmttest.dbf takes the record or between the
+// record and its companion row: taken up, the sitting finishes that store, and the result is
+// in the table once, with its identity, tied to the respondent once, without being asked again.
+TEST_F(Sitting, TheSelfTestKilledInsideItsStoreIsStoredOnce) {
+  struct Case {
+    const char* where;
+    zor::StoreOps ops;
+    std::size_t recordsAtStop;
+  };
+  zor::StoreOps beforeAppend = zor::RealStoreOps();
+  beforeAppend.append = [](zor::DbfTable&, const void*) -> int { _exit(0); };
+  zor::StoreOps beforeRow = zor::RealStoreOps();
+  beforeRow.companion = [](zor::DbfTable&, std::uint32_t, std::string_view,
+                           const core::BlankCompanion&) -> bool { _exit(0); };
+  for (const Case& c :
+       {Case{"before the record", beforeAppend, 0}, Case{"before its row", beforeRow, 1}}) {
+    std::filesystem::remove(kmt::kResultsFileName);
+    std::filesystem::remove(core::CompanionBlanksPath(kmt::kResultsFileName));
+    std::filesystem::remove(core::kSittingsFileName);
+    headless::Script first;
+    SelfTest(first);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      zor::SetStoreOps(&c.ops);
+      Start(first);
+      try {
+        sitting::RunSitting(Ivanov(), SelfTestOnly());
+      } catch (const headless::ScriptError&) {
+      }
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.where;
+    EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), c.recordsAtStop)
+        << c.where;
+
+    headless::Script second;
+    second.Text("+").Key(kEnter);  // the offer, the end
+    Start(second);
+    EXPECT_EQ(sitting::RunSitting(Ivanov(), SelfTestOnly()), sitting::SittingEnd::kFinished);
+    EXPECT_TRUE(headless::ScriptDone()) << c.where << "\n" << headless::ScreenText();
+    EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 1u) << c.where;
+    const auto rows = core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent,
+                                            Ivanov().id, nullptr);
+    ASSERT_EQ(rows.rows.size(), 1u) << c.where;
+    EXPECT_TRUE(sitting::StoredRecord(core::SittingTest::kKmt, rows.rows[0].blank)) << c.where;
+    EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u) << c.where;
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class Report : public ::testing::Test {
   // A small report: two lines on one page.
   static void WriteSmallReport() {
     std::optional<zor::ReportOutput> out = zor::OpenReportOutput(
-        "report.txt", zor::ReportTitle("Тест ЛИРИ"_cp, "  Иванов  "_cp.data()));
+        "report.txt", zor::ReportTitle(zor::TestKind::kLeary, "  Иванов  "_cp.data(), "03.04.26"));
     if (!out) return;
     zor::WritePageHeader(out->report, 1, "Иванов"_cp.data(), "01.02.80", "03.04.26");
     zor::WriteLine(out->report, "строка"_cp);
@@ -215,7 +215,7 @@ TEST_F(Report, ToThePrinterWithItsSetUpCommands) {
             std::string::npos);
   EXPECT_EQ(pc::ToUtf8(headless::Printed()),
             std::string("\x1b@\x1bl\x05\r\n") + kHeader + "строка\r\n\f");
-  EXPECT_EQ(headless::PrintTitles(), std::vector<std::string>{"zor: Тест ЛИРИ: Иванов"});
+  EXPECT_EQ(headless::PrintTitles(), std::vector<std::string>{"Ivanov-leary-2026-04-03"});
   EXPECT_FALSE(std::filesystem::exists("report.txt"));
 }
 

@@ -1,8 +1,8 @@
-#include "psyexport/pdf_names.h"
+#include "core/reports/pdf_names.h"
 
 #include <vector>
 
-namespace psyexport {
+namespace core {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string PdfFileName(std::string_view fullName, std::string_view test, std::s
   return name;
 }
 
-}  // namespace psyexport
+}  // namespace core

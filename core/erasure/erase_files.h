@@ -1,16 +1,16 @@
 // The files of a working folder that hold a person besides the tables: the journals of runs
-// (set aside or not), the report files of zor, vt3's reports and its archive, the reports and
-// PDFs psyexport wrote into reports/ and pdf/ and the tables it exported. Links are never
-// followed.
+// (set aside or not) and of sittings with their tests' journals, the report files of zor, vt3's
+// reports and its archive, the reports and PDFs psyexport wrote into reports/ and pdf/ and the
+// tables it exported. Links are never followed.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "psyexport/erase_person.h"
+#include "core/erasure/erase_person.h"
 
-namespace psyexport {
+namespace core {
 
 enum class FoundKind {
   kJournal,      // a run's journal: removed
@@ -46,4 +46,4 @@ int EraseFile(const FoundFile& file, const ErasedPerson& person);
 std::vector<std::string> FilesWithName(const std::string& folder, const ErasedPerson& person,
                                        const std::string& skip);
 
-}  // namespace psyexport
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "psysession/respondent_lock.h"
+#include "psysession/sitting/respondent_lock.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,13 +7,16 @@
 
 #include "core/files/file_lock.h"
 #include "core/records/companions.h"
+#include "platform/base/cp866.h"
+#include "zor/ui/message_box.h"
 
-namespace psysession {
+namespace sitting {
 
 namespace {
 
 constexpr std::size_t kIdLength = 36;
 constexpr std::size_t kMostHolderName = 64;
+constexpr int kMessageRow = 10;
 
 bool IsIdCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '-';
@@ -89,4 +92,23 @@ void ReleaseRespondent(RespondentLock& lock) {
   lock = {};
 }
 
-}  // namespace psysession
+bool HoldRespondent(const core::Respondent& who, RespondentLock& lock) {
+  switch (LockRespondent(who.id, lock)) {
+    case RespondentLockResult::kHeld:
+      return true;
+    case RespondentLockResult::kBusy:
+      zor::ShowMessage(
+          kMessageRow, "Этого испытуемого сейчас тестируют на другой станции."_cp,
+          lock.holder.empty() ? std::string() : std::string("Станция: "_cp) + lock.holder);
+      return false;
+    case RespondentLockResult::kFailed:
+      break;
+  }
+  zor::ShowMessage(kMessageRow, "Не удаётся занять испытуемого для тестирования:"_cp,
+                   RespondentLockName(who.id).empty()
+                       ? std::string("его код в регистре испорчен."_cp)
+                       : std::string("файл блокировки в рабочей папке недоступен."_cp));
+  return false;
+}
+
+}  // namespace sitting

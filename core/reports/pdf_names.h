@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace psyexport {
+namespace core {
 
 // At most this many bytes of the surname go into a name.
 inline constexpr std::size_t kSurnameBytes = 64;
@@ -24,4 +24,4 @@ std::string WordsPart(std::string_view utf8);
 std::string PdfFileName(std::string_view fullName, std::string_view test, std::string_view day,
                         std::set<std::string>& taken);
 
-}  // namespace psyexport
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "psyexport/erase_journal.h"
+#include "core/erasure/erase_journal.h"
 
 #include <cstdio>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include "core/files/file_replace.h"
 #include "platform/base/cp866.h"
 
-namespace psyexport {
+namespace core {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool WriteErasureJournal(const std::string& folder, const ErasureJournal& journa
   return core::FinishReplacement(file);
 }
 
-}  // namespace psyexport
+}  // namespace core

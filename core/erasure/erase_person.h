@@ -9,7 +9,7 @@
 #include "core/dbf/dbf_table.h"
 #include "core/store/erase_records.h"
 
-namespace psyexport {
+namespace core {
 
 struct ErasedPerson {
   std::string nameUtf8;      // as given
@@ -56,4 +56,4 @@ std::string Vt3Name(const ErasedPerson& person);
 // Whether zor's name field (CP866) holds the person, as much of the name as the field takes.
 bool SameZorName(std::string_view field, const ErasedPerson& person);
 
-}  // namespace psyexport
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "psyexport/erase_person.h"
+#include "core/erasure/erase_person.h"
 
 #include <charconv>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
-namespace psyexport {
+namespace core {
 
 namespace {
 
@@ -207,4 +207,4 @@ bool SameZorName(std::string_view field, const ErasedPerson& person) {
   return FoldName(field) == FoldName(std::string_view(person.folded).substr(0, kZorName));
 }
 
-}  // namespace psyexport
+}  // namespace core

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "psyexport/erase_person.h"
+#include "core/erasure/erase_person.h"
 
-namespace psyexport {
+namespace core {
 
 inline constexpr char kErasureJournalName[] = "psyexport-erase.jnl";
 
@@ -35,4 +35,4 @@ std::optional<ErasureJournal> ReadErasureJournal(const std::string& folder);
 // Writes it whole, on the disk before it returns; false with errno when it cannot be.
 bool WriteErasureJournal(const std::string& folder, const ErasureJournal& journal);
 
-}  // namespace psyexport
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "psyexport/erase_files.h"
+#include "core/erasure/erase_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +19,11 @@
 #include "core/journal/journal.h"
 #include "core/journal/journal_blanks.h"
 #include "core/journal/vt3_journal.h"
+#include "core/sittings/sitting_journal.h"
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
-namespace psyexport {
+namespace core {
 
 namespace {
 
@@ -110,20 +111,58 @@ bool Busy(const std::string& path) {
   return busy;
 }
 
+FoundFile FoundJournal(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const FoundKind kind = Busy(path.string())                         ? FoundKind::kBusyJournal
+                         : name.find("-aside-") != std::string::npos ? FoundKind::kAside
+                                                                     : FoundKind::kJournal;
+  return {path.string(), kind, 0};
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
 void FindJournals(const std::string& folder, const std::string& stem, bool zor,
                   const ErasedPerson& person, std::vector<FoundFile>& found) {
   for (const fs::path& path : RegularFiles(folder)) {
-    const std::string name = path.filename().string();
-    if (!IsJournalOf(name, stem)) continue;
+    if (!IsJournalOf(path.filename().string(), stem)) continue;
     const std::optional<std::string> bytes = ReadFile(path.string());
     if (!bytes) continue;
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                             bytes->size());
-    if (!(zor ? ZorRunOf(data, person) : Vt3RunOf(data, person))) continue;
-    const FoundKind kind = Busy(path.string())                         ? FoundKind::kBusyJournal
-                           : name.find("-aside-") != std::string::npos ? FoundKind::kAside
-                                                                       : FoundKind::kJournal;
-    found.push_back({path.string(), kind, 0});
+    if (!(zor ? ZorRunOf(BytesOf(*bytes), person) : Vt3RunOf(BytesOf(*bytes), person))) continue;
+    found.push_back(FoundJournal(path));
+  }
+}
+
+// Whether the sitting is the person's: the register entry named, or else the names and the
+// birth date.
+bool SittingOf(const core::Respondent& who, const ErasedPerson& person) {
+  if (!person.respondentId.empty()) return who.id == person.respondentId;
+  return FoldName(who.surname + " " + who.name + " " + who.patronymic) == person.folded &&
+         who.birth == person.birth;
+}
+
+// The journals of the person's sittings, each with the journals of its tests, which hold the
+// respondent's name as the tests' own journals do.
+void FindSittingJournals(const std::string& folder, const ErasedPerson& person,
+                         std::vector<FoundFile>& found) {
+  const std::vector<fs::path> files = RegularFiles(folder);
+  for (const fs::path& path : files) {
+    if (!IsJournalOf(path.filename().string(), kSittingJournalStem)) continue;
+    const std::optional<std::string> bytes = ReadFile(path.string());
+    ReplayedSitting sitting;
+    std::size_t whole = 0;
+    if (!bytes || ReplaySittingJournal(BytesOf(*bytes), sitting, whole) == JournalCheck::kUnknown ||
+        !SittingOf(sitting.start.who, person)) {
+      continue;
+    }
+    found.push_back(FoundJournal(path));
+    for (std::size_t place = 0; place < sitting.tests.size(); ++place) {
+      const std::string stem = TestJournalStem(sitting.start.id, place);
+      for (const fs::path& test : files) {
+        if (IsJournalOf(test.filename().string(), stem)) found.push_back(FoundJournal(test));
+      }
+    }
   }
 }
 
@@ -321,6 +360,7 @@ std::vector<FoundFile> FindPersonFiles(const std::string& folder, const std::str
   std::vector<FoundFile> found;
   FindJournals(folder, "zor", true, person, found);
   FindJournals(vt3Dir, "vt3", false, person, found);
+  FindSittingJournals(folder, person, found);
   FindReports(folder, person, found);
   FindPdfs(folder, clues.pdfs, found);
   FindVt3Reports(folder, person, found);
@@ -354,4 +394,4 @@ std::vector<std::string> FilesWithName(const std::string& folder, const ErasedPe
   return files;
 }
 
-}  // namespace psyexport
+}  // namespace core

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace psysession {
+#include "core/records/respondents.h"
+
+namespace sitting {
 
 enum class RespondentLockResult { kHeld, kBusy, kFailed };
 
@@ -24,4 +26,8 @@ std::string RespondentLockName(std::string_view respondentId);
 RespondentLockResult LockRespondent(std::string_view respondentId, RespondentLock& lock);
 void ReleaseRespondent(RespondentLock& lock);
 
-}  // namespace psysession
+// LockRespondent, with another station's hold or a failure told on the screen. The lock is
+// the descriptor's own: a second try finds it busy even in the process that holds it.
+bool HoldRespondent(const core::Respondent& who, RespondentLock& lock);
+
+}  // namespace sitting
