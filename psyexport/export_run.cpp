@@ -25,12 +25,15 @@
 #include "core/sittings/kmt_results.h"
 #include "core/text/fields.h"
 #include "psyexport/answer_codes.h"
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_json.h"
 #include "psyexport/export_tables.h"
 #include "psyexport/filters.h"
 #include "psyexport/folder_tests.h"
+#include "psyexport/item_labels.h"
 #include "psyexport/items_table.h"
+#include "psyexport/load_scripts.h"
 #include "psyexport/long_scores.h"
 #include "psyexport/messages.h"
 #include "psyexport/output_file.h"
@@ -256,6 +259,7 @@ struct Export {
   PdfWriters* writers = nullptr;           // where the PDFs are made and written
   std::uint64_t kept = 0;                  // of the table's live records so far
   std::uint64_t all = 0;
+  std::vector<psyexport::Table> written;  // whose CSV and codebook were written whole
 
   RowChoice ChoiceOf(const TestExport& test, const Pseudonyms* pseudonyms) const {
     const bool files = options.longScores && options.csv && options.stream == nullptr;
@@ -455,6 +459,33 @@ struct Export {
            Put(out.longCodebookFile, Codebook(table), out.longFailed);
   }
 
+  // The files beside a codebook written, each whole or not at all.
+  void WriteBeside(const psyexport::Table& table, std::vector<std::string>& files) {
+    written.push_back(table);
+    for (const BesideFile& beside : BesideCodebook(table)) {
+      OutputFile file;
+      bool failed = false;
+      if (Create(file, table.name + beside.suffix) && Put(file, beside.text, failed)) {
+        Committed(file, files);
+      }
+    }
+  }
+
+  // The scripts that read the tables written, when any were.
+  void WriteLoadScripts() {
+    if (written.empty()) {
+      return;
+    }
+    for (const auto& [name, text] :
+         {std::pair{"load.R", LoadR(written)}, std::pair{"load.sps", LoadSps(written)}}) {
+      OutputFile file;
+      bool failed = false;
+      if (Create(file, name) && Put(file, text, failed)) {
+        Commit(file);
+      }
+    }
+  }
+
   void EndOutputs(const TestExport& test, TableOutputs& out, bool csvFailed) {
     if (options.stream != nullptr) {
       options.stream->end(test.table, !csvFailed);
@@ -462,8 +493,9 @@ struct Export {
     }
     std::vector<std::string> files;
     if (options.csv && !csvFailed && Committed(out.csvFile, files) &&
-        Put(out.codebookFile, Codebook(test.table), csvFailed)) {
-      Committed(out.codebookFile, files);
+        Put(out.codebookFile, Codebook(test.table), csvFailed) &&
+        Committed(out.codebookFile, files)) {
+      WriteBeside(test.table, files);
     }
     for (StatOutput& stat : out.stats) {
       if (stat.error.empty()) {
@@ -478,7 +510,9 @@ struct Export {
     NoteTable(options, test.table, kept, std::move(files));
     std::vector<std::string> longFiles;
     if (out.longFile.file != nullptr && !out.longFailed && Committed(out.longFile, longFiles)) {
-      Committed(out.longCodebookFile, longFiles);
+      if (Committed(out.longCodebookFile, longFiles)) {
+        WriteBeside(LongScoresOf(test.table)->table, longFiles);
+      }
       NoteTable(options, LongScoresOf(test.table)->table, out.longRows, std::move(longFiles));
     }
   }
@@ -669,7 +703,7 @@ struct Export {
     // After the table's blocks are gone, whose room the items table's pieces take.
     core::CloseCompanionReader(reader);
     if (begun) {
-      skipped = !ExportItems(test, options, itemIds) || skipped;
+      skipped = !ExportItems(test, options, itemIds, &written) || skipped;
     }
     zor::DbfClose(table);
   }
@@ -685,6 +719,21 @@ bool ExpertReports(ReportLevel level, const std::string& folder) {
 
 // The PDFs are made on at most this many threads: beyond it the disk keeps them waiting.
 constexpr unsigned kMostPdfThreads = 16;
+
+// The question texts as the labels of the answer columns; a bank that is not there leaves
+// the labels numbered, and is told.
+void LabelItems(TestExport& test) {
+  const QuestionBank bank = QuestionBankOf(test.table.name, test.banks[0]);
+  if (bank.path.empty()) {
+    return;
+  }
+  if (const auto texts = ReadQuestionTexts(bank)) {
+    LabelAnswers(test.table, *texts);
+  } else {
+    Tell("нет банка вопросов " + bank.path + "; у ответов " + test.table.name +
+         " метки с номерами вопросов");
+  }
+}
 
 }  // namespace
 
@@ -719,7 +768,8 @@ int RunExport(const ExportOptions& given) {
              nullptr,
              &writers,
              0,
-             0};
+             0,
+             {}};
   run.pdfRun.expert = ExpertReports(options.level, folder);
   SittingReports sittings = SittingReportsOf(links);
   if (options.pdf && options.stream == nullptr) run.sittings = &sittings;
@@ -735,6 +785,7 @@ int RunExport(const ExportOptions& given) {
     if (options.numericAnswers) {
       UseAnswerCodes(test.table);
     }
+    LabelItems(test);
     if (options.dta) {
       NoteStataLimits(test.table);
     }
@@ -752,8 +803,8 @@ int RunExport(const ExportOptions& given) {
     ExportOptions reportsOnly = options;
     reportsOnly.csv = reportsOnly.sav = reportsOnly.dta = false;
     reportsOnly.items = reportsOnly.longScores = false;
-    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers,
-                  0,           0};
+    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers, 0,
+                  0,           {}};
     kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
     run.skipped = kmtRun.skipped || run.skipped;
     run.pdfRun = std::move(kmtRun.pdfRun);
@@ -766,9 +817,10 @@ int RunExport(const ExportOptions& given) {
   // A server gets the register and the sittings; its views answer what the wide table does.
   if (options.stream != nullptr) {
     run.skipped = !StreamRegisterTables(*options.stream, links) || run.skipped;
-  } else if (options.key.empty() && !ExportRespondentTables(options, links, tests)) {
+  } else if (options.key.empty() && !ExportRespondentTables(options, links, tests, &run.written)) {
     run.skipped = true;
   }
+  run.WriteLoadScripts();
   if (options.log == &log && !WriteExportJson(options, log)) {
     run.skipped = true;
   }

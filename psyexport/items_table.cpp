@@ -13,6 +13,7 @@
 
 #include "core/records/item_read.h"
 #include "psyexport/answer_codes.h"
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_json.h"
 #include "psyexport/messages.h"
@@ -116,6 +117,7 @@ struct ItemsRun {
   bool unreadable = false;
   long rows = 0;
   bool codes = false;                // the answers as 1 and 0
+  bool whole = false;                // the CSV and its codebook written
   std::vector<std::string> files{};  // the names of those written
 
   void Skip(const std::string& text) {
@@ -216,8 +218,14 @@ struct ItemsRun {
     while (!pending.empty()) {
       writeOldest();
     }
-    if (read && !failed && Done(csv) && Put(codebook, Codebook(table), failed)) {
-      Done(codebook);
+    if (read && !failed && Done(csv) && Put(codebook, Codebook(table), failed) && Done(codebook)) {
+      for (const BesideFile& beside : BesideCodebook(table)) {
+        OutputFile file;
+        if (Create(file, beside.suffix) && Put(file, beside.text, failed)) {
+          Done(file);
+        }
+      }
+      whole = true;
     }
   }
 
@@ -381,7 +389,8 @@ void FillItemRow(const char* row, Row& out, bool codes) {
   number(cells.paused);
 }
 
-bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids) {
+bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids,
+                 std::vector<Table>* written) {
   const std::string path = core::CompanionItemsPath(test.database);
   if (!options.items || !std::filesystem::exists(path)) {
     return true;
@@ -405,6 +414,9 @@ bool ExportItems(const TestExport& test, const ExportOptions& options, std::stri
                codes};
   if (options.csv) {
     run.Csv();
+  }
+  if (run.whole && written != nullptr) {
+    written->push_back(run.table);
   }
   if ((options.sav || options.dta) && !run.unreadable) {
     run.Stats();

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "psyexport/export_run.h"
 #include "psyexport/export_tables.h"
@@ -25,7 +26,9 @@ void FillItemRow(const char* row, Row& out, bool codes = false);
 // The items table of the test, of the blanks `ids` (their identities, 36 characters each, in
 // record order), when its database has one: CSV, codebook and SPSS file as `options` ask, or
 // the table and the path handed to the stream, which picks the blanks itself.
-// False when something was left out (told on standard error).
-bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids);
+// False when something was left out (told on standard error). A CSV written whole adds its
+// table to `written`.
+bool ExportItems(const TestExport& test, const ExportOptions& options, std::string_view ids,
+                 std::vector<Table>* written = nullptr);
 
 }  // namespace psyexport

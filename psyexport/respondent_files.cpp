@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "psyexport/codebook_codes.h"
 #include "psyexport/csv_writer.h"
 #include "psyexport/export_json.h"
 #include "psyexport/messages.h"
@@ -69,7 +70,8 @@ bool WriteStat(const std::string& stem, const HeldTable& held, StatFormat format
 
 }  // namespace
 
-bool WriteHeldTable(const ExportOptions& options, const HeldTable& held) {
+bool WriteHeldTable(const ExportOptions& options, const HeldTable& held,
+                    std::vector<Table>* written) {
   const std::string stem = options.out + "/" + held.table.name;
   bool whole = true;
   std::vector<std::string> files;
@@ -81,6 +83,16 @@ bool WriteHeldTable(const ExportOptions& options, const HeldTable& held) {
     whole = WriteCsv(stem, held, noted);
     if (whole) {
       files = {held.table.name + ".csv", held.table.name + ".codebook.csv"};
+      for (const BesideFile& beside : BesideCodebook(noted)) {
+        if (WriteWhole(stem + beside.suffix, beside.text)) {
+          files.push_back(held.table.name + beside.suffix);
+        } else {
+          whole = false;
+        }
+      }
+      if (written != nullptr) {
+        written->push_back(held.table);
+      }
     }
   }
   for (const StatFormat format : StatFormatsOf(options)) {

@@ -26,6 +26,8 @@ struct HeldTable {
 };
 
 // Its CSV, codebook and SPSS file as `options` ask; false when one was not written (told).
-bool WriteHeldTable(const ExportOptions& options, const HeldTable& held);
+// A CSV written whole adds its table to `written`.
+bool WriteHeldTable(const ExportOptions& options, const HeldTable& held,
+                    std::vector<Table>* written = nullptr);
 
 }  // namespace psyexport

@@ -27,13 +27,13 @@ void AddDateText(Row& row, const std::string& date) {
 }
 
 bool WriteRegisterTables(const ExportOptions& options, const RespondentLinks& links,
-                         const std::vector<TestExport>& tests) {
-  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg));
+                         const std::vector<TestExport>& tests, std::vector<Table>* written) {
+  const bool respondents = WriteHeldTable(options, RespondentsTable(links.reg), written);
   std::vector<TestExport> all = tests;
   all.push_back(KmtSummaryExport(options.folder + "/" + kmt::kResultsFileName));
   HeldTable wide;
   const bool whole = WideTable(links, all, wide);
-  return WriteHeldTable(options, wide) && respondents && whole;
+  return WriteHeldTable(options, wide, written) && respondents && whole;
 }
 
 }  // namespace
@@ -73,13 +73,13 @@ HeldTable RespondentsTable(const core::Register& reg) {
 }
 
 bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks& links,
-                            const std::vector<TestExport>& tests) {
+                            const std::vector<TestExport>& tests, std::vector<Table>* written) {
   if (links.reg.result != core::RegisterRead::kRead) {
     return true;
   }
   const bool filtered = FiltersPeople(options.filter) || !options.filter.prefix.empty();
   if (!filtered) {
-    return WriteRegisterTables(options, links, tests);
+    return WriteRegisterTables(options, links, tests, written);
   }
   RespondentLinks kept;
   kept.reg.result = links.reg.result;
@@ -106,7 +106,7 @@ bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks&
   };
   Tell(KeptLine("respondents_wide", static_cast<std::uint64_t>(satOf(kept.reg)),
                 static_cast<std::uint64_t>(satOf(links.reg))));
-  return WriteRegisterTables(options, kept, tests);
+  return WriteRegisterTables(options, kept, tests, written);
 }
 
 }  // namespace psyexport

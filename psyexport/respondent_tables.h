@@ -22,6 +22,7 @@ HeldTable RespondentsTable(const core::Register& reg);
 // Both tables, when the working folder has a register; `tests` are the folder's tables as
 // FolderTests gives them. False when something was left out (told).
 bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks& links,
-                            const std::vector<TestExport>& tests);
+                            const std::vector<TestExport>& tests,
+                            std::vector<Table>* written = nullptr);
 
 }  // namespace psyexport

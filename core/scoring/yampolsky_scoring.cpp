@@ -55,13 +55,22 @@ void ScoreKeyed(const YampolskyBlank& blank, YampolskyResult& r, int s) {
     raw += blank.answers[counted.no[i]] == '-';
   }
   r.rawScores[s] = I16(raw);
-  if (key.items >= 16) {
-    r.percents[s] = I16(raw * 5);
-  } else if (key.items >= 11) {
-    r.percents[s] = I16(raw * 67 / 10);
-  } else {
-    r.percents[s] = I16(raw * 10);
+  for (const YampolskyPercentRule& rule : kYampolskyPercentRules) {
+    if (key.items >= rule.fromItems) {
+      r.percents[s] = I16(raw * rule.times / rule.per);
+      break;
+    }
   }
+}
+
+void ScoreComposite(YampolskyResult& r, const YampolskyComposite& composite) {
+  int sum = 0;
+  for (std::int8_t term : composite.terms) {
+    if (term != 0) {
+      sum += term > 0 ? r.percents[term - 1] : -r.percents[-term - 1];
+    }
+  }
+  r.percents[composite.scale] = I16(sum / composite.divisor);
 }
 
 // The order of `count` values starting at `from`, as positions 0, 1, ... plus `from`.
@@ -108,20 +117,15 @@ void SortWithIndex(Int16* values, Int16* order, int first, int last) {
 
 YampolskyResult ComputeYampolskyScores(const YampolskyBlank& blank) {
   YampolskyResult r{};
-  const Int16* p = r.percents;
-  for (int s = 0; s <= 10; ++s) {
-    ScoreKeyed(blank, r, s);
+  // The keyed scales first: no composite is counted by one of them.
+  for (std::size_t s = 0; s < kYampolskyScales; ++s) {
+    if (kYampolskyScaleTable[s].key.items != 0) {
+      ScoreKeyed(blank, r, static_cast<int>(s));
+    }
   }
-  r.percents[11] = I16((p[0] + p[1] + p[2]) / 3);
-  r.percents[12] = I16((p[3] + p[4] + p[5] + p[6]) / 4);
-  r.percents[13] = I16((p[7] + p[8] + p[9] + p[10]) / 4);
-  for (int s = 14; s <= 20; ++s) {
-    ScoreKeyed(blank, r, s);
+  for (const YampolskyComposite& composite : kYampolskyComposites) {
+    ScoreComposite(r, composite);
   }
-  r.percents[21] = I16((p[11] + p[12] + p[13]) / 3);
-  r.percents[22] = I16((p[15] - p[14]) / 2);
-  r.percents[23] = I16((p[17] - p[16] - p[18]) / 3);
-  r.percents[24] = I16((p[19] + p[20]) / 2);
   for (std::size_t s = 0; s < kYampolskyScales; ++s) {
     const YampolskyNorm& norm = kYampolskyScaleTable[s].norm;
     r.zScores[s] = I16((r.percents[s] - norm.mean) * 10 / norm.sd);

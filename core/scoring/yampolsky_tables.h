@@ -66,4 +66,32 @@ inline constexpr std::array<YampolskyScale, kYampolskyScales> kYampolskyScaleTab
 }};
 // clang-format on
 
+// How a keyed scale's raw score becomes its percentage: raw * times / per, the fraction
+// dropped, by the first rule whose fromItems the scale's items reach.
+struct YampolskyPercentRule {
+  std::uint16_t fromItems;
+  std::int16_t times;
+  std::int16_t per;
+};
+inline constexpr std::array<YampolskyPercentRule, 3> kYampolskyPercentRules = {
+    {{16, 5, 1}, {11, 67, 10}, {0, 10, 1}}};
+
+// A composite scale's percentage: the percentages of its terms (scale numbers from 1, a
+// negative one subtracted, 0 ends the list) summed and divided by `divisor`, the fraction
+// dropped. A composite comes after the composites it counts on.
+struct YampolskyComposite {
+  std::size_t scale;  // from 0
+  std::array<std::int8_t, 4> terms;
+  std::int16_t divisor;
+};
+inline constexpr std::array<YampolskyComposite, 7> kYampolskyComposites = {{
+    {11, {1, 2, 3}, 3},
+    {12, {4, 5, 6, 7}, 4},
+    {13, {8, 9, 10, 11}, 4},
+    {21, {12, 13, 14}, 3},
+    {22, {16, -15}, 2},
+    {23, {18, -17, -19}, 3},
+    {24, {20, 21}, 2},
+}};
+
 }  // namespace zor

@@ -22,6 +22,7 @@
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "platform/base/cp866.h"
+#include "question_banks.h"
 #include "vt3/flow/results_database.h"
 #include "vt3/flow/run_state.h"
 
@@ -291,6 +292,7 @@ inline void WriteWorkingFolder(const std::string& folder) {
     in.read(result.data(), vt3::kResultRecordLength);
   }
   WriteCompanions(folder, "Vt3.dbf", vt3::kResultFields, results);
+  WriteQuestionBanks(folder);
 }
 
 // The same folder damaged: a Yampolsky record with a sex that no form stores and one with a

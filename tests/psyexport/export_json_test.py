@@ -47,13 +47,16 @@ def check_tables(out, described, formats):
     """Every table's files are there and are the only ones; its columns, rows and labels are
     those of its CSV and codebook."""
     listed = sorted(f for t in described["tables"] for f in t["files"])
-    present = sorted(f for f in os.listdir(out) if f != "export.json")
+    # The load scripts read the tables and are none of them.
+    present = sorted(f for f in os.listdir(out) if f not in ("export.json", "load.R", "load.sps"))
     check(listed == present, f"files listed {listed}, in the folder {present}")
     for table in described["tables"]:
         name = table["name"]
         stats = [f for f in formats if f != "csv" and not name.endswith("_scores_long")]
-        wanted = ([f"{name}.csv", f"{name}.codebook.csv"] if "csv" in formats else []) + [
-            f"{name}.{f}" for f in stats]
+        beside = [f"{name}{s}" for s in (".scores.csv", ".norms.csv")
+                  if os.path.exists(os.path.join(out, name + s))]
+        wanted = ([f"{name}.csv", f"{name}.codebook.csv", f"{name}.codes.csv", *beside]
+                  if "csv" in formats else []) + [f"{name}.{f}" for f in stats]
         check(table["files"] == wanted, f"{name}: files {table['files']}, wanted {wanted}")
         lines = read_csv(os.path.join(out, name + ".csv"))
         columns = [c["name"] for c in table["columns"]]
@@ -117,7 +120,8 @@ def main():
               and d["filters"]["withheld"] == ["name", "respondents"]
               and d["options"]["pseudonymised"], f"pseudonymised: {d['folder']} {d['filters']}")
         check(sorted(f for t in d["tables"] for f in t["files"]) ==
-              sorted(f for f in os.listdir(out) if f != "export.json"), "pseudonymised files")
+              sorted(f for f in os.listdir(out) if f not in ("export.json", "load.R", "load.sps")),
+              "pseudonymised files")
     finally:
         shutil.rmtree(work)
     finish("export.json", failures)

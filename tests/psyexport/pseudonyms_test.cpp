@@ -165,7 +165,7 @@ TEST_F(PseudonymsTest, NoNameOrBirthDayInAnyFile) {
       EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret;
     }
   }
-  EXPECT_EQ(files, 25U);  // export.json among them
+  EXPECT_EQ(files, 39U);  // export.json among them
   // The secrets are those of the plain export: the test would catch them.
   const std::string plain = ReadFile("plain/yampolsky.csv") + ReadFile("plain/vt3.csv");
   for (const char* secret : {"Петрова", "1991-03-05", "3f2c8a1e-5b7d-4c9a-8e21-6d4f0b9a7c13"}) {

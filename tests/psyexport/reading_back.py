@@ -1,4 +1,5 @@
-"""What the read-back scripts share: PSPP's listing of an SPSS file, and their end."""
+"""What the read-back scripts share: PSPP's listing of an SPSS file, a CSV's rows, and their
+end."""
 import csv
 import io
 import subprocess
@@ -14,6 +15,12 @@ def pspp_list(sav, columns, syntax):
     rows = list(csv.reader(io.StringIO(result.stdout)))
     listed = rows[rows.index(columns) + 1:] if columns in rows else []
     return (result.stderr if result.returncode != 0 else None), listed
+
+
+def read_csv(path):
+    """The rows of a CSV in UTF-8, each by the names of its header."""
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
 
 
 def checker(failures):
