@@ -28,7 +28,7 @@ test: build
 
 # The habits every change keeps: the layer order, the house format and a quiet clang-tidy,
 # over every C++ source, clang-tidy with the build's compile_commands.json.
-SOURCE_DIRS = platform core zor vt3 kmt psyexport tools tests bench fuzz
+SOURCE_DIRS = platform core pdf zor vt3 kmt psyexport psysession tools tests bench fuzz
 check: DEPS_FLAGS = --check
 check: SHELL = /bin/bash
 check: .SHELLFLAGS = -o pipefail -c
