@@ -69,56 +69,59 @@ std::optional<std::string> KmtRecord(std::string_view record, const Respondent& 
   return kmt::EncodeResultRecord(result);
 }
 
+// What the held table holds of a blank: its record, the one its companion row names, and the
+// bytes of every record by number.
 struct Found {
-  std::vector<std::uint32_t> live;   // the blank's live records
-  std::vector<std::string> records;  // their bytes
-  bool flagged = false;              // a record of the blank flagged, waiting for a pack
-  BlankCompanion companion;
+  std::vector<std::optional<BlankCompanion>> companions;
+  std::vector<std::string> records;
+  std::optional<std::uint32_t> at;  // the live record of the blank's identity
 };
 
 Found FindBlank(zor::DbfTable& table, std::string_view blankId) {
-  const std::vector<std::optional<BlankCompanion>> companions = ReadCompanions(table);
-  Found found;
-  for (std::uint32_t n = 0; n < companions.size(); ++n) {
-    std::string record(table.header.recordLength, ' ');
-    if (!companions[n] || companions[n]->id != blankId ||
-        zor::DbfReadRecord(table, record.data(), n) != 0) {
-      continue;
-    }
-    found.companion = *companions[n];
-    if (record[0] == ' ') {
-      found.live.push_back(n);
-      found.records.push_back(std::move(record));
-    } else {
-      found.flagged = true;
+  Found found{ReadCompanions(table), {}, {}};
+  found.records.resize(found.companions.size());
+  for (std::uint32_t n = 0; n < found.records.size(); ++n) {
+    std::string& record = found.records[n];
+    record.assign(table.header.recordLength, '*');
+    if (zor::DbfReadRecord(table, record.data(), n) != 0) {
+      record.clear();
+    } else if (!found.at && found.companions[n] && found.companions[n]->id == blankId &&
+               record[0] == ' ') {
+      found.at = n;
     }
   }
   return found;
 }
 
-// The corrected record stored after the old one by a store a stop cut short before its
-// companion row: the last record without a row that holds exactly its bytes.
-std::optional<std::uint32_t> UnnamedCopy(zor::DbfTable& table, std::string_view target,
-                                         std::uint32_t after) {
-  const std::vector<std::optional<BlankCompanion>> companions = ReadCompanions(table);
-  std::string record(table.header.recordLength, ' ');
-  for (std::uint32_t n = zor::DbfRecordsHeld(table); n-- > after + 1;) {
-    if (!companions[n] && zor::DbfReadRecord(table, record.data(), n) == 0 && record == target) {
+bool SameBytes(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && !a.empty() && a.substr(1) == b.substr(1);
+}
+
+// The last live record before `before` without a companion row that holds `bytes`: the old
+// record of a correction a stop cut short, its row passed to the corrected one.
+std::optional<std::uint32_t> Unnamed(const Found& found, std::string_view bytes,
+                                     std::uint32_t before) {
+  for (std::uint32_t n = before; n-- > 0;) {
+    if (!found.companions[n] && found.records[n] == bytes) {
       return n;
     }
   }
   return std::nullopt;
 }
 
-// The corrected record `target` stored with the blank's identity and times, synced before its
-// row; its answers' rows stay those the blank has.
-bool StoreCorrected(zor::DbfTable& table, const std::string& target, const Found& found) {
-  BlankCompanion blank = found.companion;
+// The corrected record `target` stored for the blank at `old` with its identity and times,
+// synced before its row, unless a stop left it stored without its row after `old`; its
+// answers' rows stay those the blank has.
+bool StoreCorrected(zor::DbfTable& table, const std::string& target, const Found& found,
+                    std::uint32_t old) {
+  BlankCompanion blank = *found.companions[old];
   blank.items.clear();
   blank.corrected = pc::CalendarSeconds();
-  if (const std::optional<std::uint32_t> copy = UnnamedCopy(table, target, found.live.back())) {
-    EnsureCompanion(table, *copy, target, blank);
-    return true;
+  for (auto n = static_cast<std::uint32_t>(found.records.size()); n-- > old + 1;) {
+    if (!found.companions[n] && found.records[n] == target) {
+      EnsureCompanion(table, n, target, blank);
+      return true;
+    }
   }
   if (zor::DbfAppendRecord(table, target.data()) != 0 || fdatasync(table.fd) != 0) {
     return false;
@@ -128,32 +131,34 @@ bool StoreCorrected(zor::DbfTable& table, const std::string& target, const Found
   return true;
 }
 
-ResultCorrect CorrectHeld(zor::DbfTable& table, const std::string& path, SittingTest test,
-                          std::string_view blankId, const Respondent& who) {
-  const Found found = FindBlank(table, blankId);
-  if (found.live.empty()) {
+ResultCorrect CorrectHeld(zor::DbfTable& table, const std::string& path, const BlankToCorrect& b,
+                          const Respondent& who) {
+  const Found found = FindBlank(table, b.blank);
+  if (!found.at) {
     return ResultCorrect::kAbsent;
   }
-  const std::optional<std::string> target = CorrectedRecord(test, found.records.front(), who);
+  const std::optional<std::string> target = CorrectedRecord(b.test, found.records[*found.at], who);
   if (!target) {
     return ResultCorrect::kFailed;
   }
-  const auto stored = std::find(found.records.begin(), found.records.end(), *target);
-  if (stored == found.records.end() && !StoreCorrected(table, *target, found)) {
-    return ResultCorrect::kFailed;
-  }
-  bool dropped = found.flagged;
-  for (std::size_t i = 0; i < found.live.size(); ++i) {
-    if (found.records.begin() + static_cast<std::ptrdiff_t>(i) == stored) {
-      continue;
-    }
-    if (zor::DbfMarkDeleted(table, found.live[i]) != 0) {
+  std::optional<std::uint32_t> old;
+  if (found.records[*found.at] != *target) {
+    if (!StoreCorrected(table, *target, found, *found.at)) {
       return ResultCorrect::kFailed;
     }
-    dropped = true;
+    old = found.at;
+  } else if (!SameBytes(b.record, *target)) {
+    old = Unnamed(found, b.record, *found.at);
   }
-  // Unpacked, the old record stays flagged beside the corrected one, as zor leaves it.
-  if (dropped) {
+  if (old && zor::DbfMarkDeleted(table, *old) != 0) {
+    return ResultCorrect::kFailed;
+  }
+  // The old record flagged by a stop before the pack is packed out now. Unpacked, it stays
+  // flagged beside the corrected one, as zor leaves it.
+  const bool flagged = std::any_of(found.records.begin(), found.records.end(), [&](auto& r) {
+    return !r.empty() && r[0] != ' ' && SameBytes(r, b.record);
+  });
+  if (old || flagged) {
     PackWithCompanions(table, path);
   }
   return ResultCorrect::kCorrected;
@@ -170,7 +175,8 @@ bool ReadBegin(JournalRecord& begin, PendingCorrection& c) {
   bool whole = sex <= 1 && who.id.size() == kIdLength;
   for (std::uint16_t i = 0; i < count && begin.fields.ok; ++i) {
     const std::uint8_t test = begin.fields.U8();
-    BlankToCorrect b{static_cast<SittingTest>(test), begin.fields.Text()};
+    BlankToCorrect b{static_cast<SittingTest>(test), begin.fields.Text(), {}};
+    b.record = begin.fields.Blob();
     whole = whole && test < kSittingTestNames.size() && b.blank.size() == kIdLength;
     c.blanks.push_back(std::move(b));
   }
@@ -221,8 +227,8 @@ std::optional<std::string> CorrectedRecord(SittingTest test, std::string_view re
   return KmtRecord(record, who);
 }
 
-ResultCorrect CorrectStoredResult(const std::string& path, zor::DbfLayout layout, SittingTest test,
-                                  std::string_view blankId, const Respondent& who,
+ResultCorrect CorrectStoredResult(const std::string& path, zor::DbfLayout layout,
+                                  const BlankToCorrect& blank, const Respondent& who,
                                   CorrectWaitOn waitOn) {
   zor::DbfTable table;
   switch (OpenHeldForChange(path, layout, waitOn, table)) {
@@ -235,7 +241,7 @@ ResultCorrect CorrectStoredResult(const std::string& path, zor::DbfLayout layout
     case HeldOpen::kFailed:
       return ResultCorrect::kFailed;
   }
-  const ResultCorrect result = CorrectHeld(table, path, test, blankId, who);
+  const ResultCorrect result = CorrectHeld(table, path, blank, who);
   zor::DbfEndHold(table);
   zor::DbfClose(table);
   return result;
@@ -252,6 +258,7 @@ bool BeginCorrectionJournal(const PendingCorrection& correction, Journal& journa
   for (const BlankToCorrect& b : correction.blanks) {
     w.U8(static_cast<std::uint8_t>(b.test));
     w.Text(b.blank);
+    w.Blob(b.record);
   }
   return BeginJournal(kLayout, kCorrectionJournalStem, w, journal);
 }

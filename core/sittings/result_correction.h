@@ -10,7 +10,7 @@
 // record's payload after the calendar time (8 bytes):
 //   1 begin  the respondent's identifier, surname, name, patronymic, birth date (texts), sex
 //            (1 byte, 0 male), the number of blanks (2 bytes), and for each its test (1 byte, as
-//            batteries.h numbers them) and identity (text)
+//            batteries.h numbers them), identity (text) and record before the correction (blob)
 //   2 done   the place of a blank corrected (2 bytes, from 0), its audit event written
 #pragma once
 
@@ -56,18 +56,21 @@ enum class ResultCorrect {
 
 using CorrectWaitOn = bool (*)(const zor::DbfTable& table);
 
-// The live record of the database `path` whose companion row holds `blankId`, corrected for
-// `who`. Taken up after a stop, it finds the corrected record already there and only drops
-// what is left of the old one.
-ResultCorrect CorrectStoredResult(const std::string& path, zor::DbfLayout layout, SittingTest test,
-                                  std::string_view blankId, const Respondent& who,
-                                  CorrectWaitOn waitOn);
-
+// A stored result to correct: its test, its identity and its record before the correction.
 struct BlankToCorrect {
   SittingTest test = SittingTest::kYampolsky;
   std::string blank;
+  std::string record;
   bool operator==(const BlankToCorrect&) const = default;
 };
+
+// The live record of the database `path` whose companion row holds the blank's identity,
+// corrected for `who`. Taken up after a stop, it finds the corrected record already there and
+// only drops what is left of the old one, which its companion row no longer names: the record
+// that holds `blank.record`.
+ResultCorrect CorrectStoredResult(const std::string& path, zor::DbfLayout layout,
+                                  const BlankToCorrect& blank, const Respondent& who,
+                                  CorrectWaitOn waitOn);
 
 struct PendingCorrection {
   Respondent who;  // the identifier and the personal data; the rest unused

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "core/journal/audit_log.h"
 #include "core/sittings/sitting_table.h"
@@ -61,8 +63,8 @@ void Carry(core::PendingCorrection& c, core::Journal& journal) {
     core::CorrectionStepReached(i);
     const core::BlankToCorrect& b = c.blanks[i];
     const ResultDatabase db = DatabaseOf(b.test);
-    const core::ResultCorrect result = core::CorrectStoredResult(
-        db.path, db.layout, b.test, b.blank, c.who, zor::AskWaitOnDatabase);
+    const core::ResultCorrect result =
+        core::CorrectStoredResult(db.path, db.layout, b, c.who, zor::AskWaitOnDatabase);
     if (result == core::ResultCorrect::kBusy || result == core::ResultCorrect::kFailed) {
       const std::string why = result == core::ResultCorrect::kBusy
                                   ? std::string(" занят на другой станции."_cp)
@@ -89,8 +91,8 @@ std::vector<core::BlankToCorrect> StoredResultsOf(const std::string& respondentI
       core::kSittingsFileName, core::SittingsOf::kRespondent, respondentId, zor::AskWaitOnDatabase);
   std::vector<core::BlankToCorrect> blanks;
   for (const core::SittingRow& row : rows.rows) {
-    if (StoredRecord(row.test, row.blank)) {
-      blanks.push_back({row.test, row.blank});
+    if (std::optional<std::string> record = StoredRecord(row.test, row.blank)) {
+      blanks.push_back({row.test, row.blank, std::move(*record)});
     }
   }
   return blanks;
