@@ -27,6 +27,7 @@ using pc::key::kDown;
 using pc::key::kEnter;
 using pc::key::kEsc;
 using pc::key::kRight;
+using sessiontest::Screens;
 using sessiontest::Seen;
 
 constexpr std::array kTests = {SittingTest::kLuscher, SittingTest::kVt3, SittingTest::kKmt};
@@ -168,6 +169,46 @@ TEST_F(ResultCorrect, AGroupChangeLeavesTheResults) {
   EXPECT_EQ(pc::ToUtf8(StoredIvanov().group), "9Б");
   EXPECT_FALSE(Seen("сохранённых бланках"));
   EXPECT_EQ(Files(), before);
+}
+
+// Another station holds kmttest.dbf from the question on, and lets go once this one asks
+// whether to wait on.
+zor::DbfTable g_other;
+bool g_held = false;
+void OtherStationTick() {
+  zortest::KeepScreen();
+  if (!g_held && headless::ScreenText().find("сохранённых бланках") != std::string::npos) {
+    g_held = zor::DbfOpen(kmt::kResultsFileName, kmt::kResultLayout, zor::DbfAccess::kReadWrite,
+                          g_other) == zor::DbfOpenResult::kOk &&
+             zor::DbfHoldForChange(g_other) == zor::DbfHold::kHeld;
+  } else if (g_other.fd >= 0 && headless::ScreenText().find("занят") != std::string::npos) {
+    zor::DbfEndHold(g_other);
+    zor::DbfClose(g_other);
+  }
+}
+
+// A database another station holds is asked about as zor asks; given up, the results before it
+// are corrected, it and those after it wait for the next start, which corrects them.
+TEST_F(ResultCorrect, ABusyDatabaseGivenUpIsCorrectedAtTheNextStart) {
+  const std::string kmtBefore = *sitting::StoredRecord(SittingTest::kKmt, ids_[2]);
+  headless::Script keys;
+  keys.Key(pc::key::F(4)).Text("Сидорова");
+  keys.Keys({kDown, kDown, kDown, kDown, kRight, kEnter, Ascii('+'), Ascii('+')});
+  keys.After(11000).Key(Ascii('-')).Keys({kEnter, kEsc});
+  headless::Install(keys);
+  Screens().clear();
+  pc::SetTickHandler(OtherStationTick);
+  headless::Run([] { psysession::RunRegister(); });
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_TRUE(g_held);
+  EXPECT_TRUE(Seen("Файл kmttest.dbf занят на другой станции! Ещё раз (+/-) ?"));
+  EXPECT_TRUE(Seen("Остальные будут исправлены при следующем запуске."));
+  EXPECT_EQ(sitting::StoredRecord(SittingTest::kVt3, ids_[1]),
+            sessiontest::RecordFor(SittingTest::kVt3, Corrected()));
+  EXPECT_EQ(sitting::StoredRecord(SittingTest::kKmt, ids_[2]), kmtBefore);
+
+  sitting::FinishCorrections();
+  ExpectCorrected();
 }
 
 std::size_t g_stopAt = 0;
