@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "core/records/blank_records.h"
@@ -69,24 +68,18 @@ std::optional<std::string> KmtRecord(std::string_view record, const Respondent& 
   return kmt::EncodeResultRecord(result);
 }
 
-// What the held table holds of a blank: its record, the one its companion row names, and the
-// bytes of every record by number.
+// The blank's live record, the one its companion row names, among the rows of the table.
 struct Found {
   std::vector<std::optional<BlankCompanion>> companions;
-  std::vector<std::string> records;
-  std::optional<std::uint32_t> at;  // the live record of the blank's identity
+  std::optional<std::uint32_t> at;
+  std::string record;
 };
 
 Found FindBlank(zor::DbfTable& table, std::string_view blankId) {
-  Found found{ReadCompanions(table), {}, {}};
-  found.records.resize(found.companions.size());
-  for (std::uint32_t n = 0; n < found.records.size(); ++n) {
-    std::string& record = found.records[n];
-    record.assign(table.header.recordLength, '*');
-    if (zor::DbfReadRecord(table, record.data(), n) != 0) {
-      record.clear();
-    } else if (!found.at && found.companions[n] && found.companions[n]->id == blankId &&
-               record[0] == ' ') {
+  Found found{ReadCompanions(table), {}, std::string(table.header.recordLength, ' ')};
+  for (std::uint32_t n = 0; n < found.companions.size() && !found.at; ++n) {
+    if (found.companions[n] && found.companions[n]->id == blankId &&
+        zor::DbfReadRecord(table, found.record.data(), n) == 0 && found.record[0] == ' ') {
       found.at = n;
     }
   }
@@ -97,31 +90,45 @@ bool SameBytes(std::string_view a, std::string_view b) {
   return a.size() == b.size() && !a.empty() && a.substr(1) == b.substr(1);
 }
 
-// The last live record before `before` without a companion row that holds `bytes`: the old
-// record of a correction a stop cut short, its row passed to the corrected one.
-std::optional<std::uint32_t> Unnamed(const Found& found, std::string_view bytes,
-                                     std::uint32_t before) {
-  for (std::uint32_t n = before; n-- > 0;) {
-    if (!found.companions[n] && found.records[n] == bytes) {
-      return n;
+// What a stop inside a correction can leave among the records without a companion row (only
+// those are read, so that a large database is not read whole): the corrected record stored
+// after the blank's before its row was written, the old record before it whose row passed to
+// the corrected one, and the old record flagged before the pack.
+struct Leftovers {
+  std::optional<std::uint32_t> stored;
+  std::optional<std::uint32_t> old;
+  bool flagged = false;
+};
+
+Leftovers FindLeftovers(zor::DbfTable& table, const Found& found, std::string_view was,
+                        std::string_view target) {
+  Leftovers left;
+  std::string record(table.header.recordLength, ' ');
+  for (std::uint32_t n = 0; n < found.companions.size(); ++n) {
+    if (found.companions[n] || zor::DbfReadRecord(table, record.data(), n) != 0) {
+      continue;
+    }
+    if (record[0] != ' ') {
+      left.flagged = left.flagged || SameBytes(record, was);
+    } else if (n > *found.at && record == target) {
+      left.stored = n;
+    } else if (n < *found.at && record == was) {
+      left.old = n;
     }
   }
-  return std::nullopt;
+  return left;
 }
 
-// The corrected record `target` stored for the blank at `old` with its identity and times,
-// synced before its row, unless a stop left it stored without its row after `old`; its
-// answers' rows stay those the blank has.
+// The corrected record `target` stored with the blank's identity and times, synced before its
+// row, unless a stop left it stored without its row; its answers' rows stay those it has.
 bool StoreCorrected(zor::DbfTable& table, const std::string& target, const Found& found,
-                    std::uint32_t old) {
-  BlankCompanion blank = *found.companions[old];
+                    const Leftovers& left) {
+  BlankCompanion blank = *found.companions[*found.at];
   blank.items.clear();
   blank.corrected = pc::CalendarSeconds();
-  for (auto n = static_cast<std::uint32_t>(found.records.size()); n-- > old + 1;) {
-    if (!found.companions[n] && found.records[n] == target) {
-      EnsureCompanion(table, n, target, blank);
-      return true;
-    }
+  if (left.stored) {
+    EnsureCompanion(table, *left.stored, target, blank);
+    return true;
   }
   if (zor::DbfAppendRecord(table, target.data()) != 0 || fdatasync(table.fd) != 0) {
     return false;
@@ -137,28 +144,25 @@ ResultCorrect CorrectHeld(zor::DbfTable& table, const std::string& path, const B
   if (!found.at) {
     return ResultCorrect::kAbsent;
   }
-  const std::optional<std::string> target = CorrectedRecord(b.test, found.records[*found.at], who);
+  const std::optional<std::string> target = CorrectedRecord(b.test, found.record, who);
   if (!target) {
     return ResultCorrect::kFailed;
   }
+  const Leftovers left = FindLeftovers(table, found, b.record, *target);
   std::optional<std::uint32_t> old;
-  if (found.records[*found.at] != *target) {
-    if (!StoreCorrected(table, *target, found, *found.at)) {
+  if (found.record != *target) {
+    if (!StoreCorrected(table, *target, found, left)) {
       return ResultCorrect::kFailed;
     }
     old = found.at;
   } else if (!SameBytes(b.record, *target)) {
-    old = Unnamed(found, b.record, *found.at);
+    old = left.old;
   }
   if (old && zor::DbfMarkDeleted(table, *old) != 0) {
     return ResultCorrect::kFailed;
   }
-  // The old record flagged by a stop before the pack is packed out now. Unpacked, it stays
-  // flagged beside the corrected one, as zor leaves it.
-  const bool flagged = std::any_of(found.records.begin(), found.records.end(), [&](auto& r) {
-    return !r.empty() && r[0] != ' ' && SameBytes(r, b.record);
-  });
-  if (old || flagged) {
+  // Unpacked, the old record stays flagged beside the corrected one, as zor leaves it.
+  if (old || left.flagged) {
     PackWithCompanions(table, path);
   }
   return ResultCorrect::kCorrected;
