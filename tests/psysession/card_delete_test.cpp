@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "busy_station.h"
 #include "core/journal/audit_log.h"
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
@@ -124,22 +125,6 @@ TEST_F(CardDelete, MinusKeepsTheResult) {
   EXPECT_EQ(Listed().size(), kTests.size());
 }
 
-// Another station holds kmttest.dbf from the question on, and lets go once this one asks
-// whether to wait on: the "-" to that question gives the deletion up.
-zor::DbfTable g_other;
-bool g_held = false;
-void OtherStationTick() {
-  zortest::KeepScreen();
-  if (!g_held && headless::ScreenText().find("Будет удален результат") != std::string::npos) {
-    g_held = zor::DbfOpen(kmt::kResultsFileName, kmt::kResultLayout, zor::DbfAccess::kReadWrite,
-                          g_other) == zor::DbfOpenResult::kOk &&
-             zor::DbfHoldForChange(g_other) == zor::DbfHold::kHeld;
-  } else if (g_other.fd >= 0 && headless::ScreenText().find("занят") != std::string::npos) {
-    zor::DbfEndHold(g_other);
-    zor::DbfClose(g_other);
-  }
-}
-
 // A database another station holds is asked about as zor asks; given up, nothing changes and
 // no deletion is left for the next start.
 TEST_F(CardDelete, ABusyDatabaseIsAskedAboutAndGivenUp) {
@@ -148,10 +133,11 @@ TEST_F(CardDelete, ABusyDatabaseIsAskedAboutAndGivenUp) {
   keys.After(11000).Key(Ascii('-')).Keys({kEsc, kEsc, kEsc});
   headless::Install(keys);
   sessiontest::Screens().clear();
-  pc::SetTickHandler(OtherStationTick);
+  sessiontest::Busy() = {"Будет удален результат", {}, false};
+  pc::SetTickHandler(sessiontest::BusyStationTick);
   headless::Run([] { psysession::RunRegister(); });
   EXPECT_TRUE(headless::ScriptDone());
-  EXPECT_TRUE(g_held);
+  EXPECT_TRUE(sessiontest::Busy().held);
   EXPECT_TRUE(Seen("Файл kmttest.dbf занят на другой станции! Ещё раз (+/-) ?"));
   EXPECT_FALSE(Seen("Результат не удалён"));
   EXPECT_EQ(Files(), before);

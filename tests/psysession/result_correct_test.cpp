@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "busy_station.h"
 #include "core/journal/audit_log.h"
 #include "core/records/companion_items.h"
 #include "core/records/companions.h"
@@ -171,22 +172,6 @@ TEST_F(ResultCorrect, AGroupChangeLeavesTheResults) {
   EXPECT_EQ(Files(), before);
 }
 
-// Another station holds kmttest.dbf from the question on, and lets go once this one asks
-// whether to wait on.
-zor::DbfTable g_other;
-bool g_held = false;
-void OtherStationTick() {
-  zortest::KeepScreen();
-  if (!g_held && headless::ScreenText().find("сохранённых бланках") != std::string::npos) {
-    g_held = zor::DbfOpen(kmt::kResultsFileName, kmt::kResultLayout, zor::DbfAccess::kReadWrite,
-                          g_other) == zor::DbfOpenResult::kOk &&
-             zor::DbfHoldForChange(g_other) == zor::DbfHold::kHeld;
-  } else if (g_other.fd >= 0 && headless::ScreenText().find("занят") != std::string::npos) {
-    zor::DbfEndHold(g_other);
-    zor::DbfClose(g_other);
-  }
-}
-
 // A database another station holds is asked about as zor asks; given up, the results before it
 // are corrected, it and those after it wait for the next start, which corrects them.
 TEST_F(ResultCorrect, ABusyDatabaseGivenUpIsCorrectedAtTheNextStart) {
@@ -197,10 +182,11 @@ TEST_F(ResultCorrect, ABusyDatabaseGivenUpIsCorrectedAtTheNextStart) {
   keys.After(11000).Key(Ascii('-')).Keys({kEnter, kEsc});
   headless::Install(keys);
   Screens().clear();
-  pc::SetTickHandler(OtherStationTick);
+  sessiontest::Busy() = {"сохранённых бланках", {}, false};
+  pc::SetTickHandler(sessiontest::BusyStationTick);
   headless::Run([] { psysession::RunRegister(); });
   EXPECT_TRUE(headless::ScriptDone());
-  EXPECT_TRUE(g_held);
+  EXPECT_TRUE(sessiontest::Busy().held);
   EXPECT_TRUE(Seen("Файл kmttest.dbf занят на другой станции! Ещё раз (+/-) ?"));
   EXPECT_TRUE(Seen("Остальные будут исправлены при следующем запуске."));
   EXPECT_EQ(sitting::StoredRecord(SittingTest::kVt3, ids_[1]),
