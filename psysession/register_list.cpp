@@ -12,6 +12,7 @@
 #include "psysession/register_texts.h"
 #include "psysession/respondent_card.h"
 #include "psysession/respondent_form.h"
+#include "psysession/sitting/result_correct.h"
 #include "zor/ui/list_browser.h"
 #include "zor/ui/message_box.h"
 #include "zor/ui/screen.h"
@@ -196,11 +197,14 @@ void Add(RegisterScreen& s) {
 }
 
 void Correct(RegisterScreen& s) {
-  core::Respondent r = s.Current();
+  const core::Respondent was = s.Current();
+  core::Respondent r = was;
   if (!EditRespondent(r, " Исправление данных испытуемого "_cp) || !AgreeDespiteDuplicates(s, r)) {
     return;
   }
-  TellOutcome(core::CorrectRespondent(RegisterPath(), r, AskWaitOnRegister));
+  if (TellOutcome(core::CorrectRespondent(RegisterPath(), r, AskWaitOnRegister))) {
+    sitting::OfferResultCorrection(was, r);
+  }
   Load(s, r.id);
 }
 

@@ -5,6 +5,7 @@
 #include "core/settings/settings.h"
 #include "platform/base/cp866.h"
 #include "psysession/register_list.h"
+#include "psysession/sitting/result_correct.h"
 #include "psysession/sitting/result_delete.h"
 #include "psysession/sitting/sitting.h"
 #include "psysession/testing_run.h"
@@ -72,6 +73,7 @@ int PsySessionMain() {
   zor::SetCursorShape(pc::CursorShape::kHidden);
   DrawMainScreen();
   sitting::FinishDeletions();
+  sitting::FinishCorrections();
   sitting::OfferInterruptedSittings();
   TestingRun testing;
   zor::MenuItem items[kItemCount];

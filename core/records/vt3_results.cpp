@@ -11,27 +11,7 @@
 
 namespace vt3 {
 
-namespace {
-
-// The text of a C field without its padding blanks.
-std::string FieldText(std::string_view field) {
-  std::size_t end = field.find_last_not_of(' ');
-  return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-// The number of an N field: digits right-aligned in blanks, as the record puts them.
-std::optional<int> FieldNumber(std::string_view field) {
-  std::size_t start = field.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
-  int value = 0;
-  for (char c : field.substr(start)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// A record of the run: the live flag, each C field's text cut or padded with blanks to its
+// The live flag, each C field's text cut or padded with blanks to its
 // length, each N field's number right-aligned in blanks and cut to its length.
 std::string EncodeResultRecord(const TestRun& run) {
   const RespondentData& r = run.respondent;
@@ -58,6 +38,26 @@ std::string EncodeResultRecord(const TestRun& run) {
     record += text;
   }
   return record;
+}
+
+namespace {
+
+// The text of a C field without its padding blanks.
+std::string FieldText(std::string_view field) {
+  std::size_t end = field.find_last_not_of(' ');
+  return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// The number of an N field: digits right-aligned in blanks, as the record puts them.
+std::optional<int> FieldNumber(std::string_view field) {
+  std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  int value = 0;
+  for (char c : field.substr(start)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 bool SameResult(const TestRun& a, const TestRun& b) {

@@ -36,6 +36,8 @@ inline constexpr zor::DbfLayout kResultLayout{zor::DbfHeaderLength(kResultFields
 static_assert(kResultFields.size() == kResultFieldCount &&
               kResultLayout.recordLength == kResultRecordLength);
 
+// The record AppendRunRecord writes for a run, deletion flag first.
+std::string EncodeResultRecord(const TestRun& run);
 // Whether a file's first bytes, its 32-byte header and the field descriptors after it, are
 // those of the table AppendRunRecord writes.
 bool IsResultTableHead(std::string_view head);

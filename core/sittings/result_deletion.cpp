@@ -1,10 +1,10 @@
 #include "core/sittings/result_deletion.h"
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 
 #include "core/records/companions.h"
+#include "core/sittings/held_database.h"
 #include "core/sittings/sitting_table.h"
 
 namespace core {
@@ -33,21 +33,15 @@ bool IsLive(zor::DbfTable& table, std::uint32_t n) {
 ResultDelete FlagAndPack(const std::string& path, zor::DbfLayout layout, DeleteWaitOn waitOn,
                          const FindNumbers& find, PackOf pack) {
   zor::DbfTable table;
-  table.waitOn = waitOn;
-  errno = 0;
-  // Opened without a hold: the hold for the change is the one that waits and asks.
-  switch (zor::DbfOpenUnheld(path, layout, table)) {
-    case zor::DbfOpenResult::kOk:
+  switch (OpenHeldForChange(path, layout, waitOn, table)) {
+    case HeldOpen::kHeld:
       break;
-    case zor::DbfOpenResult::kOpenFailed:
-      return errno == ENOENT ? ResultDelete::kAbsent : ResultDelete::kFailed;
-    case zor::DbfOpenResult::kReadFailed:
+    case HeldOpen::kAbsent:
+      return ResultDelete::kAbsent;
+    case HeldOpen::kBusy:
+      return ResultDelete::kBusy;
+    case HeldOpen::kFailed:
       return ResultDelete::kFailed;
-  }
-  const zor::DbfHold hold = zor::DbfHoldForChange(table);
-  if (hold != zor::DbfHold::kHeld) {
-    zor::DbfClose(table);
-    return hold == zor::DbfHold::kBusy ? ResultDelete::kBusy : ResultDelete::kFailed;
   }
   const Numbers numbers = find(table);
   ResultDelete result = numbers.empty() ? ResultDelete::kAbsent : ResultDelete::kDeleted;

@@ -1,19 +1,15 @@
 #include "psysession/sitting/test_run.h"
 
-#include "core/records/blank_records.h"
+#include "core/sittings/result_correction.h"
 
 namespace sitting {
 
 std::string FullNameOf(const core::Respondent& who) {
-  std::string name = who.surname + ' ' + who.name;
-  if (!who.patronymic.empty()) {
-    name += ' ' + who.patronymic;
-  }
-  return name.substr(0, zor::kNameWidth);
+  return core::BlankFullName(who);
 }
 
 char ZorSexOf(const core::Respondent& who) {
-  return who.sex == core::Sex::kFemale ? 'w' : 'm';
+  return core::BlankSex(who);
 }
 
 }  // namespace sitting

@@ -3,26 +3,21 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "core/dbf/dbf_fields.h"
-#include "core/dbf/table_append.h"
+#include "busy_station.h"
 #include "core/journal/audit_log.h"
-#include "core/records/blank_database.h"
-#include "core/records/blank_fields.h"
-#include "core/records/blank_records.h"
 #include "core/records/companions.h"
 #include "core/records/vt3_results.h"
 #include "core/sittings/kmt_results.h"
 #include "core/sittings/result_deletion.h"
 #include "core/sittings/sitting_table.h"
-#include "core/store/blank_store.h"
 #include "psysession/register_list.h"
 #include "psysession/sitting/result_delete.h"
 #include "psysession/sitting/stored_blank.h"
 #include "session_fixture.h"
+#include "stored_results.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -38,46 +33,6 @@ using sessiontest::Seen;
 constexpr std::array kTests = {core::SittingTest::kLuscher, core::SittingTest::kVt3,
                                core::SittingTest::kKmt};
 
-std::string LuscherRecord() {
-  zor::LuscherBlank blank;
-  std::strcpy(blank.fullName, "IVANOV PETR");
-  std::strcpy(blank.birthDate, "20100101");
-  std::strcpy(blank.fillDate, "20261213");
-  std::memcpy(blank.cardOrder, "31204567", 8);
-  std::string record(zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout.recordLength, ' ');
-  zor::BlankToRecord(blank, record.data());
-  return record;
-}
-
-void StoreLuscher(const core::BlankCompanion& companion) {
-  const sitting::ResultDatabase db = sitting::DatabaseOf(core::SittingTest::kLuscher);
-  testsupport::WriteFile(db.path, zor::MakeEmptyDbf(zor::kLuscherFields, 2026, 12, 13));
-  const std::string record = LuscherRecord();
-  ASSERT_EQ(zor::AppendToTable(db.path, db.layout, {}, nullptr,
-                               [&](zor::DbfTable& table) {
-                                 return zor::StoreBlank(nullptr, table, record, companion) ==
-                                        zor::StoreResult::kStored;
-                               })
-                .result,
-            zor::TableAppend::kStored);
-}
-
-void StoreVt3(const core::BlankCompanion& companion) {
-  vt3::TestRun run;
-  run.respondent = {"IVANOV", "PETR", "", "SCHOOL", vt3::kMale, 110};
-  run.answers.fill(vt3::kYes);
-  run.scores = {12, 9, 3};
-  ASSERT_EQ(vt3::AppendRunRecord(vt3::kResultsFileName, run, nullptr, companion).result,
-            zor::TableAppend::kStored);
-}
-
-void StoreKmt(const core::BlankCompanion& companion) {
-  kmt::StoredResult result{"IVANOV PETR", "20100101", "20261213", 'm', {}};
-  result.answers.fill(kmt::Answer::kSometimes);
-  ASSERT_EQ(kmt::AppendResult(kmt::kResultsFileName, result, companion, nullptr).result,
-            zor::TableAppend::kStored);
-}
-
 class CardDelete : public sessiontest::SessionScreen {
  protected:
   void SetUp() override {
@@ -85,24 +40,8 @@ class CardDelete : public sessiontest::SessionScreen {
     who_ = Stored().respondents.front().id;
     const std::string sittingId = core::NewBlankId();
     for (std::size_t i = 0; i < kTests.size(); ++i) {
-      core::BlankCompanion companion;
-      companion.id = core::NewBlankId();
-      ids_[i] = companion.id;
-      switch (kTests[i]) {
-        case core::SittingTest::kLuscher:
-          StoreLuscher(companion);
-          break;
-        case core::SittingTest::kVt3:
-          StoreVt3(companion);
-          break;
-        default:
-          StoreKmt(companion);
-          break;
-      }
-      const core::SittingRow row{sittingId, who_,    static_cast<int>(i) + 1,         kTests[i],
-                                 false,     ids_[i], 1798000000 + static_cast<int>(i)};
-      ASSERT_EQ(core::AppendSittingRow(core::kSittingsFileName, row, nullptr).result,
-                zor::TableAppend::kStored);
+      ids_[i] = sessiontest::StoreResultFor(kTests[i], Stored().respondents.front(), sittingId,
+                                            static_cast<int>(i) + 1);
     }
   }
 
@@ -186,22 +125,6 @@ TEST_F(CardDelete, MinusKeepsTheResult) {
   EXPECT_EQ(Listed().size(), kTests.size());
 }
 
-// Another station holds kmttest.dbf from the question on, and lets go once this one asks
-// whether to wait on: the "-" to that question gives the deletion up.
-zor::DbfTable g_other;
-bool g_held = false;
-void OtherStationTick() {
-  zortest::KeepScreen();
-  if (!g_held && headless::ScreenText().find("Будет удален результат") != std::string::npos) {
-    g_held = zor::DbfOpen(kmt::kResultsFileName, kmt::kResultLayout, zor::DbfAccess::kReadWrite,
-                          g_other) == zor::DbfOpenResult::kOk &&
-             zor::DbfHoldForChange(g_other) == zor::DbfHold::kHeld;
-  } else if (g_other.fd >= 0 && headless::ScreenText().find("занят") != std::string::npos) {
-    zor::DbfEndHold(g_other);
-    zor::DbfClose(g_other);
-  }
-}
-
 // A database another station holds is asked about as zor asks; given up, nothing changes and
 // no deletion is left for the next start.
 TEST_F(CardDelete, ABusyDatabaseIsAskedAboutAndGivenUp) {
@@ -210,10 +133,11 @@ TEST_F(CardDelete, ABusyDatabaseIsAskedAboutAndGivenUp) {
   keys.After(11000).Key(Ascii('-')).Keys({kEsc, kEsc, kEsc});
   headless::Install(keys);
   sessiontest::Screens().clear();
-  pc::SetTickHandler(OtherStationTick);
+  sessiontest::Busy() = {"Будет удален результат", {}, false};
+  pc::SetTickHandler(sessiontest::BusyStationTick);
   headless::Run([] { psysession::RunRegister(); });
   EXPECT_TRUE(headless::ScriptDone());
-  EXPECT_TRUE(g_held);
+  EXPECT_TRUE(sessiontest::Busy().held);
   EXPECT_TRUE(Seen("Файл kmttest.dbf занят на другой станции! Ещё раз (+/-) ?"));
   EXPECT_FALSE(Seen("Результат не удалён"));
   EXPECT_EQ(Files(), before);
