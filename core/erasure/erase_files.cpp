@@ -175,10 +175,13 @@ void FindLocks(const std::string& folder, const ErasedPerson& person,
                std::vector<FoundFile>& found) {
   for (const std::string& id : person.links.respondents) {
     const std::string name = SittingLockName(id);
+    if (name.empty()) continue;
+    std::string path = folder;
+    path += "/";
+    path += name;
     std::error_code error;
-    if (!name.empty() &&
-        fs::symlink_status(folder + "/" + name, error).type() == fs::file_type::regular) {
-      found.push_back({folder + "/" + name, FoundKind::kLock, 0});
+    if (fs::symlink_status(path, error).type() == fs::file_type::regular) {
+      found.push_back({std::move(path), FoundKind::kLock, 0});
     }
   }
 }

@@ -57,7 +57,7 @@ constexpr TableOf kTables[] = {
      kBlanks},
     {PersonTable::kKmt, "kmttest.dbf", Place::kFolder, {}, nullptr, kBlanks},
     {PersonTable::kVt3, "Vt3.dbf", Place::kVt3, {}, "vt3", kBlanks},
-    {PersonTable::kSittings, kSittingsFileName, Place::kFolder, {}, nullptr, "строк тестирований"},
+    {PersonTable::kSittings, kSittingsFileName, Place::kFolder, {}, nullptr, "строк сеансов"},
     {PersonTable::kRegister, kRegisterFileName, Place::kFolder, {}, "respondents", kBlanks},
 };
 

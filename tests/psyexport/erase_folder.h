@@ -183,6 +183,14 @@ inline std::string EntryOf(const std::string& folder, const char* surname) {
   return {};
 }
 
+// The lock file a sitting takes on a respondent.
+inline std::string LockName(const std::string& id) {
+  std::string name = "sitting-";
+  name += id;
+  name += ".lock";
+  return name;
+}
+
 // Her register entry and Orlova's, whose sittings are in the folder.
 struct SittingPeople {
   std::string her, other;
@@ -232,7 +240,7 @@ inline void Sittings(const std::string& folder, SittingPeople& people) {
               zor::TableAppend::kStored);
   }
   for (const std::string& id : {people.her, people.other}) {
-    testsupport::WriteFile(folder + "/sitting-" + id + ".lock", "kabinet-3");
+    testsupport::WriteFile(std::filesystem::path(folder) / LockName(id), "kabinet-3");
   }
 }
 

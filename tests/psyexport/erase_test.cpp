@@ -445,8 +445,8 @@ TEST_F(ErasureTest, HerSittingsTakeTheirBlanksWhateverTheirRecordsSay) {
     if (row.find(people.other) != std::string::npos) orlova.push_back(row);
   }
   ASSERT_EQ(orlova.size(), 1U);
-  const std::string herLock = "sitting-" + people.her + ".lock";
-  const std::string otherLock = "sitting-" + people.other + ".lock";
+  const std::string herLock = erase_folder::LockName(people.her);
+  const std::string otherLock = erase_folder::LockName(people.other);
   struct Way {
     const char* name;
     std::vector<std::string> (*command)(const fs::path& folder, const std::string& id);
@@ -462,8 +462,8 @@ TEST_F(ErasureTest, HerSittingsTakeTheirBlanksWhateverTheirRecordsSay) {
     std::string told;
     ASSERT_EQ(Erase(way.command(run.path, people.her), &told), 0) << told;
     const std::string at = run.path.string() + "/";
-    EXPECT_NE(told.find(at + "sittings.dbf: строк тестирований 3"), std::string::npos) << told;
-    EXPECT_NE(told.find("блокировка тестирования " + at + herLock), std::string::npos) << told;
+    EXPECT_NE(told.find(at + "sittings.dbf: строк сеансов 3"), std::string::npos) << told;
+    EXPECT_NE(told.find("блокировка тестирования " + (at + herLock)), std::string::npos) << told;
     EXPECT_NE(told.find(at + "lustest.dbf: бланков 2"), std::string::npos) << told;
     const Folder after = erase_folder::Files(run.path);
     EXPECT_EQ(Traces(after, ids), std::set<std::string>());
