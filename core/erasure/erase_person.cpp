@@ -89,7 +89,9 @@ core::ErasedRecord SittingRecords(const ErasedPerson& person) {
   static constexpr auto kAt = core::RowOffsets(core::kSittingFields);
   return [&person](std::string_view record) {
     const std::vector<std::string>& ids = person.links.respondents;
-    return std::find(ids.begin(), ids.end(), FoldName(Field(record, kAt[1], 36))) != ids.end();
+    const std::string_view id = Field(record, kAt[1], 36);
+    return std::find(ids.begin(), ids.end(), id.substr(0, id.find_last_not_of(' ') + 1)) !=
+           ids.end();
   };
 }
 
