@@ -116,6 +116,8 @@ int RunErase(int argc, char** argv) {
   if (std::optional<core::ErasureJournal> left = core::ReadErasureJournal(args->folder)) {
     Say("доделывается прерванное удаление о " + left->person.nameUtf8);
     if (!core::FinishErasure(args->folder, *left, kVoice)) return 1;
+    // The entry asked for was that erasure's, and is gone from the register now.
+    if (!args->respondent.empty() && left->person.respondentId == args->respondent) return 0;
   }
   return EraseRequested(*args);
 }

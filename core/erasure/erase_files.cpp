@@ -14,6 +14,7 @@
 #include <span>
 #include <type_traits>
 
+#include "core/erasure/erase_links.h"
 #include "core/files/file_lock.h"
 #include "core/files/file_replace.h"
 #include "core/journal/journal.h"
@@ -134,10 +135,12 @@ void FindJournals(const std::string& folder, const std::string& stem, bool zor,
   }
 }
 
-// Whether the sitting is the person's: the register entry named, or else the names and the
-// birth date.
+// Whether the sitting is the person's: one of her register entries, or else, unless an entry
+// was named, the names and the birth date.
 bool SittingOf(const core::Respondent& who, const ErasedPerson& person) {
-  if (!person.respondentId.empty()) return who.id == person.respondentId;
+  const std::vector<std::string>& ids = person.links.respondents;
+  if (std::find(ids.begin(), ids.end(), who.id) != ids.end()) return true;
+  if (!person.respondentId.empty()) return false;
   return FoldName(who.surname + " " + who.name + " " + who.patronymic) == person.folded &&
          who.birth == person.birth;
 }
@@ -162,6 +165,23 @@ void FindSittingJournals(const std::string& folder, const ErasedPerson& person,
       for (const fs::path& test : files) {
         if (IsJournalOf(test.filename().string(), stem)) found.push_back(FoundJournal(test));
       }
+    }
+  }
+}
+
+// A lock of hers is removed even when a sitting holds it: her entry is leaving the register,
+// so no station takes her again, and the holder keeps its lock on the file it opened.
+void FindLocks(const std::string& folder, const ErasedPerson& person,
+               std::vector<FoundFile>& found) {
+  for (const std::string& id : person.links.respondents) {
+    const std::string name = SittingLockName(id);
+    if (name.empty()) continue;
+    std::string path = folder;
+    path += "/";
+    path += name;
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::regular) {
+      found.push_back({std::move(path), FoundKind::kLock, 0});
     }
   }
 }
@@ -377,6 +397,7 @@ std::vector<FoundFile> FindPersonFiles(const std::string& folder, const std::str
   FindJournals(folder, "zor", true, person, found);
   FindJournals(vt3Dir, "vt3", false, person, found);
   FindSittingJournals(folder, person, found);
+  FindLocks(folder, person, found);
   FindReports(folder, person, found);
   FindPdfs(folder, clues, found);
   FindVt3Reports(folder, person, found);

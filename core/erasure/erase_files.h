@@ -1,7 +1,7 @@
 // The files of a working folder that hold a person besides the tables: the journals of runs
-// (set aside or not) and of sittings with their tests' journals, the report files of zor, vt3's
-// reports and its archive, the reports and PDFs psyexport wrote into reports/ and pdf/ and the
-// tables it exported. Links are never followed.
+// (set aside or not) and of sittings with their tests' journals, the locks sittings take on her,
+// the report files of zor, vt3's reports and its archive, the reports and PDFs psyexport wrote into
+// reports/ and pdf/ and the tables it exported. Links are never followed.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,7 @@ enum class FoundKind {
   kPdf,          // a PDF of psyexport, known by its name: removed
   kReports,      // vt3's archive or a report file of several runs: the person's cut out
   kExport,       // a table psyexport exported with the person in it: removed, to be made anew
+  kLock,         // the lock a sitting takes on her register entry: removed, held or not
 };
 
 struct FoundFile {

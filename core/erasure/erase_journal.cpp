@@ -1,5 +1,6 @@
 #include "core/erasure/erase_journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,8 @@ constexpr char kMagic[] = "PSYEXPORT-ERASE 1";
 constexpr char kTable[] = "table ";
 constexpr char kPdf[] = "pdf ";
 constexpr char kUndated[] = "undated-pdf ";
+constexpr char kRespondent[] = "respondent ";
+constexpr char kLinked[] = "linked ";
 constexpr char kAudited[] = "audited";
 
 }  // namespace
@@ -43,8 +46,15 @@ std::optional<ErasureJournal> ReadErasureJournal(const std::string& folder) {
     if (line.starts_with(kTable)) journal.tables.push_back(line.substr(sizeof kTable - 1));
     if (line.starts_with(kPdf)) journal.pdfs.push_back(line.substr(sizeof kPdf - 1));
     if (line.starts_with(kUndated)) journal.undated.push_back(line.substr(sizeof kUndated - 1));
+    if (line.starts_with(kRespondent)) {
+      journal.person.links.respondents.push_back(line.substr(sizeof kRespondent - 1));
+    }
+    if (line.starts_with(kLinked)) {
+      journal.person.links.records.push_back(line.substr(sizeof kLinked - 1));
+    }
     if (line == kAudited) journal.audited = true;
   }
+  std::sort(journal.person.links.records.begin(), journal.person.links.records.end());
   return journal;
 }
 
@@ -58,6 +68,12 @@ bool WriteErasureJournal(const std::string& folder, const ErasureJournal& journa
   for (const std::string& table : journal.tables) text << kTable << table << '\n';
   for (const std::string& pdf : journal.pdfs) text << kPdf << pdf << '\n';
   for (const std::string& pdf : journal.undated) text << kUndated << pdf << '\n';
+  for (const std::string& id : journal.person.links.respondents) {
+    text << kRespondent << id << '\n';
+  }
+  for (const std::string& digest : journal.person.links.records) {
+    text << kLinked << digest << '\n';
+  }
   if (journal.audited) text << kAudited << '\n';
   const std::string bytes = text.str();
   core::FileReplacement file;

@@ -6,6 +6,8 @@
 //   birth      YYYYMMDD
 //   id         the register entry named, or an empty line
 //   vt3        vt3's data folder
+//   respondent X  a register entry of the person, whose sittings are erased (one line each)
+//   linked X   the digest of a record her sittings stored (one line each)
 //   table X    a table that held the person (one line each), for the audit event
 //   pdf X      the name a PDF report of the person's blanks takes, without ".pdf"
 //   audited    the event is written

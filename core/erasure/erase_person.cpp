@@ -1,14 +1,17 @@
 #include "core/erasure/erase_person.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "core/journal/sha256.h"
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
 #include "core/records/companions.h"
 #include "core/records/respondents.h"
 #include "core/records/vt3_results.h"
 #include "core/sittings/kmt_results.h"
+#include "core/sittings/sitting_table.h"
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
 
@@ -70,6 +73,25 @@ core::ErasedRecord RegisterRecords(const ErasedPerson& person) {
            FoldName(Field(record, kAt[2], 30)) == person.firstName &&
            FoldName(Field(record, kAt[3], 30)) == person.patronymic &&
            Field(record, kAt[4], 8) == person.birth;
+  };
+}
+
+// A blank the person's sittings stored is hers whatever its record says.
+core::ErasedRecord OrLinked(core::ErasedRecord byName, const ErasedPerson& person) {
+  if (person.links.records.empty()) return byName;
+  return [byName = std::move(byName), &person](std::string_view record) {
+    const std::vector<std::string>& linked = person.links.records;
+    return byName(record) || std::binary_search(linked.begin(), linked.end(), RecordDigest(record));
+  };
+}
+
+core::ErasedRecord SittingRecords(const ErasedPerson& person) {
+  static constexpr auto kAt = core::RowOffsets(core::kSittingFields);
+  return [&person](std::string_view record) {
+    const std::vector<std::string>& ids = person.links.respondents;
+    const std::string_view id = Field(record, kAt[1], 36);
+    return std::find(ids.begin(), ids.end(), id.substr(0, id.find_last_not_of(' ') + 1)) !=
+           ids.end();
   };
 }
 
@@ -149,6 +171,8 @@ zor::DbfLayout LayoutOf(PersonTable table) {
       return kmt::kResultLayout;
     case PersonTable::kVt3:
       return vt3::kResultLayout;
+    case PersonTable::kSittings:
+      return core::kSittingLayout;
     case PersonTable::kRegister:
       return core::kRegisterLayout;
   }
@@ -158,23 +182,30 @@ zor::DbfLayout LayoutOf(PersonTable table) {
 core::ErasedRecord RecordsOf(PersonTable table, const ErasedPerson& person) {
   switch (table) {
     case PersonTable::kYampolsky:
-      return ZorRecords(zor::yampolsky_record::kFullName, zor::yampolsky_record::kBirthDate,
-                        person);
+      return OrLinked(
+          ZorRecords(zor::yampolsky_record::kFullName, zor::yampolsky_record::kBirthDate, person),
+          person);
     case PersonTable::kLeary:
-      return ZorRecords(zor::leary_record::kRaterName, zor::leary_record::kBirthDate, person);
+      return OrLinked(
+          ZorRecords(zor::leary_record::kRaterName, zor::leary_record::kBirthDate, person), person);
     case PersonTable::kLuscher:
-      return ZorRecords(zor::luscher_record::kFullName, zor::luscher_record::kBirthDate, person);
+      return OrLinked(
+          ZorRecords(zor::luscher_record::kFullName, zor::luscher_record::kBirthDate, person),
+          person);
     case PersonTable::kKmt:
-      return [&person](std::string_view record) {
-        return SameZorName(Field(record, 1, kZorName), person) &&
-               Field(record, 1 + kZorName, 8) == person.birth;
-      };
+      return OrLinked(ZorRecords(1, 1 + kZorName, person), person);
     case PersonTable::kVt3:
-      return Vt3Records(person);
+      return OrLinked(Vt3Records(person), person);
+    case PersonTable::kSittings:
+      return SittingRecords(person);
     case PersonTable::kRegister:
       return RegisterRecords(person);
   }
   return nullptr;
+}
+
+std::string RecordDigest(std::string_view record) {
+  return core::Sha256Hex(record.substr(std::min<std::size_t>(1, record.size())));
 }
 
 core::ErasedRecord RatedIn(const ErasedPerson& person) {

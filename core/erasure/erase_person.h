@@ -5,11 +5,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dbf/dbf_table.h"
 #include "core/store/erase_records.h"
 
 namespace core {
+
+// What ties records to the person besides the name they hold: her register entries, and the
+// records their sittings stored, whatever name and birth date those were given.
+struct PersonLinks {
+  std::vector<std::string> respondents;  // register identifiers
+  std::vector<std::string> records;      // RecordDigest of each, sorted
+};
 
 struct ErasedPerson {
   std::string nameUtf8;      // as given
@@ -19,6 +27,7 @@ struct ErasedPerson {
   std::string patronymic;    // the rest
   std::string birth;         // YYYYMMDD
   std::string respondentId;  // the register entry named by --respondent, if any
+  PersonLinks links;
 };
 
 // The text folded letter by letter, its blanks at either end dropped and the runs inside
@@ -33,15 +42,20 @@ std::optional<ErasedPerson> PersonOf(std::string_view nameUtf8, std::string_view
 ErasedPerson PersonOfEntry(std::string_view surname, std::string_view name,
                            std::string_view patronymic, std::string_view birth);
 
-// The tables that hold blanks of a person.
-enum class PersonTable { kYampolsky, kLeary, kLuscher, kKmt, kVt3, kRegister };
+// The tables that hold rows of a person: her blanks, her sittings, her register entry.
+enum class PersonTable { kYampolsky, kLeary, kLuscher, kKmt, kVt3, kSittings, kRegister };
 
 // The layout a table is opened with.
 zor::DbfLayout LayoutOf(PersonTable table);
 // Whether a record of the table is the person's: zor's by the name (Leary's by the rater)
-// and birth date, vt3's by surname, name, patronymic and year of birth, the register's by
-// its identifier or by the names and birth date.
+// and birth date, vt3's by surname, name, patronymic and year of birth, any blank also by its
+// digest among the linked records; a sittings row by its respondent among the linked ones, the
+// register's by its identifier or by the names and birth date.
 core::ErasedRecord RecordsOf(PersonTable table, const ErasedPerson& person);
+
+// What a linked record is known by: SHA-256 (hex) of its bytes after the deletion flag, which
+// stay as they are when the record is flagged, packed or kept in a backup.
+std::string RecordDigest(std::string_view record);
 
 // The Leary blanks of others that name the person as the one rated (by the name alone: the
 // birth date there is the rater's); ratings of oneself are not among them.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "core/erasure/erase_links.h"
 #include "core/journal/audit_log.h"
 #include "core/records/blank_database.h"
 #include "core/records/blank_records.h"
@@ -17,6 +18,7 @@
 #include "core/reports/pdf_names.h"
 #include "core/settings/settings.h"
 #include "core/sittings/kmt_results.h"
+#include "core/sittings/sitting_table.h"
 #include "core/text/fields.h"
 #include "platform/base/cp866.h"
 
@@ -41,16 +43,27 @@ struct TableOf {
   Place place;
   zor::TestKind test;    // kZor: which
   const char* exported;  // the name of its export, if any
+  const char* rows;      // what its rows are
 };
 
+constexpr char kBlanks[] = "бланков";
+
+// The blanks come before the sittings that link them, the sittings before the register.
 constexpr TableOf kTables[] = {
-    {PersonTable::kYampolsky, "tyatest.dbf", Place::kZor, zor::TestKind::kYampolsky, "yampolsky"},
-    {PersonTable::kLeary, "lyrtest.dbf", Place::kZor, zor::TestKind::kLeary, "leary"},
-    {PersonTable::kLuscher, "lustest.dbf", Place::kZor, zor::TestKind::kLuscher, "luscher"},
-    {PersonTable::kKmt, "kmttest.dbf", Place::kFolder, {}, nullptr},
-    {PersonTable::kVt3, "Vt3.dbf", Place::kVt3, {}, "vt3"},
-    {PersonTable::kRegister, "respondents.dbf", Place::kFolder, {}, "respondents"},
+    {PersonTable::kYampolsky, "tyatest.dbf", Place::kZor, zor::TestKind::kYampolsky, "yampolsky",
+     kBlanks},
+    {PersonTable::kLeary, "lyrtest.dbf", Place::kZor, zor::TestKind::kLeary, "leary", kBlanks},
+    {PersonTable::kLuscher, "lustest.dbf", Place::kZor, zor::TestKind::kLuscher, "luscher",
+     kBlanks},
+    {PersonTable::kKmt, "kmttest.dbf", Place::kFolder, {}, nullptr, kBlanks},
+    {PersonTable::kVt3, "Vt3.dbf", Place::kVt3, {}, "vt3", kBlanks},
+    {PersonTable::kSittings, kSittingsFileName, Place::kFolder, {}, nullptr, "строк сеансов"},
+    {PersonTable::kRegister, kRegisterFileName, Place::kFolder, {}, "respondents", kBlanks},
 };
+
+bool HoldsBlanks(const TableOf& table) {
+  return table.table != PersonTable::kSittings && table.table != PersonTable::kRegister;
+}
 
 void Say(const ErasureVoice& voice, const std::string& utf8) {
   if (voice.say) voice.say(utf8);
@@ -168,6 +181,22 @@ std::uint32_t CountRated(const ErasedPerson& person, const std::string& folder,
   return rated;
 }
 
+// Her register entries and the records their sittings stored; false when a table that may
+// link them cannot be read (the count of the tables tells it).
+bool FindLinks(const ErasedPerson& person, const std::string& folder, const std::string& vt3Dir,
+               PersonLinks& links) {
+  std::set<std::string> blanks;
+  bool read = RegisterIdsOf(folder + "/" + kRegisterFileName, person, links.respondents);
+  read = SittingBlanks(folder + "/" + kSittingsFileName, links.respondents, blanks) && read;
+  for (const TableOf& table : kTables) {
+    const std::string path = PathOf(table, folder, vt3Dir);
+    if (HoldsBlanks(table) && Inside(path, table.place == Place::kVt3 ? vt3Dir : folder)) {
+      read = AddLinkedRecords(path, LayoutOf(table.table), blanks, links.records) && read;
+    }
+  }
+  return read;
+}
+
 std::string FileLine(const FoundFile& file) {
   switch (file.kind) {
     case FoundKind::kJournal:
@@ -184,6 +213,8 @@ std::string FileLine(const FoundFile& file) {
       return "отчётов в " + file.path + ": " + std::to_string(file.reports);
     case FoundKind::kExport:
       return "выгрузка " + file.path + " (выгрузите заново)";
+    case FoundKind::kLock:
+      return "блокировка тестирования " + file.path;
   }
   return file.path;
 }
@@ -208,7 +239,7 @@ bool CarryTables(const std::string& folder, const ErasureJournal& journal,
                  const ErasureVoice& voice) {
   bool whole = true;
   for (const TableOf& table : kTables) {
-    Stage(ErasureStage::kTable);
+    Stage(table.table == PersonTable::kSittings ? ErasureStage::kSittings : ErasureStage::kTable);
     const std::string path = PathOf(table, folder, journal.vt3Dir);
     if (!Inside(path, table.place == Place::kVt3 ? journal.vt3Dir : folder)) continue;
     ErasureCount count;
@@ -221,7 +252,7 @@ bool CarryTables(const std::string& folder, const ErasureJournal& journal,
       Tell(voice, "не удалено из " + path + ": " + std::strerror(err));
       whole = false;
     } else {
-      Say(voice, "удалено из " + path + ": бланков " + std::to_string(count.live) +
+      Say(voice, "удалено из " + path + ": " + table.rows + " " + std::to_string(count.live) +
                      (count.earlier > 0 ? ", с копией .bak и удалёнными прежде" : ""));
     }
   }
@@ -271,10 +302,13 @@ std::optional<ErasedPerson> RegisterPerson(const std::string& folder, const std:
   return person;
 }
 
-ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
+ErasureFind FindPerson(const ErasedPerson& named, const std::string& folder,
                        const std::string& vt3Dir, const ErasureVoice& voice) {
   ErasureFind found;
-  found.rated = CountRated(person, folder, voice);
+  found.rated = CountRated(named, folder, voice);
+  ErasedPerson person = named;
+  found.unreadable = !FindLinks(named, folder, vt3Dir, person.links);
+  found.links = person.links;
   for (const TableOf& table : kTables) {
     ErasureCount count;
     const std::string path = PathOf(table, folder, vt3Dir);
@@ -283,13 +317,13 @@ ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
       continue;
     }
     const auto each = [&table, &found](std::string_view record) {
-      if (table.table != PersonTable::kRegister) AddPdfName(table, record, found.clues);
+      if (HoldsBlanks(table)) AddPdfName(table, record, found.clues);
     };
     if (!CountErased(path, LayoutOf(table.table), RecordsOf(table.table, person), count, each)) {
       Tell(voice, "не прочесть " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
       found.unreadable = true;
     } else if (count.live + count.earlier > 0) {
-      found.tables.push_back({path, table.file, table.exported, count});
+      found.tables.push_back({path, table.file, table.exported, table.rows, count});
     }
   }
   for (const FoundTable& table : found.tables) {
@@ -304,7 +338,7 @@ ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
 std::vector<std::string> FoundLines(const ErasureFind& found) {
   std::vector<std::string> lines;
   for (const FoundTable& table : found.tables) {
-    std::string line = table.path + ": бланков " + std::to_string(table.count.live);
+    std::string line = table.path + ": " + table.rows + " " + std::to_string(table.count.live);
     if (table.count.earlier > 0) {
       line += ", и в копии .bak или среди удалённых прежде: " + std::to_string(table.count.earlier);
     }
@@ -317,6 +351,7 @@ std::vector<std::string> FoundLines(const ErasureFind& found) {
 bool EraseFound(const ErasedPerson& person, const ErasureFind& found, const std::string& folder,
                 const std::string& vt3Dir, const ErasureVoice& voice) {
   ErasureJournal journal{person, vt3Dir, {}, found.clues.pdfs, found.clues.undated, false};
+  journal.person.links = found.links;
   for (const FoundTable& table : found.tables) journal.tables.emplace_back(table.file);
   Stage(ErasureStage::kJournal);
   if (!WriteErasureJournal(folder, journal)) {

@@ -18,7 +18,7 @@
 namespace core {
 
 // The stages of an erasure, so that a test can stop at each.
-enum class ErasureStage { kJournal, kTable, kFile, kAudit, kRetire };
+enum class ErasureStage { kJournal, kTable, kSittings, kFile, kAudit, kRetire };
 // Called before each stage (nullptr: nothing).
 void SetErasureStageHook(void (*hook)(ErasureStage stage));
 
@@ -33,6 +33,7 @@ struct FoundTable {
   std::string path;
   const char* file = "";      // its name in the erasure journal
   const char* exported = "";  // the name of its export, or nullptr
+  const char* rows = "";      // what its rows are, for the lines
   ErasureCount count;
 };
 
@@ -40,6 +41,7 @@ struct FoundTable {
 struct ErasureFind {
   std::vector<FoundTable> tables;
   FileClues clues;
+  PersonLinks links;
   std::vector<FoundFile> files;
   bool unreadable = false;  // or outside the folder
   std::uint32_t rated = 0;  // others' Leary blanks that name the person as the one rated
@@ -51,8 +53,9 @@ struct ErasureFind {
 // The person of the register entry of `folder`; nothing, told, when there is none.
 std::optional<ErasedPerson> RegisterPerson(const std::string& folder, const std::string& id,
                                            const ErasureVoice& voice);
-// Everything of the person in `folder` and in vt3's data folder `vt3Dir`; what cannot be read,
-// or lies outside the folder, and the Leary blanks of others that name the person are told.
+// Everything of the person in `folder` and in vt3's data folder `vt3Dir`, the blanks her
+// register entries' sittings stored among it; what cannot be read, or lies outside the folder,
+// and the Leary blanks of others that name the person are told.
 ErasureFind FindPerson(const ErasedPerson& person, const std::string& folder,
                        const std::string& vt3Dir, const ErasureVoice& voice);
 // One line for each table and file found.

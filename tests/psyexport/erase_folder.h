@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,7 @@
 #include "core/records/respondents.h"
 #include "core/records/vt3_results.h"
 #include "core/sittings/kmt_results.h"
+#include "core/sittings/sitting_table.h"
 #include "core/store/blank_store.h"
 #include "export_fixture.h"
 #include "psyexport/export_run.h"
@@ -48,12 +50,17 @@ inline core::BlankCompanion Companion(std::size_t answers) {
   return blank;
 }
 
-inline void Store(const std::string& path, zor::DbfLayout layout, const std::string& record,
-                  std::size_t answers) {
+inline void StoreWith(const std::string& path, zor::DbfLayout layout, const std::string& record,
+                      const core::BlankCompanion& blank) {
   zor::DbfTable table;
   ASSERT_EQ(zor::DbfOpen(path, layout, zor::DbfAccess::kReadWrite, table), zor::DbfOpenResult::kOk);
-  ASSERT_EQ(zor::StoreBlank(nullptr, table, record, Companion(answers)), zor::StoreResult::kStored);
+  ASSERT_EQ(zor::StoreBlank(nullptr, table, record, blank), zor::StoreResult::kStored);
   zor::DbfClose(table);
+}
+
+inline void Store(const std::string& path, zor::DbfLayout layout, const std::string& record,
+                  std::size_t answers) {
+  StoreWith(path, layout, record, Companion(answers));
 }
 
 inline vt3::TestRun Run() {
@@ -165,6 +172,76 @@ inline void Reports(const std::string& folder) {
   testing::internal::GetCapturedStderr();
   ASSERT_TRUE(std::filesystem::exists(folder + "/yampolsky.csv"));
   ASSERT_TRUE(std::filesystem::exists(folder + "/summary"));
+}
+
+// The register identifier of the entry of that surname (UTF-8).
+inline std::string EntryOf(const std::string& folder, const char* surname) {
+  const core::Register reg = core::ReadRegister(folder + "/" + core::kRegisterFileName, nullptr);
+  for (const core::Respondent& r : reg.respondents) {
+    if (r.surname == pc::ToCp866(surname)) return r.id;
+  }
+  return {};
+}
+
+// The lock file a sitting takes on a respondent.
+inline std::string LockName(const std::string& id) {
+  std::string name = "sitting-";
+  name += id;
+  name += ".lock";
+  return name;
+}
+
+// Her register entry and Orlova's, whose sittings are in the folder.
+struct SittingPeople {
+  std::string her, other;
+};
+
+// Sittings of hers whose blanks were given another birth date or her name typed short, as a
+// psychologist may have mended the register later, and one of Orlova's between them; the lock
+// each sitting took is left behind.
+inline void Sittings(const std::string& folder, SittingPeople& people) {
+  people = {EntryOf(folder, kSurname), EntryOf(folder, "Орлова")};
+  zor::LuscherBlank luscher = export_fixture::Luscher(kName, 'w', "21453076");
+  std::strcpy(luscher.birthDate, "16.04.10");
+  const core::BlankCompanion lus = Companion(zor::kLuscherCards);
+  StoreWith(folder + "/lustest.dbf", zor::BlankDatabaseOf(zor::TestKind::kLuscher).layout,
+            export_fixture::Record<zor::LuscherBlank, export_fixture::kLus>(luscher), lus);
+  std::vector<std::string> blanks{lus.id};
+  constexpr std::array<std::array<const char*, 2>, 2> kKmtPeople = {
+      {{"Ёжикова А. С.", "20100415"}, {"Орлова Мария", "19880401"}}};
+  for (const auto& [name, birth] : kKmtPeople) {
+    const core::BlankCompanion kmtBlank = Companion(16);
+    kmt::StoredResult result{pc::ToCp866(name), birth, "20261211", 'w', {}};
+    result.answers.fill(kmt::Answer::kYes);
+    ASSERT_EQ(kmt::AppendResult(folder + "/kmttest.dbf", result, kmtBlank, nullptr).result,
+              zor::TableAppend::kStored);
+    blanks.push_back(kmtBlank.id);
+  }
+  vt3::TestRun run = Run();
+  run.respondent.birthYear = 111;
+  const core::BlankCompanion vt3Blank = Companion(57);
+  ASSERT_EQ(vt3::AppendRunRecord(folder + "/Vt3.dbf", run, nullptr, vt3Blank).result,
+            zor::TableAppend::kStored);
+  blanks.push_back(vt3Blank.id);
+  const std::string herSitting = core::NewBlankId();
+  const std::string otherSitting = core::NewBlankId();
+  const core::SittingTest tests[] = {core::SittingTest::kLuscher, core::SittingTest::kKmt,
+                                     core::SittingTest::kKmt, core::SittingTest::kVt3};
+  for (std::size_t i = 0; i < blanks.size(); ++i) {
+    const bool others = i == 2;
+    const core::SittingRow row{others ? otherSitting : herSitting,
+                               others ? people.other : people.her,
+                               static_cast<int>(i + 1),
+                               tests[i],
+                               false,
+                               blanks[i],
+                               1767100000};
+    ASSERT_EQ(core::AppendSittingRow(folder + "/" + core::kSittingsFileName, row, nullptr).result,
+              zor::TableAppend::kStored);
+  }
+  for (const std::string& id : {people.her, people.other}) {
+    testsupport::WriteFile(std::filesystem::path(folder) / LockName(id), "kabinet-3");
+  }
 }
 
 // The whole folder, in the current one.

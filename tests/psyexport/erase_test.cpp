@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -316,11 +318,14 @@ TEST_F(ErasureTest, WhatItMayNotRemoveStaysAndIsTold) {
 
 // The program stops dead at step N of the erasure: a step of its own, or a write, sync,
 // rename, link or removal of a database's pack.
+// Only the steps from stage g_from on are counted, every step when there is none.
 int g_stopAt = 0;
 int g_step = 0;
+std::optional<core::ErasureStage> g_from;
+bool g_counting = true;
 struct Stop {};
 void Count() {
-  if (++g_step == g_stopAt) throw Stop{};
+  if (g_counting && ++g_step == g_stopAt) throw Stop{};
 }
 const zor::DbfFileOps kCountingOps = {
     zor::RealDbfFileOps().open,
@@ -352,17 +357,27 @@ const zor::DbfFileOps kCountingOps = {
 
 constexpr int kStopped = 9;
 
-// The erasure in a child process stopped at step `stopAt`: whether it stopped there.
-bool StoppedAt(int stopAt, const fs::path& folder) {
+// The command line of an erasure of the folder.
+using Command = std::function<std::vector<std::string>(const fs::path& folder)>;
+
+// The erasure in a child process stopped at step `stopAt` from stage `from` on: whether it
+// stopped there.
+bool StoppedAt(int stopAt, const fs::path& folder, const Command& command,
+               std::optional<core::ErasureStage> from) {
   std::fflush(stdout);
   const pid_t child = ::fork();
   if (child == 0) {
     g_stopAt = stopAt;
+    g_from = from;
+    g_counting = !from;
     core::SetEraseStepHook([](core::EraseStep) { Count(); });
-    psyexport::SetErasureStageHook([](psyexport::ErasureStage) { Count(); });
+    psyexport::SetErasureStageHook([](psyexport::ErasureStage stage) {
+      g_counting = g_counting || stage == g_from;
+      Count();
+    });
     zor::SetDbfFileOps(&kCountingOps);
     try {
-      ::_exit(Erase(ByName(folder)) == 0 ? 0 : 1);
+      ::_exit(Erase(command(folder)) == 0 ? 0 : 1);
     } catch (const Stop&) {
       ::_exit(kStopped);
     }
@@ -374,19 +389,22 @@ bool StoppedAt(int stopAt, const fs::path& folder) {
   return WEXITSTATUS(status) == kStopped;
 }
 
-TEST_F(ErasureTest, KilledAtEveryStepTheNextRunEndsTheSame) {
+// Stops the erasure of the current folder at each step from stage `from` on, runs it again,
+// and compares the folder with one erased without a stop; the number of steps stopped at.
+// `again` is the status of the command run after an erasure it finished.
+int StopsEndingTheSame(const Command& command, std::optional<core::ErasureStage> from, int again) {
   const std::set<std::string> ids = HerIds(OthersOf(erase_folder::Files("."), true));
   testsupport::TempFolder whole;
   CopyFolder(".", whole.path);
-  ASSERT_EQ(Erase(ByName(whole.path)), 0);
+  EXPECT_EQ(Erase(command(whole.path)), 0);
   Folder expected = erase_folder::Files(whole.path);
   expected.erase(core::kAuditLogName);
   int stops = 0;
   for (int stopAt = 1; stopAt < 1000; ++stopAt) {
     testsupport::TempFolder run;
     CopyFolder(".", run.path);
-    const bool stopped = StoppedAt(stopAt, run.path);
-    ASSERT_EQ(Erase(ByName(run.path)), 0) << stopAt;
+    const bool stopped = StoppedAt(stopAt, run.path, command, from);
+    EXPECT_EQ(Erase(command(run.path)), stopped ? 0 : again) << stopAt;
     Folder got = erase_folder::Files(run.path);
     const std::string log = got[core::kAuditLogName];
     EXPECT_NE(log.find("\tperson-erased\t"), std::string::npos) << stopAt;
@@ -398,8 +416,79 @@ TEST_F(ErasureTest, KilledAtEveryStepTheNextRunEndsTheSame) {
     if (!stopped) break;
     ++stops;
   }
+  return stops;
+}
+
+TEST_F(ErasureTest, KilledAtEveryStepTheNextRunEndsTheSame) {
   // Every table's pack, its backups and every file: a good many places to stop.
-  EXPECT_GT(stops, 40);
+  EXPECT_GT(StopsEndingTheSame([](const fs::path& folder) { return ByName(folder); }, {}, 0), 40);
+}
+
+std::vector<std::string> ByEntry(const std::string& id, const fs::path& folder) {
+  return {"--erase", "--respondent", id, "--yes", folder.string()};
+}
+
+// Her blanks stored in her sittings under another birth date or a shorter name, her rows of
+// the sittings table and her sitting's lock go with her, erased by the entry or by the name;
+// Orlova keeps her row byte for byte, and her lock.
+TEST_F(ErasureTest, HerSittingsTakeTheirBlanksWhateverTheirRecordsSay) {
+  erase_folder::SittingPeople people;
+  erase_folder::Sittings(".", people);
+  const Folder before = erase_folder::Files(".");
+  const Others others = OthersOf(before, true);
+  std::set<std::string> ids = HerIds(others);
+  ids.insert(people.her);
+  // Her blanks of every test, the deleted one, and the three of her sittings.
+  ASSERT_EQ(ids.size(), 10U);
+  std::vector<std::string> orlova;
+  for (const std::string& row : Records(before.at(core::kSittingsFileName))) {
+    if (row.find(people.other) != std::string::npos) orlova.push_back(row);
+  }
+  ASSERT_EQ(orlova.size(), 1U);
+  const std::string herLock = erase_folder::LockName(people.her);
+  const std::string otherLock = erase_folder::LockName(people.other);
+  struct Way {
+    const char* name;
+    std::vector<std::string> (*command)(const fs::path& folder, const std::string& id);
+  };
+  const Way ways[] = {
+      {"by the entry", [](const fs::path& f, const std::string& id) { return ByEntry(id, f); }},
+      {"by the name", [](const fs::path& f, const std::string&) { return ByName(f); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    testsupport::TempFolder run;
+    CopyFolder(".", run.path);
+    std::string told;
+    ASSERT_EQ(Erase(way.command(run.path, people.her), &told), 0) << told;
+    const std::string at = run.path.string() + "/";
+    EXPECT_NE(told.find(at + "sittings.dbf: строк сеансов 3"), std::string::npos) << told;
+    EXPECT_NE(told.find("блокировка тестирования " + (at + herLock)), std::string::npos) << told;
+    EXPECT_NE(told.find(at + "lustest.dbf: бланков 2"), std::string::npos) << told;
+    const Folder after = erase_folder::Files(run.path);
+    EXPECT_EQ(Traces(after, ids), std::set<std::string>());
+    EXPECT_EQ(Records(after.at(core::kSittingsFileName)), orlova);
+    EXPECT_FALSE(after.contains("sittings.bak"));
+    EXPECT_EQ(after.at(otherLock), before.at(otherLock));
+    const Others kept = OthersOf(after, false);
+    EXPECT_EQ(kept.records, others.records);
+    EXPECT_EQ(kept.blankRows, others.blankRows);
+    EXPECT_EQ(kept.itemRows, others.itemRows);
+  }
+}
+
+// Stopped at the sittings table or at any step after it, the next run finishes the erasure
+// from the links the journal keeps, the register entry that named them gone or not; once it
+// is done, the entry is no more to be found.
+TEST_F(ErasureTest, KilledAtHerSittingsTheNextRunEndsTheSame) {
+  erase_folder::SittingPeople people;
+  erase_folder::Sittings(".", people);
+  const std::string her = people.her;
+  const int stops =
+      StopsEndingTheSame([&her](const fs::path& folder) { return ByEntry(her, folder); },
+                         core::ErasureStage::kSittings, 1);
+  // The stage, the flags, the pack and its backups, the register's after it and every file.
+  EXPECT_GT(stops, 10);
 }
 
 }  // namespace

@@ -140,8 +140,12 @@ TEST_F(EraseScreen, ListsWhatWillBeRemovedAndAMinusLeavesEverything) {
 
 TEST_F(EraseScreen, APlusRemovesEveryTraceOfTheRespondentAndNothingElse) {
   const std::string otherId = Stored().respondents[1].id;
+  const std::string lock = sitting::RespondentLockName(Stored().respondents[0].id);
   RunList(Erasure(Ascii('+')).Key(kEsc));
   EXPECT_TRUE(Seen(" Удалено "));
+  // The lock the erasure took while it ran goes with her.
+  EXPECT_TRUE(Seen("удалено: блокировка тестирования ./sitting-"));
+  EXPECT_FALSE(std::filesystem::exists(lock));
   EXPECT_TRUE(Seen("удалено из ./tyatest.dbf: бланков 1"));
   EXPECT_TRUE(Seen("удалено из ./respondents.dbf: бланков 1"));
   EXPECT_TRUE(Seen("удалено: журнал теста ./"));
