@@ -91,7 +91,7 @@ Table SittingsTable() {
 
 void AddSittingCells(HeldTable& held, const RespondentLinks& links, const SittingEntry& s) {
   Row& row = held.NewRow();
-  row.Text(ViewOf(s.sitting));
+  row.Text(SittingOf(links, s));
   row.Text(RespondentOf(links, s));
   row.Number(s.step);
   row.Text(TestKey(s.test));

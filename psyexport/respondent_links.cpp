@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "core/dbf/dbf_table.h"
 #include "core/records/companion_read.h"
@@ -39,10 +40,25 @@ void ReadRegisterOf(const std::string& folder, RespondentLinks& links) {
   }
 }
 
-// The sittings table as it is read: the respondents met so far, by identity.
+// The places of the identities met so far, each given the next place when first met.
+using Places = std::unordered_map<std::string, std::uint32_t, IdHash, std::equal_to<>>;
+
+// The identity's place, and whether it is met for the first time.
+std::pair<std::uint32_t, bool> PlaceOf(Places& places, std::string_view id) {
+  const auto found = places.find(id);
+  if (found != places.end()) {
+    return {found->second, false};
+  }
+  const auto at = static_cast<std::uint32_t>(places.size());
+  places.emplace(std::string(id), at);
+  return {at, true};
+}
+
+// The sittings table as it is read: the respondents and the sittings met so far.
 struct SittingsReading {
   RespondentLinks& links;
-  std::unordered_map<std::string, std::uint32_t, IdHash, std::equal_to<>> respondentAt;
+  Places respondentAt;
+  Places sittingAt;
   std::uint32_t refused = 0;  // live records that hold no row
 };
 
@@ -61,17 +77,17 @@ void TakeRecord(std::string_view record, core::SittingRow& row, SittingsReading&
     ++reading.refused;
     return;
   }
-  std::vector<LinkedRespondent>& respondents = reading.links.respondents;
-  auto who = reading.respondentAt.find(row.respondent);
-  if (who == reading.respondentAt.end()) {
-    who =
-        reading.respondentAt.emplace(row.respondent, static_cast<std::uint32_t>(respondents.size()))
-            .first;
-    respondents.push_back({IdentityOf(row.respondent), {}});
+  RespondentLinks& links = reading.links;
+  const auto [respondent, newRespondent] = PlaceOf(reading.respondentAt, row.respondent);
+  if (newRespondent) {
+    links.respondents.push_back({IdentityOf(row.respondent), {}});
   }
-  reading.links.sittings.push_back({IdentityOf(row.blank), IdentityOf(row.sitting), who->second,
-                                    row.stored, static_cast<std::uint8_t>(row.step), row.test,
-                                    row.ideal});
+  const auto [sitting, newSitting] = PlaceOf(reading.sittingAt, row.sitting);
+  if (newSitting) {
+    links.sittingIds.push_back(IdentityOf(row.sitting));
+  }
+  links.sittings.push_back({row.stored, IdentityOf(row.blank), sitting, respondent, row.test,
+                            static_cast<std::uint8_t>(row.step), row.ideal});
 }
 
 // Every record of the table under a shared hold, a block at a time.
@@ -150,7 +166,7 @@ void IndexBlanks(RespondentLinks& links) {
 
 void ReadSittingsOf(const std::string& folder, RespondentLinks& links) {
   const std::string path = folder + "/" + core::kSittingsFileName;
-  SittingsReading reading{links, {}, 0};
+  SittingsReading reading{links, {}, {}, 0};
   const core::SittingsRead result = ReadSittingsTable(path, reading);
   if (result == core::SittingsRead::kMissing) {
     return;
@@ -185,6 +201,10 @@ RespondentLinks ReadRespondentLinks(const std::string& folder) {
 
 std::string_view RespondentOf(const RespondentLinks& links, const SittingEntry& entry) {
   return ViewOf(links.respondents[entry.respondent].id);
+}
+
+std::string_view SittingOf(const RespondentLinks& links, const SittingEntry& entry) {
+  return ViewOf(links.sittingIds[entry.sitting]);
 }
 
 const SittingEntry* FindSitting(const RespondentLinks& links, std::string_view blank) {

@@ -31,12 +31,12 @@ struct LinkedRespondent {
 
 // A row of the sittings table.
 struct SittingEntry {
+  std::int64_t stored = 0;  // calendar seconds
   Identity blank{};
-  Identity sitting{};
+  std::uint32_t sitting = 0;     // its place in RespondentLinks::sittingIds
   std::uint32_t respondent = 0;  // its place in RespondentLinks::respondents
-  std::int64_t stored = 0;       // calendar seconds
-  std::uint8_t step = 1;
   core::SittingTest test = core::SittingTest::kYampolsky;
+  std::uint8_t step = 1;
   bool ideal = false;
 };
 
@@ -55,6 +55,7 @@ struct IdHash {
 struct RespondentLinks {
   core::Register reg;                         // the live respondents, read as far as it is whole
   std::vector<LinkedRespondent> respondents;  // each respondent of the sittings once
+  std::vector<Identity> sittingIds;           // each sitting once
   std::vector<SittingEntry> sittings;         // each blank once, in file order
   std::vector<BlankLink> byBlank;             // in the order of the blanks' identities
   bool skipped = false;                       // something that is there could not be read (told)
@@ -65,6 +66,8 @@ RespondentLinks ReadRespondentLinks(const std::string& folder);
 
 // The respondent's identity of a sitting row.
 std::string_view RespondentOf(const RespondentLinks& links, const SittingEntry& entry);
+// The sitting's identity of a sitting row.
+std::string_view SittingOf(const RespondentLinks& links, const SittingEntry& entry);
 // The sitting row of the blank, or nullptr.
 const SittingEntry* FindSitting(const RespondentLinks& links, std::string_view blank);
 

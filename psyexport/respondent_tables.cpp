@@ -84,6 +84,7 @@ bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks&
   RespondentLinks kept;
   kept.reg.result = links.reg.result;
   kept.respondents = links.respondents;
+  kept.sittingIds = links.sittingIds;
   for (const core::Respondent& r : links.reg.respondents) {
     if (KeepsRespondent(options.filter, r)) {
       kept.reg.respondents.push_back(r);
