@@ -59,21 +59,9 @@ std::string RowTimeText(std::int64_t seconds) {
 
 std::int64_t RowTimeOf(std::string_view text) {
   // The form the tables are written in is read digit by digit; any other as sscanf reads it.
-  constexpr std::string_view kForm = "0000-00-00 00:00:00";
-  const auto digits = [text](std::size_t at, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  const bool formed = text.size() >= kForm.size() &&
-                      std::equal(kForm.begin(), kForm.end(), text.begin(), [](char form, char c) {
-                        return form == '0' ? c >= '0' && c <= '9' : c == form;
-                      });
   LocalTime t;
-  if (formed) {
-    t = {digits(0, 4), digits(5, 2), digits(8, 2), digits(11, 2), digits(14, 2), digits(17, 2)};
+  if (const std::optional<StoredTime> stored = StoredTimeOf(text)) {
+    t = {stored->year, stored->month, stored->day, stored->hour, stored->minute, stored->second};
   } else {
     const std::string s(text);
     if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &t.year, &t.month, &t.day, &t.hour,

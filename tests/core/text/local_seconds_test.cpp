@@ -38,14 +38,17 @@ class InZone {
 };
 
 std::int64_t ByMktime(const core::LocalTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;
+  std::tm tm{.tm_sec = t.second,
+             .tm_min = t.minute,
+             .tm_hour = t.hour,
+             .tm_mday = t.day,
+             .tm_mon = t.month - 1,
+             .tm_year = t.year - 1900,
+             .tm_wday = 0,
+             .tm_yday = 0,
+             .tm_isdst = -1,
+             .tm_gmtoff = 0,
+             .tm_zone = nullptr};
   return std::mktime(&tm);
 }
 
