@@ -1,10 +1,9 @@
 #include "psyexport/blank_columns.h"
 
-#include <array>
-#include <ctime>
 #include <vector>
 
 #include "core/records/companions.h"
+#include "core/text/local_seconds.h"
 #include "psyexport/text_fields.h"
 
 namespace psyexport {
@@ -12,57 +11,6 @@ namespace psyexport {
 namespace {
 
 constexpr std::string_view kNoRow = "пусто — у бланка нет строки в ";
-
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DaysOf(std::int64_t y, std::int64_t m, std::int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-// The local time read as if it were UTC.
-std::int64_t WallSeconds(const core::StoredTime& t) {
-  return DaysOf(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-// How far local time is ahead of UTC at `t`, by the C library.
-std::int64_t OffsetByLibrary(const core::StoredTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;
-  return WallSeconds(t) - std::mktime(&tm);
-}
-
-// The offset at `t`: a day whose offset is the same at its first and last second keeps it
-// all day, so the library, whose conversions take a lock shared by the threads, is asked once
-// a day; on the day of a change, at every time.
-std::int64_t OffsetAt(const core::StoredTime& t) {
-  struct Day {
-    std::int64_t day = INT64_MIN;
-    std::optional<std::int64_t> offset;  // nothing on the day of a change
-  };
-  thread_local std::array<Day, 64> kept;
-  const std::int64_t day = DaysOf(t.year, t.month, t.day);
-  Day& slot = kept[static_cast<std::size_t>(day) % kept.size()];
-  if (slot.day != day) {
-    core::StoredTime first = t;
-    first.hour = first.minute = first.second = 0;
-    core::StoredTime last = t;
-    last.hour = 23;
-    last.minute = last.second = 59;
-    const std::int64_t offset = OffsetByLibrary(first);
-    slot = {day, offset == OffsetByLibrary(last) ? std::optional(offset) : std::nullopt};
-  }
-  return slot.offset ? *slot.offset : OffsetByLibrary(t);
-}
 
 }  // namespace
 
@@ -90,8 +38,10 @@ void PutIsoTime(std::string& out, std::string_view stored) {
 
 std::optional<std::int64_t> SecondsBetween(const core::StoredTime& from,
                                            const core::StoredTime& to) {
-  const std::int64_t seconds =
-      WallSeconds(to) - OffsetAt(to) - (WallSeconds(from) - OffsetAt(from));
+  const auto local = [](const core::StoredTime& t) {
+    return core::LocalSeconds({t.year, t.month, t.day, t.hour, t.minute, t.second});
+  };
+  const std::int64_t seconds = local(to) - local(from);
   return seconds >= 0 ? std::optional(seconds) : std::nullopt;
 }
 

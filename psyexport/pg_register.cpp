@@ -42,9 +42,14 @@ void AppendKeyed(std::string& lines, const RowStream& stream, const HeldTable& h
 bool StreamSittings(const RowStream& stream, const RespondentLinks& links) {
   constexpr std::size_t kRowsPerBlock = 4096;
   // A respondent erased or deleted from the register takes his sittings off the server.
-  std::unordered_set<std::string_view> registered;
+  std::unordered_set<std::string_view> ids;
   for (const core::Respondent& r : links.reg.respondents) {
-    registered.insert(r.id);
+    ids.insert(r.id);
+  }
+  std::vector<bool> registered;
+  registered.reserve(links.respondents.size());
+  for (const LinkedRespondent& who : links.respondents) {
+    registered.push_back(ids.contains(ViewOf(who.id)));
   }
   HeldTable held{SittingsTable(), {}, {}};
   if (!stream.begin(held.table)) {
@@ -58,8 +63,8 @@ bool StreamSittings(const RowStream& stream, const RespondentLinks& links) {
     lines.clear();
     const std::size_t end = std::min(at + kRowsPerBlock, links.sittings.size());
     for (std::size_t i = at; i < end; ++i) {
-      if (registered.contains(links.sittings[i].respondent)) {
-        AddSittingCells(held, links.sittings[i]);
+      if (registered[links.sittings[i].respondent]) {
+        AddSittingCells(held, links, links.sittings[i]);
       }
     }
     AppendKeyed(lines, stream, held, kSittingKeyCell);
@@ -84,14 +89,14 @@ Table SittingsTable() {
            {"stored", "Бланк сохранён", Kind::kDateTime, 19, {}, "местное время"}}};
 }
 
-void AddSittingCells(HeldTable& held, const core::SittingRow& s) {
+void AddSittingCells(HeldTable& held, const RespondentLinks& links, const SittingEntry& s) {
   Row& row = held.NewRow();
-  row.Text(s.sitting);
-  row.Text(s.respondent);
+  row.Text(SittingOf(links, s));
+  row.Text(RespondentOf(links, s));
   row.Number(s.step);
   row.Text(TestKey(s.test));
   row.Number(s.ideal ? 1 : 0);
-  row.Text(s.blank);
+  row.Text(ViewOf(s.blank));
   row.Text(held.Keep(StoredText(s.stored)));
 }
 

@@ -14,7 +14,7 @@ namespace psyexport {
 // sitting_id, respondent_id, step, test, ideal, blank_id and stored, and a row of the table
 // for a row of the sittings table.
 Table SittingsTable();
-void AddSittingCells(HeldTable& held, const core::SittingRow& s);
+void AddSittingCells(HeldTable& held, const RespondentLinks& links, const SittingEntry& s);
 
 // Whether the table is one of the register's, which have no answers of their own.
 bool IsRegisterTable(std::string_view name);

@@ -83,6 +83,8 @@ bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks&
   }
   RespondentLinks kept;
   kept.reg.result = links.reg.result;
+  kept.respondents = links.respondents;
+  kept.sittingIds = links.sittingIds;
   for (const core::Respondent& r : links.reg.respondents) {
     if (KeepsRespondent(options.filter, r)) {
       kept.reg.respondents.push_back(r);
@@ -93,9 +95,10 @@ bool ExportRespondentTables(const ExportOptions& options, const RespondentLinks&
     keptIds.insert(r.id);
   }
   std::unordered_set<std::string_view> sat;
-  for (const core::SittingRow& row : links.sittings) {
-    sat.insert(row.respondent);
-    if (keptIds.contains(row.respondent)) {
+  for (const SittingEntry& row : links.sittings) {
+    const std::string_view respondent = RespondentOf(links, row);
+    sat.insert(respondent);
+    if (keptIds.contains(respondent)) {
       kept.sittings.push_back(row);
     }
   }

@@ -58,12 +58,12 @@ constexpr std::size_t kPartCount = std::size(kParts);
 using Scores = std::unordered_map<std::string, std::vector<Cell>, IdHash, std::equal_to<>>;
 
 // The latest sitting row of each part, by respondent.
-using Latest = std::unordered_map<std::string, std::array<const core::SittingRow*, kPartCount>>;
+using Latest = std::unordered_map<std::string_view, std::array<const SittingEntry*, kPartCount>>;
 
-Latest LatestRows(const std::vector<core::SittingRow>& rows) {
+Latest LatestRows(const RespondentLinks& links) {
   Latest latest;
-  for (const core::SittingRow& row : rows) {
-    auto& parts = latest[row.respondent];
+  for (const SittingEntry& row : links.sittings) {
+    auto& parts = latest[RespondentOf(links, row)];
     for (std::size_t p = 0; p < kPartCount; ++p) {
       if (kParts[p].test == row.test && kParts[p].ideal == row.ideal &&
           (parts[p] == nullptr || parts[p]->stored <= row.stored)) {
@@ -178,7 +178,7 @@ void AddPartColumns(Table& wide, const WidePart& part, const Table& table,
 
 bool WideTable(const RespondentLinks& links, const std::vector<TestExport>& tests, HeldTable& out) {
   out.table = {"respondents_wide", PersonColumns()};
-  const Latest latest = LatestRows(links.sittings);
+  const Latest latest = LatestRows(links);
   std::array<Scores, kPartCount> scores;
   std::array<std::vector<Cell>, kPartCount> none;  // a part's cells where it has no scores
   bool whole = true;
@@ -192,7 +192,7 @@ bool WideTable(const RespondentLinks& links, const std::vector<TestExport>& test
     }
     for (const auto& [respondent, parts] : latest) {
       if (parts[p] != nullptr) {
-        scores[p].try_emplace(parts[p]->blank);
+        scores[p].try_emplace(std::string(ViewOf(parts[p]->blank)));
       }
     }
     zor::DbfTable table;
@@ -213,9 +213,10 @@ bool WideTable(const RespondentLinks& links, const std::vector<TestExport>& test
     Row& row = out.NewRow();
     AddPersonCells(out, row, r);
     for (std::size_t p = 0; p < kPartCount; ++p) {
-      const core::SittingRow* sitting = parts->second[p];
-      const auto found = sitting == nullptr ? scores[p].end() : scores[p].find(sitting->blank);
-      row.Text(sitting == nullptr ? std::string_view() : std::string_view(sitting->blank));
+      const SittingEntry* sitting = parts->second[p];
+      const auto found =
+          sitting == nullptr ? scores[p].end() : scores[p].find(ViewOf(sitting->blank));
+      row.Text(sitting == nullptr ? std::string_view() : ViewOf(sitting->blank));
       row.Text(sitting == nullptr ? std::string_view() : out.Keep(StoredText(sitting->stored)));
       const bool scored = found != scores[p].end() && !found->second.empty();
       for (const Cell& cell : scored ? found->second : none[p]) {

@@ -9,10 +9,10 @@ least and the median of three runs, on a server of the benchmark's own.
   pg_load_bench.py [--quick] PSYEXPORT MAKE_FIXTURE
 --quick runs each step once on 1,000 blanks, so that a broken benchmark shows in the tests;
 BENCH_BLANKS sets another count for the full run.
-On three shared cores (load average 9), 1M blanks with a register and a sitting each (CSV
-930 MB): the first load 34.7 s against 18.8 s of psql's copy (1.84x), the unchanged second
-load 14.3 s (1.43 s per 100,000 blanks), the first load's peak 653 MB, most of it the folder's
-sittings held to look up each blank's respondent; 100,000 blanks so: 1.73x, 1.16 s, 117 MB.
+On three shared cores (load average 2-4), 1M blanks with a register and a sitting each (CSV
+930 MB): the first load 29.3 s against 19.0 s of psql's copy (1.55x), the unchanged second
+load 8.3 s (0.83 s per 100,000 blanks), the first load's peak 251 MB, the unchanged load's
+317 MB, about 64 bytes of them a sitting row; 100,000 blanks so: 1.59x, 0.76 s, 77 MB.
 Without a register (1M blanks): 1.29x, 0.52 s per 100,000, 130 MB.
 """
 import os

@@ -7,13 +7,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <span>
 #include <unordered_set>
 
 #include "core/dbf/crc32.h"
 #include "core/records/companion_items.h"
 #include "core/records/companion_read.h"
+#include "core/text/local_seconds.h"
 #include "platform/base/clock.h"
 
 namespace core {
@@ -58,16 +58,18 @@ std::string RowTimeText(std::int64_t seconds) {
 }
 
 std::int64_t RowTimeOf(std::string_view text) {
-  std::tm tm{};
-  const std::string s(text);
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec) != 6) {
-    return 0;
+  // The form the tables are written in is read digit by digit; any other as sscanf reads it.
+  LocalTime t;
+  if (const std::optional<StoredTime> stored = StoredTimeOf(text)) {
+    t = {stored->year, stored->month, stored->day, stored->hour, stored->minute, stored->second};
+  } else {
+    const std::string s(text);
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second) != 6) {
+      return 0;
+    }
   }
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  return LocalSeconds(t);
 }
 
 namespace {

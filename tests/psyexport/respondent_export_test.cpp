@@ -88,9 +88,9 @@ constexpr BlankOf kBlanks[] = {
     {"vt3", "9d0e1f2a-3b4c-4d5e-a6f7-a8b9c0d1e2f3", -1},
 };
 
-TEST_F(RespondentExportTest, EachBlankOfASittingNamesItsRespondentAndGroup) {
-  std::string told;
-  ASSERT_EQ(Export(told), 0) << told;
+// The tables of the tests, checked to name the respondent of each blank of kBlanks.
+std::map<std::string, Table> ExpectBlanksOfTheirRespondents(
+    const std::vector<core::Respondent>& people) {
   std::map<std::string, Table> tables;
   for (const char* name : {"yampolsky", "leary", "luscher", "vt3"}) {
     tables[name] = ReadCsv(std::string("out/") + name + ".csv");
@@ -109,9 +109,16 @@ TEST_F(RespondentExportTest, EachBlankOfASittingNamesItsRespondentAndGroup) {
   for (const BlankOf& b : kBlanks) {
     SCOPED_TRACE(std::string(b.table) + " " + b.blank);
     const auto& row = RowOf(tables[b.table], b.blank);
-    EXPECT_EQ(row.at("respondent_id"), b.who < 0 ? "" : people_[b.who].id);
-    EXPECT_EQ(row.at("group"), b.who < 0 ? "" : pc::ToUtf8(people_[b.who].group));
+    EXPECT_EQ(row.at("respondent_id"), b.who < 0 ? "" : people[b.who].id);
+    EXPECT_EQ(row.at("group"), b.who < 0 ? "" : pc::ToUtf8(people[b.who].group));
   }
+  return tables;
+}
+
+TEST_F(RespondentExportTest, EachBlankOfASittingNamesItsRespondentAndGroup) {
+  std::string told;
+  ASSERT_EQ(Export(told), 0) << told;
+  ExpectBlanksOfTheirRespondents(people_);
   // The two columns come after the blank's own and before the answers.
   const auto header = csv_rows::ReadLines("out/yampolsky.csv")[0];
   const auto at = std::find(header.begin(), header.end(), "respondent_id");
@@ -119,6 +126,32 @@ TEST_F(RespondentExportTest, EachBlankOfASittingNamesItsRespondentAndGroup) {
   EXPECT_EQ(*(at - 1), "age");
   EXPECT_EQ(*(at + 1), "group");
   EXPECT_EQ(*(at + 2), "q001");
+}
+
+TEST_F(RespondentExportTest, ABlankWrittenTwiceCountsAtItsFirstRow) {
+  // A sitting stopped and started again wrote the first Yampolsky blank's row once more, in the
+  // middle of the table, naming another respondent.
+  const core::SittingRows read =
+      core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kAll, {}, nullptr);
+  ASSERT_EQ(read.rows.size(), 8u);
+  std::vector<core::SittingRow> rows = read.rows;
+  core::SittingRow again = rows[0];
+  again.respondent = people_[1].id;
+  again.stored = rows.back().stored + 60;
+  rows.insert(rows.begin() + 3, again);
+  std::filesystem::remove(core::kSittingsFileName);
+  for (const core::SittingRow& row : rows) {
+    ASSERT_EQ(core::AppendSittingRow(core::kSittingsFileName, row, nullptr).result,
+              zor::TableAppend::kStored);
+  }
+  std::string told;
+  ASSERT_EQ(Export(told), 0) << told;
+  EXPECT_EQ(told.find("сеансов"), std::string::npos) << told;
+  ExpectBlanksOfTheirRespondents(people_);
+  const Table wide = ReadCsv("out/respondents_wide.csv");
+  ASSERT_EQ(wide.size(), 2u);
+  EXPECT_EQ(wide[1].at("respondent_id"), people_[1].id);
+  EXPECT_EQ(wide[1].at("yampolsky_blank_id"), register_fixture::kGoneBlank);
 }
 
 // The wide table's columns of a test: its blank, when it was stored, and its main scores as the
