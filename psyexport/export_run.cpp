@@ -599,7 +599,10 @@ struct Export {
     }
     const std::optional<std::size_t> row =
         sittings != nullptr ? SittingRowOf(*sittings, companion) : std::nullopt;
-    if (row) sittings->reports[*row] = *report;
+    if (row) {
+      report->heading.group = SittingGroup(*sittings, *row);
+      sittings->reports[*row] = *report;
+    }
     std::string title = pdf::PdfTitle(report->heading);
     QueuePdf(*writers, {{std::move(*report)}, std::move(title), path, 0});
   }

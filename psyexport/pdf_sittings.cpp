@@ -31,35 +31,38 @@ std::string RegisterName(const RespondentLinks& links, const std::string& id) {
 }  // namespace
 
 SittingReports SittingReportsOf(const RespondentLinks& links) {
-  SittingReports sittings{&links, {}, {}};
-  for (std::size_t i = 0; i < links.sittings.size(); ++i) {
-    sittings.rowOf.emplace(links.sittings[i].blank, i);
-  }
+  SittingReports sittings{&links, {}};
   sittings.reports.resize(links.sittings.size());
   return sittings;
 }
 
 std::optional<std::size_t> SittingRowOf(const SittingReports& sittings,
                                         std::string_view companion) {
-  if (companion.empty() || sittings.rowOf.empty()) return std::nullopt;
-  const auto found = sittings.rowOf.find(std::string(core::CellsOf(companion).id));
-  if (found == sittings.rowOf.end()) return std::nullopt;
-  return found->second;
+  if (companion.empty() || sittings.reports.empty()) return std::nullopt;
+  const SittingEntry* entry = FindSitting(*sittings.links, core::CellsOf(companion).id);
+  if (entry == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(entry - sittings.links->sittings.data());
+}
+
+std::string_view SittingGroup(const SittingReports& sittings, std::size_t row) {
+  const RespondentLinks& links = *sittings.links;
+  return links.respondents[links.sittings[row].respondent].group;
 }
 
 void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run,
                       PdfWriters& writers) {
-  const std::vector<core::SittingRow>& rows = sittings.links->sittings;
+  const RespondentLinks& links = *sittings.links;
+  const std::vector<SittingEntry>& rows = links.sittings;
   // The sittings in the order their first rows come, each one's rows by step.
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<std::size_t>> rowsOf;
+  std::vector<std::uint32_t> order;
+  std::map<std::uint32_t, std::vector<std::size_t>> rowsOf;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!sittings.reports[i]) continue;
     std::vector<std::size_t>& of = rowsOf[rows[i].sitting];
     if (of.empty()) order.push_back(rows[i].sitting);
     of.push_back(i);
   }
-  for (const std::string& sitting : order) {
+  for (const std::uint32_t sitting : order) {
     std::vector<std::size_t>& of = rowsOf[sitting];
     std::stable_sort(of.begin(), of.end(),
                      [&rows](std::size_t a, std::size_t b) { return rows[a].step < rows[b].step; });
@@ -68,10 +71,9 @@ void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, Pd
     for (std::size_t i : of) {
       reports.push_back(*sittings.reports[i]);
       // The heading names the respondent's group as the register keeps it.
-      const auto link = sittings.links->byBlank.find(rows[i].blank);
-      if (link != sittings.links->byBlank.end()) reports.back().heading.group = link->second.group;
+      reports.back().heading.group = SittingGroup(sittings, i);
     }
-    std::string person = RegisterName(*sittings.links, rows[of.front()].respondent);
+    std::string person = RegisterName(links, std::string(RespondentOf(links, rows[of.front()])));
     if (person.empty()) person = reports.front().heading.respondent;
     const std::string path =
         out + "/pdf/" +

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "pdf/report_pdf.h"
@@ -20,14 +19,15 @@ namespace psyexport {
 
 struct SittingReports {
   const RespondentLinks* links = nullptr;
-  std::unordered_map<std::string, std::size_t> rowOf;  // of links->sittings, by BLANK_ID
-  std::vector<std::optional<pdf::PdfReport>> reports;  // of each row, once its blank is met
+  std::vector<std::optional<pdf::PdfReport>> reports;  // of each row of links->sittings, once met
 };
 
 SittingReports SittingReportsOf(const RespondentLinks& links);
 
 // The row of the blank whose companion row is `companion`, if it was taken in a sitting.
 std::optional<std::size_t> SittingRowOf(const SittingReports& sittings, std::string_view companion);
+// The group the register keeps for the respondent of a row (UTF-8; empty for none).
+std::string_view SittingGroup(const SittingReports& sittings, std::size_t row);
 
 // Queues a PDF of each sitting with a blank met, the blanks not met left out.
 void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, PdfRun& run,

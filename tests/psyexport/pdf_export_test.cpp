@@ -267,6 +267,9 @@ TEST_F(PdfExportTest, OnePdfPerSittingWithItsTestsInOrder) {
   }
   EXPECT_EQ(pdftools::Pages(a), pages);
   EXPECT_EQ(pdftools::Pages(b), pdftools::Pages("out/pdf/Орлова_М-luscher-2026-12-13.pdf"));
+  // A sitting's blank names its respondent's group in its own PDF as well.
+  EXPECT_NE(pdftools::Text("out/pdf/Петрова_А_И-yampolsky-2026-12-13.pdf").find("Группа: 7Б"),
+            std::string::npos);
   const std::string last = "Страница " + std::to_string(pdftools::Pages(a)) + " из " +
                            std::to_string(pdftools::Pages(a));
   EXPECT_NE(text.find(last), std::string::npos) << last;
