@@ -17,10 +17,8 @@ namespace psysession {
 
 namespace {
 
-using sitting::LockRespondent;
 using sitting::ReleaseRespondent;
 using sitting::RespondentLock;
-using sitting::RespondentLockResult;
 
 // Everything lies in the folder the program was started in, vt3's results too.
 const std::string kFolder = ".";
@@ -36,22 +34,9 @@ struct Heard {
   }
 };
 
-bool HoldForErasure(const core::Respondent& r, RespondentLock& lock) {
-  switch (LockRespondent(r.id, lock)) {
-    case RespondentLockResult::kHeld:
-      return true;
-    case RespondentLockResult::kBusy:
-      zor::ShowMessage(
-          kMessageRow, "Испытуемого тестируют на другой станции: удалять нельзя."_cp,
-          lock.holder.empty() ? std::string() : std::string("Станция: "_cp) + lock.holder);
-      return false;
-    case RespondentLockResult::kFailed:
-      break;
-  }
-  zor::ShowMessage(kMessageRow, "Не удаётся занять испытуемого для удаления:"_cp,
-                   "файл блокировки в рабочей папке недоступен."_cp);
-  return false;
-}
+constexpr sitting::HoldTexts kErasureHold{
+    "Испытуемого тестируют на другой станции: удалять нельзя."_cp,
+    "Не удаётся занять испытуемого для удаления:"_cp};
 
 // An erasure stopped earlier is finished first, as it was confirmed then.
 void FinishLeftErasure() {
@@ -115,7 +100,7 @@ bool EraseRespondent(const core::Respondent& r) {
     return false;
   }
   RespondentLock lock;
-  if (!HoldForErasure(r, lock)) return false;
+  if (!sitting::HoldRespondent(r, lock, kErasureHold)) return false;
   FinishLeftErasure();
   Erase(r);
   ReleaseRespondent(lock);

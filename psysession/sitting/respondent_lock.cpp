@@ -92,19 +92,19 @@ void ReleaseRespondent(RespondentLock& lock) {
   lock = {};
 }
 
-bool HoldRespondent(const core::Respondent& who, RespondentLock& lock) {
+bool HoldRespondent(const core::Respondent& who, RespondentLock& lock, const HoldTexts& texts) {
   switch (LockRespondent(who.id, lock)) {
     case RespondentLockResult::kHeld:
       return true;
     case RespondentLockResult::kBusy:
       zor::ShowMessage(
-          kMessageRow, "Этого испытуемого сейчас тестируют на другой станции."_cp,
+          kMessageRow, texts.busy,
           lock.holder.empty() ? std::string() : std::string("Станция: "_cp) + lock.holder);
       return false;
     case RespondentLockResult::kFailed:
       break;
   }
-  zor::ShowMessage(kMessageRow, "Не удаётся занять испытуемого для тестирования:"_cp,
+  zor::ShowMessage(kMessageRow, texts.failed,
                    RespondentLockName(who.id).empty()
                        ? std::string("его код в регистре испорчен."_cp)
                        : std::string("файл блокировки в рабочей папке недоступен."_cp));

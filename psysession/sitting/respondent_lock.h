@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/records/respondents.h"
+#include "platform/base/cp866.h"
 
 namespace sitting {
 
@@ -26,8 +27,17 @@ std::string RespondentLockName(std::string_view respondentId);
 RespondentLockResult LockRespondent(std::string_view respondentId, RespondentLock& lock);
 void ReleaseRespondent(RespondentLock& lock);
 
+// What a hold that is not had tells, in CP866: another station's, and a failure's first line.
+struct HoldTexts {
+  std::string_view busy;
+  std::string_view failed;
+};
+inline constexpr HoldTexts kTestingHold{"Этого испытуемого сейчас тестируют на другой станции."_cp,
+                                        "Не удаётся занять испытуемого для тестирования:"_cp};
+
 // LockRespondent, with another station's hold or a failure told on the screen. The lock is
 // the descriptor's own: a second try finds it busy even in the process that holds it.
-bool HoldRespondent(const core::Respondent& who, RespondentLock& lock);
+bool HoldRespondent(const core::Respondent& who, RespondentLock& lock,
+                    const HoldTexts& texts = kTestingHold);
 
 }  // namespace sitting
