@@ -738,6 +738,55 @@ void LabelItems(TestExport& test) {
   }
 }
 
+// A folder that is not there is told once, not by every table it would have held; the output
+// folder is made.
+bool FoldersReady(const ExportOptions& options) {
+  if (!std::filesystem::is_directory(options.folder)) {
+    Tell("нет папки " + options.folder + "; ничего не выгружено");
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(options.out, error);
+  if (!std::filesystem::is_directory(options.out)) {
+    Tell("не создать папку " + options.out + ": " + std::strerror(error ? error.value() : ENOTDIR) +
+         "; ничего не выгружено");
+    return false;
+  }
+  return true;
+}
+
+// The columns of a test's table as the options shape them.
+void ShapeTable(const ExportOptions& options, bool respondents, TestExport& test) {
+  if (respondents) {
+    AddRespondentColumns(test.table);
+  }
+  if (options.numericAnswers) {
+    UseAnswerCodes(test.table);
+  }
+  LabelItems(test);
+  if (options.dta) {
+    NoteStataLimits(test.table);
+  }
+}
+
+// The self-test's results get their reports but no table of the export's.
+void ExportKmtReports(Export& run, PdfWriters& writers) {
+  const ExportOptions& options = run.options;
+  const std::string kmtResults = options.folder + "/" + kmt::kResultsFileName;
+  if (!(options.pdf || options.reports) || options.stream != nullptr ||
+      !KeepsTable(options.filter, "kmt") || !std::filesystem::exists(kmtResults)) {
+    return;
+  }
+  ExportOptions reportsOnly = options;
+  reportsOnly.csv = reportsOnly.sav = reportsOnly.dta = false;
+  reportsOnly.items = reportsOnly.longScores = false;
+  Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers, 0,
+                0,           {}};
+  kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
+  run.skipped = kmtRun.skipped || run.skipped;
+  run.pdfRun = std::move(kmtRun.pdfRun);
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& given) {
@@ -747,17 +796,8 @@ int RunExport(const ExportOptions& given) {
   if (options.stream == nullptr && options.log == nullptr) {
     options.log = &log;
   }
-  // A folder that is not there is told once, not by every table it would have held.
   const std::string& folder = options.folder;
-  if (!std::filesystem::is_directory(folder)) {
-    Tell("нет папки " + folder + "; ничего не выгружено");
-    return 1;
-  }
-  std::error_code error;
-  std::filesystem::create_directories(options.out, error);
-  if (!std::filesystem::is_directory(options.out)) {
-    Tell("не создать папку " + options.out + ": " + std::strerror(error ? error.value() : ENOTDIR) +
-         "; ничего не выгружено");
+  if (!FoldersReady(options)) {
     return 1;
   }
   const RespondentLinks links = ReadRespondentLinks(folder);
@@ -782,16 +822,7 @@ int RunExport(const ExportOptions& given) {
       continue;
     }
     run.links = test.fillBlank != nullptr ? &links : nullptr;
-    if (run.links != nullptr) {
-      AddRespondentColumns(test.table);
-    }
-    if (options.numericAnswers) {
-      UseAnswerCodes(test.table);
-    }
-    LabelItems(test);
-    if (options.dta) {
-      NoteStataLimits(test.table);
-    }
+    ShapeTable(options, run.links != nullptr, test);
     if (options.key.empty()) {
       run.Table(test, nullptr);
       continue;
@@ -799,19 +830,7 @@ int RunExport(const ExportOptions& given) {
     const Pseudonyms masks = PseudonymsOf(options.key, test.table);
     run.Table(test, &masks);
   }
-  // The self-test's results get their reports but no table of the export's.
-  const std::string kmtResults = folder + "/" + kmt::kResultsFileName;
-  if ((options.pdf || options.reports) && options.stream == nullptr &&
-      KeepsTable(options.filter, "kmt") && std::filesystem::exists(kmtResults)) {
-    ExportOptions reportsOnly = options;
-    reportsOnly.csv = reportsOnly.sav = reportsOnly.dta = false;
-    reportsOnly.items = reportsOnly.longScores = false;
-    Export kmtRun{reportsOnly, false, std::move(run.pdfRun), {}, nullptr, run.sittings, &writers, 0,
-                  0,           {}};
-    kmtRun.Table(KmtSummaryExport(kmtResults), nullptr);
-    run.skipped = kmtRun.skipped || run.skipped;
-    run.pdfRun = std::move(kmtRun.pdfRun);
-  }
+  ExportKmtReports(run, writers);
   if (run.sittings != nullptr) WriteSittingPdfs(sittings, options.out, run.pdfRun, writers);
   if (options.pdf) {
     for (const std::string& failure : FinishPdfWriters(writers)) run.Skip(failure);
