@@ -60,8 +60,11 @@ ResultDatabase DatabaseOf(core::SittingTest test) {
 
 std::optional<std::string> StoredRecord(core::SittingTest test, std::string_view id) {
   const ResultDatabase db = DatabaseOf(test);
+  // A database another station holds for a change is asked about, not waited for unasked: it
+  // is opened without a hold, and the reading's hold is the one that asks.
   zor::DbfTable table;
-  if (zor::DbfOpen(db.path, db.layout, zor::DbfAccess::kRead, table) != zor::DbfOpenResult::kOk) {
+  table.waitOn = zor::AskWaitOnDatabase;
+  if (zor::DbfOpenUnheld(db.path, db.layout, table) != zor::DbfOpenResult::kOk) {
     return std::nullopt;
   }
   std::optional<std::string> found;

@@ -145,6 +145,22 @@ TEST_F(CardDelete, ABusyDatabaseIsAskedAboutAndGivenUp) {
   EXPECT_TRUE(core::TakePendingDeletions().empty());
 }
 
+// The card reads each result under a shared hold: a database another station holds for a
+// change is asked about as zor asks, and once it is let go the card shows the result.
+TEST_F(CardDelete, TheCardAsksAboutABusyDatabaseItReads) {
+  headless::Script keys;
+  keys.Text("ив").Key(kEnter).After(11000).Key(Ascii('+')).Keys({kEsc, kEsc, kEsc});
+  headless::Install(keys);
+  sessiontest::Screens().clear();
+  sessiontest::Busy() = {"Иванов", {}, false};
+  pc::SetTickHandler(sessiontest::BusyStationTick);
+  headless::Run([] { psysession::RunRegister(); });
+  EXPECT_TRUE(headless::ScriptDone());
+  EXPECT_TRUE(sessiontest::Busy().held);
+  EXPECT_TRUE(Seen("Файл kmttest.dbf занят на другой станции! Ещё раз (+/-) ?"));
+  EXPECT_FALSE(Seen("результат не найден"));
+}
+
 core::DeletionStep g_stopAt = core::DeletionStep::kErase;
 void StopAt(core::DeletionStep step) {
   if (step == g_stopAt) _exit(0);
