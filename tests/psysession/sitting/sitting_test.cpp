@@ -473,4 +473,58 @@ TEST_F(Sitting, TheSelfTestKilledInsideItsStoreIsStoredOnce) {
   }
 }
 
+// A station's tick: the screens kept, and real time let pass, since another station's hold is
+// real and the virtual clock would take its few milliseconds for the wait that asks.
+void RealTimeTick() {
+  zortest::KeepScreen();
+  usleep(2000);
+}
+
+// Two stations of a computer room, one folder: each runs the whole battery for its own
+// respondent at the same time, and every test of both is stored once, tied to its respondent.
+TEST_F(Sitting, TwoStationsRunSittingsAtOnceInOneFolder) {
+  core::Respondent petrova = Ivanov();
+  petrova.id = "1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d";
+  petrova.surname = "ПЕТРОВА"_cp;
+  petrova.name = "АННА"_cp;
+  petrova.sex = core::Sex::kFemale;
+  std::vector<pid_t> stations;
+  for (const core::Respondent& who : {Ivanov(), petrova}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      headless::Script keys;
+      UpToCards(keys);
+      FromCards(keys, 0);
+      Start(keys);
+      pc::SetTickHandler(RealTimeTick);
+      const bool finished = sitting::RunSitting(who, AllFive()) == sitting::SittingEnd::kFinished;
+      _exit(finished && headless::ScriptDone() ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    stations.push_back(pid);
+  }
+  for (const pid_t pid : stations) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::set<std::string> sittings;
+  for (const core::Respondent& who : {Ivanov(), petrova}) {
+    const auto rows = core::ReadSittingRows(core::kSittingsFileName, core::SittingsOf::kRespondent,
+                                            who.id, nullptr);
+    ASSERT_EQ(rows.rows.size(), 6u) << who.id;
+    for (const core::SittingRow& row : rows.rows) {
+      sittings.insert(row.sitting);
+      EXPECT_TRUE(sitting::StoredRecord(row.test, row.blank)) << core::NameOf(row.test).key;
+    }
+  }
+  EXPECT_EQ(sittings.size(), 2u);
+  EXPECT_EQ(ZorRecords(zor::TestKind::kYampolsky).size(), 2u);
+  EXPECT_EQ(ZorRecords(zor::TestKind::kLeary).size(), 4u);
+  EXPECT_EQ(ZorRecords(zor::TestKind::kLuscher).size(), 2u);
+  EXPECT_EQ(RecordsOf(vt3::kResultsFileName, vt3::kResultLayout).size(), 2u);
+  EXPECT_EQ(RecordsOf(kmt::kResultsFileName, kmt::kResultLayout).size(), 2u);
+  EXPECT_EQ(core::TakeInterruptedSittings().size(), 0u);
+}
+
 }  // namespace
