@@ -20,6 +20,7 @@
 #include "core/journal/journal.h"
 #include "core/journal/journal_blanks.h"
 #include "core/journal/vt3_journal.h"
+#include "core/sittings/result_correction.h"
 #include "core/sittings/sitting_journal.h"
 #include "core/text/letter_case.h"
 #include "platform/base/cp866.h"
@@ -165,6 +166,23 @@ void FindSittingJournals(const std::string& folder, const ErasedPerson& person,
       for (const fs::path& test : files) {
         if (IsJournalOf(test.filename().string(), stem)) found.push_back(FoundJournal(test));
       }
+    }
+  }
+}
+
+// A correction of her blanks cut short: its journal names her and holds her records as they
+// were.
+void FindCorrectionJournals(const std::string& folder, const ErasedPerson& person,
+                            std::vector<FoundFile>& found) {
+  for (const fs::path& path : RegularFiles(folder)) {
+    if (!IsJournalOf(path.filename().string(), kCorrectionJournalStem)) continue;
+    const std::optional<std::string> bytes = ReadFile(path.string());
+    PendingCorrection correction;
+    std::size_t whole = 0;
+    if (bytes &&
+        ReplayCorrectionJournal(BytesOf(*bytes), correction, whole) != JournalCheck::kUnknown &&
+        SittingOf(correction.who, person)) {
+      found.push_back(FoundJournal(path));
     }
   }
 }
@@ -397,6 +415,7 @@ std::vector<FoundFile> FindPersonFiles(const std::string& folder, const std::str
   FindJournals(folder, "zor", true, person, found);
   FindJournals(vt3Dir, "vt3", false, person, found);
   FindSittingJournals(folder, person, found);
+  FindCorrectionJournals(folder, person, found);
   FindLocks(folder, person, found);
   FindReports(folder, person, found);
   FindPdfs(folder, clues, found);

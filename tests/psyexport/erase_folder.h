@@ -23,6 +23,7 @@
 #include "core/records/respondents.h"
 #include "core/records/vt3_results.h"
 #include "core/sittings/kmt_results.h"
+#include "core/sittings/result_correction.h"
 #include "core/sittings/sitting_table.h"
 #include "core/store/blank_store.h"
 #include "export_fixture.h"
@@ -242,6 +243,15 @@ inline void Sittings(const std::string& folder, SittingPeople& people) {
   for (const std::string& id : {people.her, people.other}) {
     testsupport::WriteFile(std::filesystem::path(folder) / LockName(id), "kabinet-3");
   }
+  // A correction of her blanks cut short, whose journal holds the Lüscher record as it was.
+  const core::Register reg = core::ReadRegister(folder + "/" + core::kRegisterFileName, nullptr);
+  core::PendingCorrection correction{*core::FindRespondent(reg, people.her), {}, {}};
+  correction.blanks.push_back(
+      {core::SittingTest::kLuscher, lus.id,
+       export_fixture::Record<zor::LuscherBlank, export_fixture::kLus>(luscher)});
+  core::Journal journal;
+  ASSERT_TRUE(core::BeginCorrectionJournal(correction, journal));
+  core::CloseJournal(journal);
 }
 
 // The whole folder, in the current one.
