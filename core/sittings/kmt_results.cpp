@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/records/companions.h"
+#include "core/records/row_cells.h"
 #include "core/store/blank_store.h"
 #include "core/text/fields.h"
 
@@ -13,22 +14,7 @@ namespace {
 // The fields in the order of kResultFields.
 enum class Field { kName, kBirthDate, kFillDate, kSex, kAnswers, kScore };
 
-constexpr auto kOffsets = core::RowOffsets(kResultFields);
-
-std::size_t At(Field f) {
-  return kOffsets[static_cast<std::size_t>(f)];
-}
-std::size_t Width(Field f) {
-  return kResultFields[static_cast<std::size_t>(f)].length;
-}
-
-std::string_view Cell(std::string_view record, Field f) {
-  return record.substr(At(f), Width(f));
-}
-
-void Put(std::string& record, Field f, std::string_view text) {
-  zor::PadField(record.data() + At(f), text, Width(f));
-}
+using Cells = core::RowCells<kResultFields, Field>;
 
 // A date field: blank, or a day of the calendar.
 bool DateOf(std::string_view cell, std::string& date) {
@@ -85,17 +71,18 @@ CommScore ScoreOf(const Answers& answers) {
 
 std::string EncodeResultRecord(const StoredResult& result) {
   std::string record(kResultLayout.recordLength, ' ');
-  Put(record, Field::kName, result.fullName);
-  Put(record, Field::kBirthDate, result.birthDate);
-  Put(record, Field::kFillDate, result.fillDate);
-  Put(record, Field::kSex, std::string_view(&result.sex, 1));
+  Cells::Put(record, Field::kName, result.fullName);
+  Cells::Put(record, Field::kBirthDate, result.birthDate);
+  Cells::Put(record, Field::kFillDate, result.fillDate);
+  Cells::Put(record, Field::kSex, std::string_view(&result.sex, 1));
   std::string answers;
   for (Answer a : result.answers) {
     answers += static_cast<char>(a);
   }
-  Put(record, Field::kAnswers, answers);
+  Cells::Put(record, Field::kAnswers, answers);
   const std::string score = std::to_string(ScoreOf(result.answers));
-  Put(record, Field::kScore, std::string(Width(Field::kScore) - score.size(), ' ') + score);
+  Cells::Put(record, Field::kScore,
+             std::string(Cells::Width(Field::kScore) - score.size(), ' ') + score);
   return record;
 }
 
@@ -103,22 +90,22 @@ RecordFault DecodeResultRecord(std::string_view record, StoredResult& result) {
   if (record.size() != kResultLayout.recordLength) {
     return RecordFault::kLength;
   }
-  const std::string_view name = Cell(record, Field::kName);
+  const std::string_view name = Cells::Cell(record, Field::kName);
   result.fullName = name.substr(0, name.find_last_not_of(' ') + 1);
-  if (!DateOf(Cell(record, Field::kBirthDate), result.birthDate)) {
+  if (!DateOf(Cells::Cell(record, Field::kBirthDate), result.birthDate)) {
     return RecordFault::kBirthDate;
   }
-  if (!DateOf(Cell(record, Field::kFillDate), result.fillDate)) {
+  if (!DateOf(Cells::Cell(record, Field::kFillDate), result.fillDate)) {
     return RecordFault::kFillDate;
   }
-  result.sex = Cell(record, Field::kSex)[0];
+  result.sex = Cells::Cell(record, Field::kSex)[0];
   if (result.sex != 'm' && result.sex != 'w') {
     return RecordFault::kSex;
   }
-  if (!AnswersOf(Cell(record, Field::kAnswers), result.answers)) {
+  if (!AnswersOf(Cells::Cell(record, Field::kAnswers), result.answers)) {
     return RecordFault::kAnswers;
   }
-  if (NumberOf(Cell(record, Field::kScore)) != ScoreOf(result.answers)) {
+  if (NumberOf(Cells::Cell(record, Field::kScore)) != ScoreOf(result.answers)) {
     return RecordFault::kScore;
   }
   return RecordFault::kNone;

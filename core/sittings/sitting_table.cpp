@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/records/companions.h"
+#include "core/records/row_cells.h"
 #include "core/text/fields.h"
 
 namespace core {
@@ -16,22 +17,9 @@ namespace {
 
 enum class Field { kSitting, kRespondent, kStep, kTest, kIdeal, kBlank, kStored };
 
-constexpr auto kOffsets = RowOffsets(kSittingFields);
 constexpr std::size_t kIdWidth = 36;
 constexpr std::uint32_t kRecordsPerRead = 1024;
-
-std::size_t At(Field f) {
-  return kOffsets[static_cast<std::size_t>(f)];
-}
-std::size_t Width(Field f) {
-  return kSittingFields[static_cast<std::size_t>(f)].length;
-}
-std::string_view Cell(std::string_view record, Field f) {
-  return record.substr(At(f), Width(f));
-}
-void Put(std::string& record, Field f, std::string_view text) {
-  zor::PadField(record.data() + At(f), text, Width(f));
-}
+using Cells = RowCells<kSittingFields, Field>;
 
 std::optional<SittingTest> TestOfKey(std::string_view key) {
   for (const SittingTestName& name : kSittingTestNames) {
@@ -54,14 +42,15 @@ std::string EncodeSittingRow(const SittingRow& row) {
     return {};
   }
   std::string record(kSittingLayout.recordLength, ' ');
-  Put(record, Field::kSitting, row.sitting);
-  Put(record, Field::kRespondent, row.respondent);
+  Cells::Put(record, Field::kSitting, row.sitting);
+  Cells::Put(record, Field::kRespondent, row.respondent);
   const std::string step = std::to_string(row.step);
-  Put(record, Field::kStep, std::string(Width(Field::kStep) - step.size(), ' ') + step);
-  Put(record, Field::kTest, NameOf(row.test).key);
-  Put(record, Field::kIdeal, row.ideal ? "T" : "F");
-  Put(record, Field::kBlank, row.blank);
-  Put(record, Field::kStored, RowTimeText(row.stored));
+  Cells::Put(record, Field::kStep,
+             std::string(Cells::Width(Field::kStep) - step.size(), ' ') + step);
+  Cells::Put(record, Field::kTest, NameOf(row.test).key);
+  Cells::Put(record, Field::kIdeal, row.ideal ? "T" : "F");
+  Cells::Put(record, Field::kBlank, row.blank);
+  Cells::Put(record, Field::kStored, RowTimeText(row.stored));
   return record;
 }
 
@@ -69,18 +58,19 @@ bool DecodeSittingRow(std::string_view record, SittingRow& row) {
   if (record.size() != kSittingLayout.recordLength) {
     return false;
   }
-  const std::string_view step = zor::TrimBlanks(Cell(record, Field::kStep));
-  const std::optional<SittingTest> test = TestOfKey(zor::TrimBlanks(Cell(record, Field::kTest)));
-  const char ideal = Cell(record, Field::kIdeal)[0];
+  const std::string_view step = zor::TrimBlanks(Cells::Cell(record, Field::kStep));
+  const std::optional<SittingTest> test =
+      TestOfKey(zor::TrimBlanks(Cells::Cell(record, Field::kTest)));
+  const char ideal = Cells::Cell(record, Field::kIdeal)[0];
   if (step.empty() || step.size() > 2 ||
       !std::all_of(step.begin(), step.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
-  row.sitting = Cell(record, Field::kSitting);
-  row.respondent = Cell(record, Field::kRespondent);
-  row.blank = Cell(record, Field::kBlank);
+  row.sitting = Cells::Cell(record, Field::kSitting);
+  row.respondent = Cells::Cell(record, Field::kRespondent);
+  row.blank = Cells::Cell(record, Field::kBlank);
   row.step = std::stoi(std::string(step));
-  row.stored = RowTimeOf(Cell(record, Field::kStored));
+  row.stored = RowTimeOf(Cells::Cell(record, Field::kStored));
   if (!test || (ideal != 'T' && ideal != 'F') || !IsId(row.sitting) || !IsId(row.respondent) ||
       !IsId(row.blank) || row.step < 1 || row.stored == 0) {
     return false;
