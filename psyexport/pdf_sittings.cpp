@@ -21,11 +21,9 @@ std::string DayOf(std::int64_t stored) {
 }
 
 // The respondent's name as the register holds it (UTF-8); empty for one it does not.
-std::string RegisterName(const RespondentLinks& links, const std::string& id) {
-  for (const core::Respondent& r : links.reg.respondents) {
-    if (r.id == id) return TextOf(r.surname + " " + r.name + " " + r.patronymic);
-  }
-  return {};
+std::string RegisterName(const RespondentLinks& links, std::string_view id) {
+  const core::Respondent* r = core::FindRespondent(links.reg, id);
+  return r == nullptr ? std::string() : TextOf(r->surname + " " + r->name + " " + r->patronymic);
 }
 
 }  // namespace
@@ -73,7 +71,7 @@ void WriteSittingPdfs(const SittingReports& sittings, const std::string& out, Pd
       // The heading names the respondent's group as the register keeps it.
       reports.back().heading.group = SittingGroup(sittings, i);
     }
-    std::string person = RegisterName(links, std::string(RespondentOf(links, rows[of.front()])));
+    std::string person = RegisterName(links, RespondentOf(links, rows[of.front()]));
     if (person.empty()) person = reports.front().heading.respondent;
     const std::string path =
         out + "/pdf/" +
